@@ -1,0 +1,66 @@
+// A Windows-style INI file: sections "[Name]", entries "key=value", comment lines starting with
+// ';'. Section and key names compare case-insensitively (ASCII); names and values are trimmed of
+// surrounding blanks, and a value wrapped in one pair of double quotes loses them, as the Windows
+// profile functions do. The first section and the first key of a name win.
+//
+// Writing keeps every other line of the file as it stood (comments, order, line endings), changes
+// the first matching entry in place or appends it at the end of its section (or of the file, with
+// a new section), and saves through an atomic replacement.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zk {
+
+struct IniEntry {
+    std::string key;
+    std::string value;
+};
+
+class IniFile {
+  public:
+    IniFile() = default;
+
+    static IniFile Parse(std::string_view text);
+    // Nothing when the file does not exist or cannot be read.
+    static std::optional<IniFile> Load(const std::filesystem::path& path);
+
+    bool HasSection(std::string_view section) const;
+    // The value of the first matching key, or nothing when section or key is missing.
+    std::optional<std::string> Read(std::string_view section, std::string_view key) const;
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view fallback) const;
+    // Every entry of the first matching section, in file order.
+    std::vector<IniEntry> SectionEntries(std::string_view section) const;
+    // The values of SectionEntries, in file order.
+    std::vector<std::string> SectionValues(std::string_view section) const;
+
+    void Write(std::string_view section, std::string_view key, std::string_view value);
+    // Writes the file through an atomic replacement; the folder must exist.
+    bool Save(const std::filesystem::path& path, std::string* error = nullptr) const;
+    std::string Text() const;
+
+  private:
+    struct SectionRange {
+        size_t header;  // index of the "[...]" line
+        size_t end;     // one past the last line of the section
+    };
+    std::optional<SectionRange> FindSection(std::string_view section) const;
+    std::optional<size_t> FindKey(const SectionRange& range, std::string_view key) const;
+
+    std::vector<std::string> lines_;
+    std::string newline_ = "\n";
+};
+
+// One-shot helpers over a file path. A write creates the file (never its folder) when missing.
+std::optional<std::string> IniReadString(const std::filesystem::path& path,
+                                         std::string_view section, std::string_view key);
+bool IniWriteString(const std::filesystem::path& path, std::string_view section,
+                    std::string_view key, std::string_view value);
+
+}  // namespace zk

@@ -1,0 +1,53 @@
+// The five-language text table. Every visible text is a row of the current language's column,
+// addressed by its TextId. Rows 0-4 of each column are control rows: the language's name in
+// Chinese, its own name (the language menu caption), empty, the preferred font face in native
+// writing, the same face's Latin name. Rows 5..268 are the texts.
+//
+// The columns live in qorlib/texts/<code>.txt, one file per language that a translator can edit,
+// compiled into the program.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk {
+
+inline constexpr int kLanguageCount = 5;
+inline constexpr int kTextRowCount = 269;
+
+struct LanguageInfo {
+    int number;            // 0..4, the column
+    const char* code;      // "EN", "ZH-CN", "ZH-TW", "DE", "JA"
+    const char* fileStem;  // the text file's name without ".txt"
+    int charset;           // the Windows character set of the column, given with its font
+};
+
+// Information of language 0..4; nothing for other numbers.
+const LanguageInfo* LanguageInfoOf(int language);
+
+struct LanguageTextFile {
+    std::vector<std::string> rows;    // rows[TextId]
+    std::vector<std::string> errors;  // "line N: reason"; empty when the file is well formed
+};
+
+// Parses one column file: lines "TextId<TAB>|text|", '#' comment lines, blank lines. Escapes inside
+// the bars: "\n" line break, "\\" backslash. Every TextId from 0 up must appear exactly once.
+LanguageTextFile ParseLanguageTextFile(std::string_view text);
+
+// The built-in column of language 0..4 (parsed once); an empty list for other numbers.
+const std::vector<std::string>& LanguageColumn(int language);
+
+// The current list: the column that LanguageText reads. -1 (or any number outside 0..4) means no
+// current list.
+void SetCurrentLanguage(int language);
+int CurrentLanguage();
+
+// The current list's row `textId`: empty without a current list, "[???]" for a negative id, "[N]"
+// for an id beyond the list.
+std::string LanguageText(int textId);
+
+// "EN" with `useDefault` or without a current language, otherwise the current language's code.
+std::string LanguageCode(bool useDefault);
+
+}  // namespace zk

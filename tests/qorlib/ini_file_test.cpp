@@ -1,0 +1,60 @@
+#include "qorlib/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace zk {
+namespace {
+
+TEST(IniFile, ReadsLikeTheWindowsProfileFunctions) {
+    const IniFile ini = IniFile::Parse(
+        "\xEF\xBB\xBF; comment\r\n"
+        "[Screen]\r\n"
+        "  Normal = main.bmp  \r\n"
+        "normal=second.bmp\r\n"
+        "Quoted=\"  spaced  \"\r\n"
+        "[BUTTONPOS]\r\n"
+        "3=Btn1, 10,20,30,40\r\n"
+        "1=Btn2,ONCE, 1,2,3,4\r\n"
+        "no equals sign\r\n"
+        "; 9=commented\r\n"
+        "2=\r\n"
+        "[screen]\r\n"
+        "Normal=ignored.bmp\r\n");
+    EXPECT_EQ("main.bmp", ini.Read("SCREEN", "NORMAL").value_or("?"));
+    EXPECT_EQ("  spaced  ", ini.Read("screen", "quoted").value_or("?"));
+    EXPECT_FALSE(ini.Read("SCREEN", "Mask"));
+    EXPECT_FALSE(ini.Read("Missing", "Normal"));
+    EXPECT_EQ("fallback", ini.ReadString("SCREEN", "Mask", "fallback"));
+    EXPECT_EQ((std::vector<std::string>{"Btn1, 10,20,30,40", "Btn2,ONCE, 1,2,3,4", ""}),
+              ini.SectionValues("buttonpos"));
+    EXPECT_TRUE(ini.HasSection("ButtonPos"));
+}
+
+TEST(IniFile, WriteKeepsEveryOtherLine) {
+    IniFile ini = IniFile::Parse("; header\n[Setting]\nLanguage=1\nOther = x\n\n[Next]\nA=1\n");
+    ini.Write("setting", "LANGUAGE", "3");  // keeps the key's spelling
+    ini.Write("Setting", "New", "n");       // appended after the section's last entry
+    ini.Write("Extra", "K", "v");           // a new section at the end
+    EXPECT_EQ("; header\n[Setting]\nLanguage=3\nOther = x\nNew=n\n\n[Next]\nA=1\n\n[Extra]\nK=v\n",
+              ini.Text());
+}
+
+TEST(IniFile, WriteStringCreatesTheFileButNoFolderAndKeepsCrLf) {
+    test::TempDir dir;
+    const auto path = dir / "config_main.ini";
+    ASSERT_TRUE(IniWriteString(path, "Setting", "Language", "2"));
+    EXPECT_EQ("[Setting]\nLanguage=2\n", test::ReadText(path));
+    EXPECT_EQ("2", IniReadString(path, "Setting", "Language").value_or("?"));
+
+    EXPECT_FALSE(IniWriteString(dir / "nofolder" / "a.ini", "S", "K", "V"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nofolder"));
+
+    test::WriteText(path, "[Setting]\r\nLanguage=2\r\n");
+    ASSERT_TRUE(IniWriteString(path, "Setting", "Language", "4"));
+    EXPECT_EQ("[Setting]\r\nLanguage=4\r\n", test::ReadText(path));
+}
+
+}  // namespace
+}  // namespace zk

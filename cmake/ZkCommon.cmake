@@ -79,3 +79,11 @@ function(zk_embed_file out_var input symbol)
     VERBATIM)
   set(${out_var} ${${out_var}} ${output} PARENT_SCOPE)
 endfunction()
+
+# zk_add_benchmark(NAME SOURCES ... [LIBS ...]): a Google Benchmark program (not run by CTest).
+function(zk_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE zk_build_flags benchmark::benchmark ${ARG_LIBS})
+endfunction()

@@ -13,7 +13,11 @@ if(ZK_WERROR)
 endif()
 if(ZK_SANITIZE)
   target_compile_options(zk_build_flags INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+    # GCC 12 reports false "maybe uninitialized" warnings inside the standard library (std::regex,
+    # std::function) when the sanitizers instrument it; real uses of uninitialized memory are
+    # what the sanitizers themselves catch.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   target_link_options(zk_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 

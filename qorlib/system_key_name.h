@@ -8,11 +8,15 @@
 namespace zk {
 
 class KeyNameSource {
-public:
+  public:
     virtual ~KeyNameSource() = default;
     // The layout's label of the key with PC set-1 scan code `scanCode` (and the E0 prefix when
     // `extended`), UTF-8; empty when the layout has none.
     virtual std::string KeyName(int scanCode, bool extended) const = 0;
+    // The PC set-1 scan code that the layout gives the key of Windows virtual-key code
+    // `virtualKey`; 0 when none. Keys that arrive injected and extended without a scan code
+    // (multimedia keys typed by other programs) are named through it.
+    virtual int ScanCodeOfVirtualKey(int /*virtualKey*/) const { return 0; }
 };
 
 // Installs the source (not owned; nullptr removes it). Called once at start-up by the platform.

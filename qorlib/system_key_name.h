@@ -28,4 +28,7 @@ void SetKeyNameSource(const KeyNameSource* source);
 // and above give an empty name.
 std::string SystemKeyName(int scanCode, bool extended);
 
+// The scan code that the installed source gives virtual key `virtualKey`; 0 without a source.
+int SystemScanCodeOfVirtualKey(int virtualKey);
+
 }  // namespace zk

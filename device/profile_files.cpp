@@ -1,0 +1,156 @@
+#include "device/profile_files.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "device/profile_model.h"
+#include "qorlib/atomic_file.h"
+#include "qorlib/byte_order.h"
+#include "qorlib/ini_int.h"
+
+namespace zk {
+
+ProfileFileResult ParseProfileFile(std::span<const uint8_t> bytes) {
+    ProfileFileResult result;
+    result.length = bytes.size();
+    if (bytes.size() != ProfileImage::kSize) {
+        result.status = ProfileFileStatus::kWrongLength;
+        return result;
+    }
+    result.image = ProfileImage::FromBytes(bytes);
+    result.computedSum = ProfileSum(bytes.first(ProfileImage::kImageSumOffset));
+    result.status = result.computedSum == GetU16LE(bytes, ProfileImage::kImageSumOffset)
+                        ? ProfileFileStatus::kValid
+                        : ProfileFileStatus::kBadSum;
+    return result;
+}
+
+ProfileFileResult ReadProfileFile(const std::filesystem::path& path) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) {
+        return ProfileFileResult{};
+    }
+    return ParseProfileFile(*bytes);
+}
+
+std::string DescribeProfileFileResult(const ProfileFileResult& result) {
+    switch (result.status) {
+        case ProfileFileStatus::kValid:
+            return "valid";
+        case ProfileFileStatus::kUnreadable:
+            return "cannot be read";
+        case ProfileFileStatus::kWrongLength:
+            return "wrong length: " + std::to_string(result.length) + " bytes, expected " +
+                   std::to_string(ProfileImage::kSize);
+        case ProfileFileStatus::kBadSum: {
+            char text[96];
+            std::snprintf(text, sizeof text, "bad checksum: stored 0x%04X, computed 0x%04X",
+                          result.image.imageSum, result.computedSum);
+            return text;
+        }
+    }
+    return "unknown";
+}
+
+bool WriteProfileFile(const std::filesystem::path& path, ProfileImage& image) {
+    image.updateSum();
+    std::vector<uint8_t> bytes = image.toBytes();
+    return WriteFileAtomically(path, bytes);
+}
+
+std::filesystem::path ProfileFileName(const std::filesystem::path& configDir, int index) {
+    if (index < 0 || index >= kProfileCount) {
+        return configDir;
+    }
+    return configDir / ("Default" + std::to_string(index + 1) + kProfileFileExt);
+}
+
+void SaveProfiles(ProfileModel& model, const std::filesystem::path& configDir, int index) {
+    if (index >= kProfileCount || index < -1) {
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(configDir, ec);
+    for (int n = 0; n < kProfileCount; ++n) {
+        if (index == -1 || index == n) {
+            // A file that cannot be written is skipped; the next save tries again.
+            (void)WriteProfileFile(ProfileFileName(configDir, n), model.profiles[n]);
+        }
+    }
+}
+
+void LoadProfiles(ProfileModel& model, const std::filesystem::path& configDir, int index) {
+    if (index >= kProfileCount || index < -1) {
+        return;
+    }
+    for (int n = 0; n < kProfileCount; ++n) {
+        if (index != -1 && index != n) {
+            continue;
+        }
+        ProfileFileResult file = ReadProfileFile(ProfileFileName(configDir, n));
+        if (file.valid()) {
+            model.profiles[n] = file.image;
+        } else {
+            model.MakeFactoryProfile(n);
+            SaveProfiles(model, configDir, n);
+        }
+    }
+    model.SetMirrorFromProfile(model.activeProfile);
+}
+
+int ReadActiveProfileSetting(const std::filesystem::path& configDir) {
+    int value =
+        IniReadInt(configDir / kDeviceSettingsFileName, "Setting", "ActiveProfile", 0, false);
+    return value >= 0 && value < kProfileCount ? value : 0;
+}
+
+void StoreActiveProfile(ProfileModel& model, const std::filesystem::path& configDir, int index) {
+    if (index < 0) {
+        index = model.shownProfile;
+    }
+    if (index < 0 || index >= kProfileCount) {
+        return;
+    }
+    model.activeProfile = index;
+    std::error_code ec;
+    std::filesystem::create_directories(configDir, ec);
+    IniWriteInt(configDir / kDeviceSettingsFileName, "Setting", "ActiveProfile", index, false);
+}
+
+bool ExportProfile(ProfileModel& model, int index, const std::filesystem::path& path) {
+    ProfileImage* profile = model.ProfileRef(index);
+    if (profile == nullptr) {
+        return false;
+    }
+    return WriteProfileFile(path, *profile);
+}
+
+bool ImportProfile(ProfileModel& model, int index, const std::filesystem::path& path) {
+    ProfileImage* profile = model.ProfileRef(index);
+    ProfileFileResult file = ReadProfileFile(path);
+    if (profile == nullptr || !file.valid()) {
+        return false;
+    }
+    *profile = file.image;
+    return true;
+}
+
+bool IsFreeProfileFileName(const std::filesystem::path& configDir,
+                           const std::filesystem::path& path) {
+    for (int n = 0; n < kProfileCount; ++n) {
+        if (path.native() == ProfileFileName(configDir, n).native()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DeleteOwnFiles(const std::filesystem::path& configDir) {
+    std::error_code ec;
+    std::filesystem::remove(configDir / kDeviceSettingsFileName, ec);
+    for (int n = 0; n < kProfileCount; ++n) {
+        std::filesystem::remove(ProfileFileName(configDir, n), ec);
+    }
+}
+
+}  // namespace zk

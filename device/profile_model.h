@@ -1,0 +1,87 @@
+// The profile model of the mouse: five `ProfileImage`s, the `DeviceMirror` of the mouse's memory,
+// the active, shown and home profile indexes, and the rules that move data between them.
+// The mouse driver owns one `ProfileModel`; windows and editors reach it through the driver.
+#pragma once
+
+#include <array>
+#include <filesystem>
+
+#include "device/profile_image.h"
+
+namespace zk {
+
+using ProfileSet = std::array<ProfileImage, kProfileCount>;
+
+// Applies a profile's double-click time and wheel lines to the desktop. The driver provides it;
+// the model calls it after rebuilding the device images (for the shown profile).
+class HostSettingsApplier {
+  public:
+    virtual ~HostSettingsApplier() = default;
+    virtual void ApplyHostSettings(int profile) = 0;
+};
+
+// Lets the macro store take over a macro found on the mouse and name the slot after it.
+class DeviceMacroImporter {
+  public:
+    virtual ~DeviceMacroImporter() = default;
+    virtual void ImportDeviceMacro(AssignmentSlot& slot) = 0;
+};
+
+// One factory profile (index 0..4 names it PROFILE1..PROFILE5), with its sums.
+ProfileImage MakeFactoryImage(int index);
+
+// Gives a record read from the mouse with function code 0 its function code from the first
+// matching preset of the assignment menu, or turns it into "Button off" when none matches.
+// Returns true when it changed the record.
+bool RepairAssignment(ButtonAssignment& record);
+
+class ProfileModel {
+  public:
+    ProfileModel();
+
+    ProfileSet profiles;
+    DeviceMirror mirror;
+    int activeProfile = 0;
+    int shownProfile = 0;
+    int homeProfile = 0;
+
+    void setHostSettingsApplier(HostSettingsApplier* applier) { hostApplier_ = applier; }
+    void setMacroImporter(DeviceMacroImporter* importer) { macroImporter_ = importer; }
+
+    // -1 stands for the shown profile; returns -1 for anything outside 0..4 after that.
+    int resolveProfile(int profile) const;
+
+    // Rebuilds one profile (0..4) from the factory values, or all five for a negative index.
+    // An index above 4 does nothing.
+    void MakeFactoryProfile(int index);
+
+    // For all five profiles: pad := 0, settings sum, device blocks from the slots with their sums,
+    // image sum. Then applies the shown profile's host settings through the applier.
+    void RebuildDeviceImages();
+
+    // Checks the mirror's sums; when right, makes it the active profile's content, repairs records
+    // with unknown function codes, lets macros and shortcuts fill their slot headers, and saves
+    // the active profile to its file in `configDir`. Returns true only when the sums were right
+    // and no record needed repair (false means the profile must be written back to the mouse).
+    bool AdoptMirror(const std::filesystem::path& configDir);
+
+    // The mirror := profile's settings and button memory (0..4 or -1).
+    void SetMirrorFromProfile(int profile);
+
+    // Accessors: nothing for a button outside 0..15 or a profile outside 0..4 (-1 is the shown
+    // profile).
+    AssignmentSlot* ButtonSlot(int button, int profile = -1);
+    ProfileImage::TextField* LaunchPath(int button, int profile = -1);
+    ProfileImage::TextField* SendText(int button, int profile = -1);
+    ProfileImage* ProfileRef(int profile, ProfileImage::TextField** programPath = nullptr);
+
+    // One of buttons 1-8 must keep "Click": false when `button` is among buttons 1-8 (0..7) and no
+    // other of them has function code 13, so its assignment must not be changed.
+    bool CanReassignButton(int button, int profile = -1) const;
+
+  private:
+    HostSettingsApplier* hostApplier_ = nullptr;
+    DeviceMacroImporter* macroImporter_ = nullptr;
+};
+
+}  // namespace zk

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "platform/file_version.h"
+#include "platform/font_exists.h"
+#include "platform/system_facts.h"
+#include "platform/system_language.h"
+
+namespace zk {
+namespace {
+
+// Sets environment variables for one test and puts the old values back afterwards.
+class ScopedEnv {
+  public:
+    void Set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(SystemLanguage, MessagesLocaleDecidesInTheUsualOrder) {
+    ScopedEnv env;
+    env.Set("LC_ALL", "zh_HK.UTF-8");
+    env.Set("LC_MESSAGES", "de_AT.UTF-8");
+    env.Set("LANG", "ja_JP.UTF-8");
+    EXPECT_EQ(0x0C04, SystemLanguageId());
+    env.Set("LC_ALL", "");
+    EXPECT_EQ(0x0C07, SystemLanguageId());
+    env.Set("LC_MESSAGES", nullptr);
+    EXPECT_EQ(0x0411, SystemLanguageId());
+    env.Set("LANG", "C.UTF-8");
+    EXPECT_EQ(0x0409, SystemLanguageId());
+}
+
+TEST(SystemFacts, AdministratorsAreRootOrInAnAdminGroup) {
+    EXPECT_TRUE(IsAdminAccount(0, {}));
+    EXPECT_TRUE(IsAdminAccount(1000, {"users", "sudo"}));
+    EXPECT_TRUE(IsAdminAccount(1000, {"wheel"}));
+    EXPECT_TRUE(IsAdminAccount(1000, {"admin"}));
+    EXPECT_FALSE(IsAdminAccount(1000, {"users", "sudoers", "plugdev"}));
+    EXPECT_EQ(geteuid() == 0 ? true : IsAdminUser(false), IsAdminUser(true));
+    if (geteuid() == 0) {
+        EXPECT_TRUE(IsAdminUser(false));
+    }
+}
+
+TEST(SystemFacts, SystemAccountsAndServicesAreRecognised) {
+    const std::optional<std::string> session = "0::/user.slice/user-1000.slice/session-2.scope\n";
+    const std::optional<std::string> service = "0::/system.slice/zarkemo.service\n";
+    const std::optional<std::string> v1Service =
+        "12:pids:/\n1:name=systemd:/system.slice/cron.service\n";
+    EXPECT_EQ(1, ClassifySystemOrService(0, 1000, session));
+    EXPECT_EQ(1, ClassifySystemOrService(999, 1000, session));
+    EXPECT_EQ(1, ClassifySystemOrService(65534, 1000, session));
+    EXPECT_EQ(0, ClassifySystemOrService(1000, 1000, session));
+    EXPECT_EQ(1, ClassifySystemOrService(1000, 1000, service));
+    EXPECT_EQ(1, ClassifySystemOrService(1000, 1000, v1Service));
+    EXPECT_EQ(0, ClassifySystemOrService(1000, 1000, std::string("0::/\n")));
+    EXPECT_EQ(-1, ClassifySystemOrService(1000, 1000, std::nullopt));
+    EXPECT_EQ(1, ClassifySystemOrService(0, 1000, std::nullopt));
+
+    EXPECT_EQ(500u, UidMinOfLoginDefs("# UID_MIN 7\nUID_MIN\t\t\t 500\nUID_MAX 60000\n"));
+    EXPECT_EQ(1000u, UidMinOfLoginDefs("SYS_UID_MIN 100\n"));
+
+    EXPECT_EQ(IsSystemOrService(), IsSystemOrService());
+    if (geteuid() == 0) {
+        EXPECT_EQ(1, IsSystemOrService());
+    }
+    EXPECT_FALSE(AllowMessageThrough(0x46F, false));
+    static_assert(IsVistaOrLater() && IsSkinCapableSystem());
+}
+
+TEST(SystemFacts, FontsAreFoundByFamilyNotBySubstitute) {
+    EXPECT_TRUE(FontExists("DejaVu Sans"));
+    EXPECT_TRUE(FontExists("dejavu sans"));
+    EXPECT_FALSE(FontExists("Microsoft YaHei"));  // fontconfig substitutes it, it is not there
+    EXPECT_FALSE(FontExists(""));
+}
+
+TEST(SystemFacts, ProgramVersionIsTheBuildsInFourParts) {
+    EXPECT_EQ(FourPartVersion(ZK_VERSION_TEXT), FileVersionText());
+    EXPECT_EQ(FileVersionText(), FileVersionText("/proc/self/exe"));
+    EXPECT_EQ("", FileVersionText("/bin/sh"));
+    EXPECT_EQ("", FileVersionText("/no/such/file"));
+    EXPECT_EQ("1.0.0.0", FourPartVersion("1.0.0"));
+    EXPECT_EQ("2.0.0.0", FourPartVersion("2"));
+    EXPECT_EQ("1.2.3.4", FourPartVersion("1.2.3.4"));
+    EXPECT_EQ("1.2-beta", FourPartVersion("1.2-beta"));
+}
+
+}  // namespace
+}  // namespace zk

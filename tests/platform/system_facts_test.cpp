@@ -60,7 +60,7 @@ TEST(SystemFacts, AdministratorsAreRootOrInAnAdminGroup) {
     EXPECT_TRUE(IsAdminAccount(1000, {"wheel"}));
     EXPECT_TRUE(IsAdminAccount(1000, {"admin"}));
     EXPECT_FALSE(IsAdminAccount(1000, {"users", "sudoers", "plugdev"}));
-    EXPECT_EQ(geteuid() == 0 ? true : IsAdminUser(false), IsAdminUser(true));
+    EXPECT_EQ(IsAdminUser(false), IsAdminUser(true));  // no power users on Linux
     if (geteuid() == 0) {
         EXPECT_TRUE(IsAdminUser(false));
     }

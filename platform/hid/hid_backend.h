@@ -1,0 +1,50 @@
+// The seam between the HID controller and where devices come from: the system's hidraw devices
+// (hidapi and udev), the in-process simulated bus, or the simulator program on a local socket.
+//
+// Transport contract, the same for every backend:
+// - A report buffer starts with the report id (0 when the device uses none), then the data.
+// - Write returns the number of bytes the device took (the whole buffer on success) or -1.
+// - GetFeature takes the report id in buffer[0] and returns the bytes read (id included) or -1.
+// - Input reports and change notices reach the handlers on the GUI thread only, never from a
+//   reader thread directly.
+// - Calls for a path that is not open (or no longer plugged in) fail without side effects.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/hid/hid_types.h"
+
+namespace zk {
+
+class HidBackend {
+  public:
+    using ChangeHandler = std::function<void()>;
+    using InputHandler =
+        std::function<void(const std::string& path, std::span<const std::uint8_t> report)>;
+
+    virtual ~HidBackend() = default;
+
+    // Installs the handlers and starts watching for devices.
+    virtual void Start(ChangeHandler onChange, InputHandler onInput) = 0;
+    virtual std::vector<HidDeviceInfo> Enumerate() = 0;
+
+    // Opening starts the delivery of the device's input reports; Close stops it.
+    virtual bool Open(const std::string& path) = 0;
+    virtual void Close(const std::string& path) = 0;
+
+    virtual int Write(const std::string& path, std::span<const std::uint8_t> report) = 0;
+    virtual bool SetFeature(const std::string& path, std::span<const std::uint8_t> report) = 0;
+    virtual int GetFeature(const std::string& path, std::span<std::uint8_t> report) = 0;
+    // A USB string descriptor by index (UTF-8); empty when the device has none or refuses.
+    virtual std::optional<std::string> IndexedString(const std::string& path, int index) = 0;
+
+    // A short word for logs and messages ("hidraw", "simulated", "simulator socket").
+    virtual std::string Name() const = 0;
+};
+
+}  // namespace zk

@@ -1,0 +1,121 @@
+#include "platform/hid/hid_controller.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+#include "platform/hid/report_descriptor.h"
+
+Q_LOGGING_CATEGORY(lcHid, "zk.hid")
+
+namespace zk {
+
+HidController::HidController(std::unique_ptr<HidBackend> backend, QObject* parent)
+    : QObject(parent), backend_(std::move(backend)) {
+    backend_->Start([this] { OnBackendChange(); },
+                    [this](const std::string& path, std::span<const std::uint8_t> report) {
+                        OnBackendInput(path, report);
+                    });
+    Enumerate();
+}
+
+HidController::~HidController() {
+    for (auto& d : devices_) {
+        if (d->checkedOut_) {
+            backend_->Close(d->Path());
+        }
+    }
+}
+
+void HidController::Enumerate() {
+    std::vector<HidDeviceInfo> found = backend_->Enumerate();
+    // Vanished devices: free ones are dropped, checked-out ones become unplugged.
+    for (auto& d : devices_) {
+        if (!d->plugged_) {
+            continue;
+        }
+        const bool present = std::any_of(found.begin(), found.end(), [&](const HidDeviceInfo& i) {
+            return i.path == d->Path();
+        });
+        if (!present) {
+            d->plugged_ = false;
+            if (d->checkedOut_) {
+                backend_->Close(d->Path());
+            }
+        }
+    }
+    std::erase_if(devices_, [](const auto& d) { return !d->plugged_ && !d->checkedOut_; });
+    for (auto& info : found) {
+        const bool known = std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) {
+            return d->plugged_ && d->Path() == info.path;
+        });
+        if (known) {
+            continue;
+        }
+        ReportDescriptorResult parsed = ParseReportDescriptor(info.reportDescriptor);
+        if (!parsed.caps) {
+            qCWarning(lcHid) << "device" << info.path.c_str()
+                             << "has a report descriptor we cannot read (the device's fault):"
+                             << parsed.error.c_str();
+        }
+        const bool valid = parsed.caps.has_value();
+        devices_.push_back(std::make_unique<HidDevice>(*backend_, std::move(info),
+                                                       valid ? *parsed.caps : HidCaps{}, valid));
+    }
+}
+
+HidDevice* HidController::CheckOutByCallback(const std::function<bool(HidDevice&)>& match) {
+    for (auto& d : devices_) {
+        if (!d->plugged_ || d->checkedOut_ || !match(*d)) {
+            continue;
+        }
+        if (!backend_->Open(d->Path())) {
+            qCWarning(lcHid) << "cannot open" << d->Path().c_str()
+                             << "(access rights: is the udev rule installed?)";
+            continue;
+        }
+        d->checkedOut_ = true;
+        return d.get();
+    }
+    return nullptr;
+}
+
+void HidController::CheckIn(HidDevice* device) {
+    if (device == nullptr || !device->checkedOut_) {
+        return;
+    }
+    device->checkedOut_ = false;
+    if (device->plugged_) {
+        backend_->Close(device->Path());
+    } else {
+        std::erase_if(devices_, [device](const auto& d) { return d.get() == device; });
+    }
+}
+
+std::vector<const HidDevice*> HidController::Devices() const {
+    std::vector<const HidDevice*> out;
+    for (const auto& d : devices_) {
+        out.push_back(d.get());
+    }
+    return out;
+}
+
+void HidController::OnBackendChange() {
+    Enumerate();
+    Q_EMIT DeviceChange();
+}
+
+void HidController::OnBackendInput(const std::string& path, std::span<const std::uint8_t> report) {
+    if (report.empty()) {
+        return;
+    }
+    for (auto& d : devices_) {
+        if (d->plugged_ && d->checkedOut_ && d->Path() == path) {
+            const QByteArray data(reinterpret_cast<const char*>(report.data() + 1),
+                                  static_cast<qsizetype>(report.size() - 1));
+            Q_EMIT DeviceData(d.get(), report[0], data);
+            return;
+        }
+    }
+}
+
+}  // namespace zk

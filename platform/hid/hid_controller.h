@@ -1,0 +1,58 @@
+// The HID device list of the program: enumeration, check-out of a device by a match callback
+// and check-in, device-change events and input reports, all on the GUI thread.
+//
+// A device-change event follows every change the backend reports, after the list has been
+// brought up to date: new devices are added, vanished free devices are dropped, and vanished
+// checked-out devices stay listed as unplugged until their owner checks them in.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/hid/hid_backend.h"
+#include "platform/hid/hid_device.h"
+
+namespace zk {
+
+class HidController : public QObject {
+    Q_OBJECT
+  public:
+    explicit HidController(std::unique_ptr<HidBackend> backend, QObject* parent = nullptr);
+    ~HidController() override;
+
+    HidBackend& Backend() { return *backend_; }
+
+    // Re-reads the device list; emits DeviceChange when called by the backend's change notice.
+    void Enumerate();
+
+    // Offers each free, plugged-in device in list order (enumeration order) to `match` and
+    // checks out the first it accepts; none when it accepts none or the device cannot be opened.
+    HidDevice* CheckOutByCallback(const std::function<bool(HidDevice&)>& match);
+    // Hands a checked-out device back; an unplugged one is dropped from the list.
+    void CheckIn(HidDevice* device);
+
+    // Every listed device (plugged in or not), for listings and diagnostics.
+    std::vector<const HidDevice*> Devices() const;
+
+  Q_SIGNALS:
+    void DeviceChange();
+    // An input report of a checked-out device: `data` is the report without its id byte.
+    void DeviceData(zk::HidDevice* device, quint8 reportId, const QByteArray& data);
+
+  private:
+    void OnBackendChange();
+    void OnBackendInput(const std::string& path, std::span<const std::uint8_t> report);
+
+    std::unique_ptr<HidBackend> backend_;
+    std::vector<std::unique_ptr<HidDevice>> devices_;
+};
+
+// The backend every program of the project uses: the simulator program when the environment
+// variable ZARKEMO_SIM_SOCKET names its socket, else the system's HID devices.
+std::unique_ptr<HidBackend> CreateDefaultHidBackend();
+
+}  // namespace zk

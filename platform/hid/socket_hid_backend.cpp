@@ -1,0 +1,216 @@
+#include "platform/hid/socket_hid_backend.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <deque>
+#include <map>
+
+Q_LOGGING_CATEGORY(lcSimSocket, "zk.hid.simsocket")
+
+namespace zk {
+
+namespace {
+
+constexpr int kReplyTimeoutMs = 2000;
+
+QString Hex(std::span<const std::uint8_t> bytes) {
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                          static_cast<qsizetype>(bytes.size()))
+                                   .toHex());
+}
+
+std::vector<std::uint8_t> Unhex(const QJsonValue& v) {
+    const QByteArray raw = QByteArray::fromHex(v.toString().toLatin1());
+    return std::vector<std::uint8_t>(raw.begin(), raw.end());
+}
+
+class SocketHidBackend final : public HidBackend {
+  public:
+    explicit SocketHidBackend(const QString& path) : socketPath_(path) {
+        socket_ = new QLocalSocket();
+        QObject::connect(socket_, &QLocalSocket::readyRead, [this] {
+            ReadLines();
+            DrainEvents();
+        });
+        QObject::connect(socket_, &QLocalSocket::disconnected, [this] {
+            qCWarning(lcSimSocket) << "the simulator at" << socketPath_ << "went away";
+            devicesGone_ = true;
+            events_.push_back(QJsonObject{{"event", "change"}});
+            QMetaObject::invokeMethod(
+                socket_, [this] { DrainEvents(); }, Qt::QueuedConnection);
+        });
+        socket_->connectToServer(socketPath_);
+        if (!socket_->waitForConnected(kReplyTimeoutMs)) {
+            qCWarning(lcSimSocket) << "cannot connect to the simulator at" << socketPath_ << ":"
+                                   << socket_->errorString();
+            devicesGone_ = true;
+        }
+    }
+    ~SocketHidBackend() override {
+        socket_->disconnect();
+        socket_->abort();
+        delete socket_;
+    }
+
+    void Start(ChangeHandler onChange, InputHandler onInput) override {
+        onChange_ = std::move(onChange);
+        onInput_ = std::move(onInput);
+    }
+
+    std::vector<HidDeviceInfo> Enumerate() override {
+        std::vector<HidDeviceInfo> out;
+        const auto reply = Call({{"op", "enumerate"}});
+        if (!reply) {
+            return out;
+        }
+        for (const QJsonValue& v : reply->value("devices").toArray()) {
+            const QJsonObject o = v.toObject();
+            HidDeviceInfo info;
+            info.path = o.value("path").toString().toStdString();
+            info.attributes.vendorId = static_cast<std::uint16_t>(o.value("vendorId").toInt());
+            info.attributes.productId = static_cast<std::uint16_t>(o.value("productId").toInt());
+            info.attributes.versionNumber = static_cast<std::uint16_t>(o.value("version").toInt());
+            info.product = o.value("product").toString().toStdString();
+            info.reportDescriptor = Unhex(o.value("descriptor"));
+            out.push_back(std::move(info));
+        }
+        return out;
+    }
+
+    bool Open(const std::string& path) override {
+        const auto reply = Call({{"op", "open"}, {"path", QString::fromStdString(path)}});
+        return reply && reply->value("ok").toBool();
+    }
+    void Close(const std::string& path) override {
+        Send({{"op", "close"}, {"path", QString::fromStdString(path)}});
+    }
+
+    int Write(const std::string& path, std::span<const std::uint8_t> report) override {
+        const auto reply =
+            Call({{"op", "write"}, {"path", QString::fromStdString(path)}, {"data", Hex(report)}});
+        return reply ? reply->value("result").toInt(-1) : -1;
+    }
+    bool SetFeature(const std::string& path, std::span<const std::uint8_t> report) override {
+        const auto reply = Call(
+            {{"op", "set_feature"}, {"path", QString::fromStdString(path)}, {"data", Hex(report)}});
+        return reply && reply->value("ok").toBool();
+    }
+    int GetFeature(const std::string& path, std::span<std::uint8_t> report) override {
+        const auto reply = Call(
+            {{"op", "get_feature"}, {"path", QString::fromStdString(path)}, {"data", Hex(report)}});
+        if (!reply) {
+            return -1;
+        }
+        const int result = reply->value("result").toInt(-1);
+        const std::vector<std::uint8_t> data = Unhex(reply->value("data"));
+        std::copy_n(data.begin(), std::min(data.size(), report.size()), report.begin());
+        return result;
+    }
+    std::optional<std::string> IndexedString(const std::string& path, int index) override {
+        const auto reply =
+            Call({{"op", "string"}, {"path", QString::fromStdString(path)}, {"index", index}});
+        if (!reply || !reply->contains("text")) {
+            return std::nullopt;
+        }
+        return reply->value("text").toString().toStdString();
+    }
+    std::string Name() const override { return "simulator socket"; }
+
+  private:
+    void Send(QJsonObject request) {
+        if (socket_->state() != QLocalSocket::ConnectedState) {
+            return;
+        }
+        socket_->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        socket_->flush();
+    }
+
+    std::optional<QJsonObject> Call(QJsonObject request) {
+        if (socket_->state() != QLocalSocket::ConnectedState) {
+            return std::nullopt;
+        }
+        const int id = nextId_++;
+        request.insert("id", id);
+        Send(request);
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            ReadLines();
+            auto it = replies_.find(id);
+            if (it != replies_.end()) {
+                QJsonObject reply = it->second;
+                replies_.erase(it);
+                if (!events_.empty()) {
+                    // Events read while waiting run from the event loop, in order.
+                    QMetaObject::invokeMethod(
+                        socket_, [this] { DrainEvents(); }, Qt::QueuedConnection);
+                }
+                return reply;
+            }
+            const qint64 left = kReplyTimeoutMs - timer.elapsed();
+            if (left <= 0 || socket_->state() != QLocalSocket::ConnectedState ||
+                !socket_->waitForReadyRead(static_cast<int>(left))) {
+                if (socket_->bytesAvailable() > 0) {
+                    continue;
+                }
+                qCWarning(lcSimSocket)
+                    << "no reply from the simulator to" << request.value("op").toString();
+                return std::nullopt;
+            }
+        }
+    }
+
+    void ReadLines() {
+        while (socket_->canReadLine()) {
+            const QByteArray line = socket_->readLine().trimmed();
+            if (line.isEmpty()) {
+                continue;
+            }
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (o.contains("event")) {
+                events_.push_back(o);
+            } else if (o.contains("id")) {
+                replies_[o.value("id").toInt()] = o;
+            }
+        }
+    }
+
+    // Handlers may wait for more events (nested): each event is taken off the queue first.
+    void DrainEvents() {
+        while (!events_.empty()) {
+            const QJsonObject e = events_.front();
+            events_.pop_front();
+            const QString kind = e.value("event").toString();
+            if (kind == "change") {
+                if (onChange_) {
+                    onChange_();
+                }
+            } else if (kind == "input" && onInput_) {
+                const std::vector<std::uint8_t> data = Unhex(e.value("data"));
+                onInput_(e.value("path").toString().toStdString(), data);
+            }
+        }
+    }
+
+    QString socketPath_;
+    QLocalSocket* socket_;
+    bool devicesGone_ = false;
+    int nextId_ = 1;
+    std::map<int, QJsonObject> replies_;
+    std::deque<QJsonObject> events_;
+    ChangeHandler onChange_;
+    InputHandler onInput_;
+};
+
+}  // namespace
+
+std::unique_ptr<HidBackend> CreateSocketHidBackend(const QString& socketPath) {
+    return std::make_unique<SocketHidBackend>(socketPath);
+}
+
+}  // namespace zk

@@ -1,0 +1,46 @@
+// The simulator's world (a bus, the mice on it) and its control commands, shared by the
+// in-process tests and the zarkemo-sim program:
+//   plug | unplug | version HEX | dpi-button | report-rate-button | button-action CODE |
+//   fault KIND [COUNT] (lose-echo, late-echo, wrong-echo, bad-sum, unplug) | clear-faults |
+//   latency MS | add-mouse [HEX] | dump
+// Commands act on the first mouse. `dump` answers one JSON object with "version", "plugged",
+// "settings" (hex), "buttons" (hex) and "traffic" (the command numbers received, in order).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/hid/sim_hid_bus.h"
+#include "tools/sim/sim_mouse.h"
+
+namespace zk::sim {
+
+struct ControlResult {
+    bool ok = false;
+    std::string text;  // the answer, or why the command was refused
+};
+
+class SimWorld {
+  public:
+    explicit SimWorld(Clock& clock) : clock_(&clock) {}
+
+    SimHidBus& Bus() { return bus_; }
+    Clock& WorldClock() { return *clock_; }
+    // Adds a mouse (not yet plugged in) and returns it.
+    SimMouse& AddMouse(std::uint16_t version = 0x0100);
+    SimMouse& Mouse(std::size_t i = 0) { return *mice_.at(i); }
+    std::size_t MouseCount() const { return mice_.size(); }
+
+    ControlResult Control(const std::vector<std::string>& args);
+
+  private:
+    Clock* clock_;
+    SimHidBus bus_;
+    std::vector<std::unique_ptr<SimMouse>> mice_;
+};
+
+std::string DumpJson(const SimMouse& mouse);
+
+}  // namespace zk::sim

@@ -1,0 +1,126 @@
+// The simulated ZARKEMO-4100, written from the mouse's side of the wire: its memory (settings at
+// 0xBE00, button blocks at 0xC000), its commands and their echoes, status and read answers,
+// button-action reports, DPI and report-rate changes made with its own buttons, its firmware
+// version, plug and unplug, and fault injection. It shares no code with the driver: the
+// constants, the report layout and the checksum below are its own.
+//
+// The mouse shows three HID interfaces, like the real one: an ordinary mouse, an ordinary
+// keyboard and the vendor interface that carries the configuration protocol. Answers are sent
+// `latencyMs` after the command on the given clock (0: at the next turn of the event loop).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/hid/sim_hid_bus.h"
+
+namespace zk::sim {
+
+inline constexpr std::uint16_t kMouseVendorId = 0x3C5A;
+inline constexpr std::uint16_t kMouseProductId = 0x2E47;
+inline constexpr std::size_t kSettingsSize = 23;
+inline constexpr std::size_t kButtonMemorySize = 4096;
+inline constexpr std::uint16_t kSettingsAddress = 0xBE00;
+inline constexpr std::uint16_t kButtonAddress = 0xC000;
+
+enum class Fault {
+    LoseEcho,      // the command is carried out, no answer is sent
+    LateEcho,      // the answer comes 6000 ms late
+    WrongEcho,     // the answer carries another command byte
+    BadSum,        // a read answer that carries a checksum byte gets it wrong
+    UnplugInside,  // the mouse is pulled out right after it received the command
+};
+std::optional<Fault> FaultFromName(const std::string& name);
+
+// One received command, as the traffic log keeps it.
+struct SimCommand {
+    std::uint8_t command = 0;
+    std::uint16_t address = 0;
+    std::uint8_t length = 0;
+};
+
+class SimMouse {
+  public:
+    // `index` makes the device paths unique when several mice share a bus.
+    SimMouse(SimHidBus& bus, Clock& clock, int index = 0, std::uint16_t version = 0x0100);
+    ~SimMouse();
+    SimMouse(const SimMouse&) = delete;
+    SimMouse& operator=(const SimMouse&) = delete;
+
+    // Plugging announces the change on the bus. Changing the version of a plugged-in mouse
+    // replugs it (the version is read at enumeration).
+    void Plug();
+    void Unplug();
+    bool IsPlugged() const { return plugged_; }
+    void SetVersion(std::uint16_t version);
+    std::uint16_t Version() const { return version_; }
+    void SetLatencyMs(std::int64_t ms) { latencyMs_ = ms; }
+
+    // The buttons on the mouse itself: they change its settings and report the new status.
+    void PressDpiButton();
+    void PressReportRateButton();
+    // A button whose function is "launch" or "send text" asks the PC through this report.
+    void SendButtonAction(std::uint8_t code);
+
+    void InjectFault(Fault fault, int count = 1);
+    void ClearFaults() { faults_.clear(); }
+
+    std::array<std::uint8_t, kSettingsSize>& Settings() { return settings_; }
+    std::array<std::uint8_t, kButtonMemorySize>& Buttons() { return buttons_; }
+    // Writes the checksums of the settings and of every button block as the firmware would.
+    void FixSums();
+    void ResetMemory();
+
+    const std::vector<SimCommand>& Traffic() const { return traffic_; }
+    std::vector<int> TrafficCommands() const;
+    int InputReportsSent() const { return inputReportsSent_; }
+    void ClearTraffic() { traffic_.clear(); }
+    bool InWriteSession() const { return session_; }
+
+    // Where the firmware updater's hooks go: a string-descriptor request reaches this first
+    // (a returned value answers it); by default the mouse answers its own three strings.
+    void SetStringRequestHandler(std::function<std::optional<std::string>(int)> handler) {
+        stringHandler_ = std::move(handler);
+    }
+
+    std::string VendorPath() const;
+
+  private:
+    class Interface;
+    friend class Interface;
+
+    int OnVendorOutput(std::span<const std::uint8_t> report);
+    std::optional<std::string> OnString(int index);
+    void Answer(std::vector<std::uint8_t> data, std::int64_t delayMs);
+    void SendNow(const std::vector<std::uint8_t>& data);
+    bool TakeFault(Fault f);
+    void SendStatus();
+    std::vector<std::uint8_t> ReadMemory(std::uint16_t address, std::uint8_t count);
+
+    SimHidBus* bus_;
+    Clock* clock_;
+    int index_;
+    std::uint16_t version_;
+    bool plugged_ = false;
+    std::int64_t latencyMs_ = 0;
+    std::array<std::uint8_t, kSettingsSize> settings_{};
+    std::array<std::uint8_t, kButtonMemorySize> buttons_{};
+    bool session_ = false;
+    int currentBlock_ = -1;
+    std::map<Fault, int> faults_;
+    std::vector<SimCommand> traffic_;
+    int inputReportsSent_ = 0;
+    std::vector<ClockTimerId> pendingAnswers_;
+    std::function<std::optional<std::string>(int)> stringHandler_;
+    std::vector<std::unique_ptr<Interface>> interfaces_;
+};
+
+}  // namespace zk::sim

@@ -1,0 +1,246 @@
+#include "macro/macro_store.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "device/preset_assignments.h"
+#include "qorlib/atomic_file.h"
+
+namespace zk {
+
+AssignmentSlot DefaultMacroSlot() {
+    AssignmentSlot slot;
+    slot.assignment = PresetAssignment(kPresetMacro);
+    slot.header = SlotHeader::Defaults();
+    return slot;
+}
+
+MacroStore::MacroStore(std::filesystem::path configDir)
+    : current(DefaultMacroSlot()),
+      configDir_(std::move(configDir)),
+      file_(configDir_ / kMacroStoreFileName) {}
+
+bool MacroStore::load(bool fillList) {
+    MacroStoreFileResult file = ReadMacroStoreFile(file_);
+    if (file.valid()) {
+        image_ = file.image;
+    } else {
+        image_ = MacroStoreImage{};
+        save();
+    }
+    for (AssignmentSlot& slot : image_.slots) {
+        slot.header.terminateName();
+    }
+    if (fillList) {
+        list_.items.clear();
+        for (int i = 0; i < image_.count; ++i) {
+            list_.items.push_back(image_.slots[i].header.name());
+        }
+        list_.selected = -1;
+    }
+    return file.valid();
+}
+
+bool MacroStore::save() {
+    std::error_code ec;
+    std::filesystem::create_directories(configDir_, ec);
+    return WriteFileAtomically(file_, EncodeMacroStoreFile(image_));
+}
+
+int MacroStore::findByName(std::u16string_view name) const {
+    for (int i = 0; i < image_.count; ++i) {
+        if (image_.slots[i].header.name() == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int MacroStore::findByContent(const ButtonAssignment& record, int start) const {
+    auto wanted = record.usedEventBytes();
+    for (int i = std::max(start, 0); i < image_.count; ++i) {
+        const ButtonAssignment& a = image_.slots[i].assignment;
+        auto have = a.usedEventBytes();
+        if (a.eventCount() == record.eventCount() &&
+            std::equal(have.begin(), have.end(), wanted.begin(), wanted.end())) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int MacroStore::newMacro(std::u16string_view name) {
+    if (list_.items.size() >= static_cast<size_t>(kMacroStoreCapacity)) {
+        return -1;
+    }
+    list_.items.emplace_back();
+    current = DefaultMacroSlot();
+    ++image_.count;
+    const int index = image_.count - 1;
+    if (!name.empty()) {
+        current.header.setName(name);
+    }
+    if (!commit(index)) {
+        --image_.count;
+        list_.items.pop_back();
+        return -1;
+    }
+    list_.nameEdit = current.header.name();
+    return index;
+}
+
+bool MacroStore::commit(int index) {
+    if (index < 0 || index >= image_.count || index >= kMacroStoreCapacity) {
+        return false;
+    }
+    if (index < static_cast<int>(list_.items.size())) {
+        list_.items[index] = current.header.name();
+    }
+    image_.slots[index] = current;
+    return true;
+}
+
+void MacroStore::setName(int index, std::u16string_view name, bool alsoCurrent) {
+    if (index < 0 || index >= image_.count || name.empty()) {
+        return;
+    }
+    SlotHeader& header = image_.slots[index].header;
+    header.setName(name);
+    if (index < static_cast<int>(list_.items.size())) {
+        list_.items[index] = header.name();
+    }
+    if (alsoCurrent) {
+        auto from = header.nameBytes();
+        std::copy(from.begin(), from.end(), current.header.nameBytes().begin());
+    }
+}
+
+void MacroStore::nameCurrent(int index, std::u16string_view name) {
+    if (index < 0 || index >= image_.count || name.empty()) {
+        return;
+    }
+    current.header.setName(name);
+    commit(index);
+}
+
+int MacroStore::addWithName(std::u16string_view name, const AssignmentSlot& slot) {
+    if (image_.count >= kMacroStoreCapacity) {
+        return -1;
+    }
+    const int index = image_.count;
+    AssignmentSlot stored = DefaultMacroSlot();
+    stored.assignment = slot.assignment;
+    stored.header.setName(name);
+    image_.slots[index] = stored;
+    ++image_.count;
+    return index;
+}
+
+void MacroStore::remove(int index) {
+    if (index < 0 || index >= image_.count || index >= static_cast<int>(list_.items.size())) {
+        return;
+    }
+    list_.items.erase(list_.items.begin() + index);
+    std::move(image_.slots.begin() + index + 1, image_.slots.begin() + image_.count,
+              image_.slots.begin() + index);
+    --image_.count;
+    const int size = static_cast<int>(list_.items.size());
+    if (size == 0) {
+        list_.selected = -1;
+    } else if (list_.selected >= size) {
+        list_.selected = size - 1;
+    }
+}
+
+void MacroStore::selectMacro(int index) {
+    if (index >= 0 && index < image_.count) {
+        const AssignmentSlot& stored = image_.slots[index];
+        auto from = stored.header.nameBytes();
+        std::copy(from.begin(), from.end(), current.header.nameBytes().begin());
+        current.assignment = stored.assignment;
+        list_.selected = index;
+    } else {
+        current = DefaultMacroSlot();
+        list_.selected = -1;
+    }
+    list_.nameEdit = current.header.name();
+}
+
+std::u16string MacroStore::firstFreeName(const char* pattern, int from, int to) const {
+    for (int n = from; n <= to; ++n) {
+        char text[32];
+        std::snprintf(text, sizeof text, pattern, n);
+        std::u16string name(text, text + std::char_traits<char>::length(text));
+        if (findByName(name) < 0) {
+            return name;
+        }
+    }
+    return {};
+}
+
+std::u16string MacroStore::numberedName(std::u16string_view base, int n) const {
+    std::string suffix = "#" + std::to_string(n);
+    std::u16string name(base.substr(0, SlotHeader::kMaxNameUnits - suffix.size()));
+    name.append(suffix.begin(), suffix.end());
+    return name;
+}
+
+bool MacroStore::assignDefaultNames(bool all) {
+    bool renamed = false;
+    int n = 1;
+    for (int i = 0; i < image_.count; ++i) {
+        if (!all && i != list_.selected) {
+            continue;
+        }
+        if (!image_.slots[i].header.name().empty()) {
+            continue;
+        }
+        // Search from the last number used: the names before it are all taken.
+        std::u16string name;
+        for (; n <= 100 && name.empty(); ++n) {
+            char text[16];
+            std::snprintf(text, sizeof text, "New-%05d", n);
+            std::u16string candidate(text, text + std::char_traits<char>::length(text));
+            if (findByName(candidate) < 0) {
+                name = candidate;
+                break;
+            }
+        }
+        if (name.empty()) {
+            break;  // all 100 names in use: the macro stays unnamed
+        }
+        setName(i, name, i == list_.selected);
+        if (i == list_.selected) {
+            list_.nameEdit = name;
+        }
+        renamed = true;
+    }
+    return renamed;
+}
+
+int MacroStore::copyCurrent() {
+    std::u16string name = firstFreeName("Copy-%05d", 0, 99);
+    if (name.empty()) {
+        return -1;
+    }
+    const AssignmentSlot copied = current;
+    const int index = newMacro(u"");
+    if (index < 0) {
+        current = copied;
+        return -1;
+    }
+    current = copied;
+    nameCurrent(index, name);
+    list_.selected = index;
+    list_.nameEdit = current.header.name();
+    return index;
+}
+
+void MacroStore::notifyStoreChanged() {
+    if (onStoreChanged) {
+        onStoreChanged();
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,388 @@
+#include "macro/macro_store.h"
+
+#include <gtest/gtest.h>
+
+#include "device/preset_assignments.h"
+#include "device/utf16_field.h"
+#include "qorlib/atomic_file.h"
+#include "qorlib/byte_order.h"
+#include "qorlib/checksum.h"
+#include "support/temp_dir.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+
+AssignmentSlot MacroSlot(std::u16string name, std::vector<MacroEvent> events, uint8_t repeat = 1) {
+    AssignmentSlot slot = DefaultMacroSlot();
+    slot.header.setName(name);
+    for (size_t i = 0; i < events.size(); ++i) {
+        slot.assignment.setEvent(i, events[i]);
+    }
+    slot.assignment.setEventCount(static_cast<uint8_t>(events.size()));
+    slot.assignment.setRepeatCount(repeat);
+    return slot;
+}
+
+// A store in a temporary folder holding the given macros.
+MacroStore StoreWith(const fs::path& dir, const std::vector<AssignmentSlot>& slots) {
+    MacroStore store(dir);
+    store.load(true);
+    for (const AssignmentSlot& s : slots) {
+        int i = store.addWithName(s.header.name(), s);
+        EXPECT_GE(i, 0);
+    }
+    store.save();
+    store.load(true);
+    return store;
+}
+
+TEST(MacroStoreFile, InvalidFilesBecomeAnEmptyStore) {
+    test::TempDir dir;
+    MacroStore store(dir.path());
+    EXPECT_FALSE(store.load(true));  // missing
+    std::vector<uint8_t> empty = ReadFileBytes(store.filePath()).value();
+    ASSERT_EQ(empty.size(), 30004u);
+    EXPECT_EQ(empty[30002], 0xDB);
+    EXPECT_EQ(empty[30003], 0xDB);
+
+    MacroStoreImage one;
+    one.count = 1;
+    std::vector<uint8_t> bytes = EncodeMacroStoreFile(one);
+    EXPECT_EQ(GetU16LE(bytes, 30002), 0xDBDC);
+
+    auto corrupt = [&](std::vector<uint8_t> content) {
+        ASSERT_TRUE(WriteFileAtomically(store.filePath(), content));
+        EXPECT_FALSE(store.load(true));
+        EXPECT_EQ(store.count(), 0);
+        EXPECT_EQ(ReadFileBytes(store.filePath()).value(), empty);
+    };
+    std::vector<uint8_t> good = EncodeMacroStoreFile(one);
+    corrupt(std::vector<uint8_t>(good.begin(), good.end() - 1));  // 30,003 bytes
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    corrupt(longer);  // 30,005 bytes
+    MacroStoreImage tooMany;
+    tooMany.count = 101;
+    corrupt(EncodeMacroStoreFile(tooMany));  // count 101 with a right sum
+    std::vector<uint8_t> changed = good;
+    changed[500] = 1;
+    corrupt(changed);
+
+    ASSERT_TRUE(WriteFileAtomically(store.filePath(), good));
+    EXPECT_TRUE(store.load(true));
+    EXPECT_EQ(store.count(), 1);
+}
+
+TEST(MacroStoreFile, NamesKeepFifteenUnitsAndEndInZero) {
+    test::TempDir dir;
+    MacroStoreImage image;
+    image.count = 1;
+    image.slots[0].header.setName(u"ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(image.slots[0].header.name(), u"ABCDEFGHIJKLMNO");
+    PutU16LE(image.slots[0].header.bytes, 30, u'Z');  // a stray sixteenth unit in the file
+    ASSERT_TRUE(WriteFileAtomically(dir / "macro.qor", EncodeMacroStoreFile(image)));
+    MacroStore store(dir.path());
+    ASSERT_TRUE(store.load(true));
+    EXPECT_EQ(GetU16LE(store.slot(0).header.bytes, 30), 0);
+    EXPECT_EQ(store.list().items, std::vector<std::u16string>{u"ABCDEFGHIJKLMNO"});
+}
+
+TEST(MacroStoreModel, ListFollowsNewRenameSelectAndRemove) {
+    test::TempDir dir;
+    MacroStore store = StoreWith(
+        dir.path(),
+        {MacroSlot(u"one", {0x0004}), MacroSlot(u"two", {0x0005}), MacroSlot(u"three", {0x0006})});
+    EXPECT_EQ(store.list().items, (std::vector<std::u16string>{u"one", u"two", u"three"}));
+
+    store.current.header.at(SlotHeader::kLoopTimes) = 9;
+    store.selectMacro(1);
+    EXPECT_EQ(store.current.header.name(), u"two");
+    EXPECT_EQ(store.current.assignment.event(0), 0x0005);
+    EXPECT_EQ(store.current.header.loopTimes(), 9);  // the dialog's options stay
+    EXPECT_EQ(store.list().selected, 1);
+
+    int added = store.newMacro(u"four");
+    EXPECT_EQ(added, 3);
+    EXPECT_EQ(store.count(), 4);
+    EXPECT_EQ(store.list().items.back(), u"four");
+    EXPECT_EQ(store.list().nameEdit, u"four");
+    EXPECT_EQ(store.slot(3), [] {
+        AssignmentSlot s = DefaultMacroSlot();
+        s.header.setName(u"four");
+        return s;
+    }());
+
+    store.setName(0, u"first", false);
+    EXPECT_EQ(store.list().items[0], u"first");
+    store.selectMacro(3);
+    store.remove(3);
+    EXPECT_EQ(store.count(), 3);
+    EXPECT_EQ(store.list().selected, 2);  // the last one, as the old index is gone
+    store.remove(0);
+    EXPECT_EQ(store.list().items, (std::vector<std::u16string>{u"two", u"three"}));
+    EXPECT_EQ(store.slot(0).header.name(), u"two");
+    store.remove(5);  // nothing
+    EXPECT_EQ(store.count(), 2);
+
+    store.selectMacro(7);
+    EXPECT_EQ(store.current, DefaultMacroSlot());
+    EXPECT_EQ(store.list().selected, -1);
+}
+
+TEST(MacroStoreModel, FullStoreRefusesNewMacros) {
+    test::TempDir dir;
+    MacroStore store(dir.path());
+    store.load(true);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(store.newMacro(u""), i);
+    }
+    EXPECT_EQ(store.newMacro(u"more"), -1);
+    EXPECT_EQ(store.addWithName(u"more", DefaultMacroSlot()), -1);
+    EXPECT_EQ(store.count(), 100);
+    EXPECT_EQ(store.copyCurrent(), -1);
+}
+
+TEST(MacroStoreModel, DefaultNamesAndCopies) {
+    test::TempDir dir;
+    MacroStore store = StoreWith(dir.path(), {MacroSlot(u"", {1}), MacroSlot(u"New-00002", {2}),
+                                              MacroSlot(u"", {3}), MacroSlot(u"", {4})});
+    store.selectMacro(2);
+    EXPECT_TRUE(store.assignDefaultNames(false));  // only the selected one
+    EXPECT_EQ(store.slot(2).header.name(), u"New-00001");
+    EXPECT_EQ(store.current.header.name(), u"New-00001");
+    EXPECT_EQ(store.slot(0).header.name(), u"");
+    EXPECT_TRUE(store.assignDefaultNames(true));
+    EXPECT_EQ(store.slot(0).header.name(), u"New-00003");
+    EXPECT_EQ(store.slot(3).header.name(), u"New-00004");
+    EXPECT_FALSE(store.assignDefaultNames(true));
+
+    store.selectMacro(1);
+    int copy = store.copyCurrent();
+    EXPECT_EQ(copy, 4);
+    EXPECT_EQ(store.slot(4).header.name(), u"Copy-00000");
+    EXPECT_EQ(store.slot(4).assignment, store.slot(1).assignment);
+    EXPECT_EQ(store.list().selected, 4);
+    EXPECT_EQ(store.copyCurrent(), 5);
+    EXPECT_EQ(store.slot(5).header.name(), u"Copy-00001");
+}
+
+TEST(MacroEncoding, DialogKinds) {
+    test::TempDir dir;
+    MacroStore store(dir.path());
+
+    store.current.assignment = PresetAssignment(kPresetMouseRepeat);
+    MacroEncodeInputs fire;
+    fire.mouseButtonItem = 1;
+    fire.speedText = "300";
+    fire.timesText = "abc";
+    ASSERT_TRUE(store.encodeCurrent(fire, false));
+    const ButtonAssignment& a = store.current.assignment;
+    EXPECT_EQ(a.eventCount(), 4);
+    EXPECT_EQ(a.event(0), 0x2002);
+    EXPECT_EQ(a.event(1), 0xC0FF);
+    EXPECT_EQ(a.event(2), 0x6002);
+    EXPECT_EQ(a.event(3), 0xC0FF);
+    EXPECT_EQ(a.repeatCount(), 0);
+
+    store.current.assignment = PresetAssignment(kPresetKeyboardRepeat);
+    MacroEncodeInputs keys;
+    keys.speedText = "40";
+    keys.timesText = "3";
+    EXPECT_FALSE(store.encodeCurrent(keys, false));  // no key captured
+    keys.keyCode = 0x0004;
+    ASSERT_TRUE(store.encodeCurrent(keys, false));
+    EXPECT_EQ(a.event(0), 0x0004);
+    EXPECT_EQ(a.event(1), 0xC028);
+    EXPECT_EQ(a.event(2), 0x4004);
+    EXPECT_EQ(a.repeatCount(), 3);
+
+    store.current.assignment = PresetAssignment(kPresetHotKey);
+    MacroEncodeInputs combo;
+    EXPECT_FALSE(store.encodeCurrent(combo, false));  // neither key nor modifier
+    combo.ctrl = true;
+    combo.alt = true;
+    combo.keyCode = 0x0006;
+    ASSERT_TRUE(store.encodeCurrent(combo, false));
+    EXPECT_EQ(a.eventCount(), 5);
+    EXPECT_EQ(a.event(0), 0x0100);
+    EXPECT_EQ(a.event(1), 0);
+    EXPECT_EQ(a.event(2), 0x0400);
+    EXPECT_EQ(a.event(4), 0x0006);
+    EXPECT_EQ(store.current.header.at(SlotHeader::kModCtrl), 1);
+    EXPECT_EQ(store.current.header.at(SlotHeader::kModShift), 0);
+    combo.noModifier = true;  // "None": no modifier events, header switches left alone
+    ASSERT_TRUE(store.encodeCurrent(combo, false));
+    EXPECT_EQ(a.event(0), 0);
+    EXPECT_EQ(store.current.header.at(SlotHeader::kModCtrl), 1);
+}
+
+TEST(MacroEncoding, MacroPlaybackModes) {
+    test::TempDir dir;
+    MacroStore store = StoreWith(dir.path(), {MacroSlot(u"m", {0x0004, 0x4004})});
+    MacroEncodeInputs in;
+    in.rows = {0x0005, 0xC010, 0x4005};
+    in.timesText = "7";
+    EXPECT_FALSE(store.encodeCurrent(in, false));  // no macro selected
+
+    store.selectMacro(0);
+    store.current.assignment.setRepeatCount(42);
+    in.playback = MacroPlayback::kUntilPressedAgain;
+    ASSERT_TRUE(store.encodeCurrent(in, false));
+    EXPECT_EQ(store.current.assignment.kind(), 0x88);
+    EXPECT_EQ(store.current.assignment.repeatCount(), 42);  // left as it was
+    EXPECT_EQ(store.current.assignment.eventCount(), 3);
+    EXPECT_EQ(store.current.header.loopTimes(), 7);
+    EXPECT_EQ(store.slot(0).assignment, store.current.assignment);  // committed
+
+    in.playback = MacroPlayback::kLoopTimes;
+    ASSERT_TRUE(store.encodeCurrent(in, false));
+    EXPECT_EQ(store.current.assignment.kind(), 0x08);
+    EXPECT_EQ(store.current.assignment.repeatCount(), 7);
+    in.playback = MacroPlayback::kUntilReleased;
+    in.timesText = "";
+    ASSERT_TRUE(store.encodeCurrent(in, false));
+    EXPECT_EQ(store.current.assignment.repeatCount(), 0);
+    EXPECT_EQ(store.current.header.loopTimes(), 1);
+
+    in.rows.assign(126, 0x0004);
+    EXPECT_FALSE(store.encodeCurrent(in, false));
+    EXPECT_EQ(store.slot(0).assignment.eventCount(), 3);
+
+    // Final in the manager: unnamed macros get names and the store is saved, valid or not.
+    store.newMacro(u"");
+    store.selectMacro(0);
+    in.managerMode = true;
+    EXPECT_FALSE(store.encodeCurrent(in, true));
+    MacroStore reread(dir.path());
+    ASSERT_TRUE(reread.load(true));
+    EXPECT_EQ(reread.list().items, (std::vector<std::u16string>{u"m", u"New-00001"}));
+}
+
+TEST(MacroImport, DeviceMacrosAreNamedFromTheStore) {
+    test::TempDir dir;
+    MacroStore store = StoreWith(dir.path(), {MacroSlot(u"jump", {0x002C, 0xC010, 0x402C}, 1)});
+    int changes = 0;
+    store.onStoreChanged = [&] { ++changes; };
+
+    // Same events, other repeat settings: takes the stored name, nothing is added.
+    AssignmentSlot found = MacroSlot(u"", {0x002C, 0xC010, 0x402C}, 0);
+    found.assignment.setKind(0x88);
+    found.header.at(SlotHeader::kModAlt) = 1;
+    store.importDeviceMacro(found);
+    EXPECT_EQ(found.header.name(), u"jump");
+    EXPECT_EQ(store.count(), 1);
+    EXPECT_EQ(found.header.at(SlotHeader::kRepeatUntilPress), 1);
+    EXPECT_EQ(found.header.at(SlotHeader::kRepeatTimes), 0);
+    EXPECT_EQ(found.header.loopTimes(), 1);
+    EXPECT_EQ(found.header.recordFlags(), 5);
+    EXPECT_EQ(found.header.fixedDelayMs(), 20u);
+    EXPECT_EQ(found.header.at(SlotHeader::kModAlt), 1);  // modifier bytes stay
+
+    AssignmentSlot fresh = MacroSlot(u"whatever", {0x0004}, 3);
+    store.importDeviceMacro(fresh);
+    AssignmentSlot other = MacroSlot(u"", {0x0005}, 0);
+    store.importDeviceMacro(other);
+    EXPECT_EQ(fresh.header.name(), u"[00000]");
+    EXPECT_EQ(fresh.header.loopTimes(), 3);
+    EXPECT_EQ(fresh.header.at(SlotHeader::kRepeatTimes), 1);
+    EXPECT_EQ(other.header.name(), u"[00001]");
+    EXPECT_EQ(other.header.at(SlotHeader::kRepeatUntilRelease), 1);
+    MacroStore reread(dir.path());
+    ASSERT_TRUE(reread.load(true));
+    EXPECT_EQ(reread.list().items, (std::vector<std::u16string>{u"jump", u"[00000]", u"[00001]"}));
+    EXPECT_EQ(changes, 3);
+
+    AssignmentSlot none = MacroSlot(u"", {}, 1);
+    store.importDeviceMacro(none);
+    EXPECT_EQ(store.count(), 3);
+}
+
+TEST(MacroImport, ProfileMacrosMergeByNameAndContent) {
+    test::TempDir dir;
+    MacroStore store = StoreWith(dir.path(), {MacroSlot(u"fire", {0x2001, 0x6001})});
+
+    AssignmentSlot clash = MacroSlot(u"fire", {0x0004, 0x4004});
+    clash.header.at(SlotHeader::kLoopTimes) = 9;
+    store.mergeProfileMacro(clash);
+    EXPECT_EQ(clash.header.name(), u"fire#1");
+    ASSERT_EQ(store.count(), 2);
+    EXPECT_EQ(store.slot(1).header.name(), u"fire#1");
+    EXPECT_EQ(store.slot(1).header.loopTimes(), 9);  // the profile's options are kept
+    EXPECT_EQ(store.slot(1).assignment.event(0), 0x0004);
+
+    // The same clash again finds its earlier copy: no third entry.
+    AssignmentSlot again = MacroSlot(u"fire", {0x0004, 0x4004});
+    store.mergeProfileMacro(again);
+    EXPECT_EQ(again.header.name(), u"fire#1");
+    EXPECT_EQ(store.count(), 2);
+
+    // Same name and events: nothing to do.
+    AssignmentSlot same = MacroSlot(u"fire", {0x2001, 0x6001});
+    store.mergeProfileMacro(same);
+    EXPECT_EQ(store.count(), 2);
+
+    AssignmentSlot newName = MacroSlot(u"dash", {0x0007});
+    store.mergeProfileMacro(newName);
+    EXPECT_EQ(store.count(), 3);
+    MacroStore reread(dir.path());
+    ASSERT_TRUE(reread.load(true));
+    EXPECT_EQ(reread.list().items, (std::vector<std::u16string>{u"fire", u"fire#1", u"dash"}));
+}
+
+TEST(MacroFiles, ImportAndExport) {
+    test::TempDir dir;
+    MacroStore store = StoreWith(
+        dir.path(), {MacroSlot(u"ABCDEFGHIJKLMNO", {0x0004}), MacroSlot(u"walk", {0x001A})});
+    AssignmentSlot exported = MacroSlot(u"walk", {0x001A, 0xC100, 0x401A}, 4);
+    exported.assignment.setKind(0x88);
+    fs::path file = dir / "walk.macro";
+    ASSERT_TRUE(WriteMacroFile(file, exported));
+    ASSERT_EQ(ReadFileBytes(file)->size(), 302u);
+
+    // Broken files are ignored.
+    std::vector<uint8_t> good = ReadFileBytes(file).value();
+    std::vector<uint8_t> shorter(good.begin(), good.end() - 1);
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    std::vector<uint8_t> changed = good;
+    changed[60] ^= 1;
+    for (const auto& bad : {shorter, longer, changed}) {
+        ASSERT_TRUE(WriteFileAtomically(dir / "bad.macro", bad));
+        EXPECT_EQ(store.importMacroFile(dir / "bad.macro"), -1);
+    }
+    EXPECT_EQ(store.count(), 2);
+
+    store.current.header.at(SlotHeader::kLoopTimes) = 11;
+    store.current.header.at(SlotHeader::kRepeatUntilRelease) = 1;
+    int first = store.importMacroFile(file);
+    int second = store.importMacroFile(file);
+    EXPECT_EQ(store.slot(first).header.name(), u"walk#1");
+    EXPECT_EQ(store.slot(second).header.name(), u"walk#2");
+    const AssignmentSlot& imported = store.slot(first);
+    EXPECT_EQ(imported.assignment, exported.assignment);  // events, kind and repeat from the file
+    EXPECT_EQ(imported.header.loopTimes(), 11);           // options as shown before the import
+    EXPECT_EQ(imported.header.at(SlotHeader::kRepeatUntilRelease), 1);
+    EXPECT_EQ(store.list().selected, second);
+
+    // A clashing 15-character name keeps 13 characters.
+    AssignmentSlot longName = MacroSlot(u"ABCDEFGHIJKLMNO", {0x0009});
+    ASSERT_TRUE(WriteMacroFile(dir / "long.macro", longName));
+    int clash = store.importMacroFile(dir / "long.macro");
+    EXPECT_EQ(store.slot(clash).header.name(), u"ABCDEFGHIJKLM#1");
+
+    // Export writes the current slot; without events it does nothing.
+    store.selectMacro(first);
+    fs::path out = dir / "out.macro";
+    ASSERT_TRUE(store.exportCurrent(out));
+    MacroFileResult back = ReadMacroFile(out);
+    ASSERT_TRUE(back.valid());
+    EXPECT_EQ(back.slot, store.current);
+    store.current.assignment.setEventCount(0);
+    EXPECT_FALSE(store.exportCurrent(dir / "empty.macro"));
+    EXPECT_FALSE(fs::exists(dir / "empty.macro"));
+}
+
+}  // namespace
+}  // namespace zk

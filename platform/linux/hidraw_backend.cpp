@@ -1,5 +1,7 @@
 #include "platform/linux/hidraw_backend.h"
 
+#include "platform/linux/usb_string_descriptor.h"
+
 #include <hidapi/hidapi.h>
 #include <libudev.h>
 
@@ -172,8 +174,11 @@ class HidrawBackend final : public HidBackend {
         // USB control transfer (libusb) is the way to reach them.
         hid_device* h = Handle(path);
         wchar_t buffer[256] = {};
-        if (h == nullptr || hid_get_indexed_string(h, index, buffer, 255) != 0) {
+        if (h == nullptr) {
             return std::nullopt;
+        }
+        if (hid_get_indexed_string(h, index, buffer, 255) != 0) {
+            return UsbStringDescriptorOfHidraw(path, index);
         }
         return Utf8(buffer);
     }

@@ -39,6 +39,8 @@ class SimLoaderFlash {
     enum class Event { None, Reboot, Program, Read };
     // What the last handled request was, for the device around the flash.
     Event LastEvent() const { return lastEvent_; }
+    // The address set by the last address request.
+    std::uint32_t LastAddress() const { return address_; }
 
     std::array<std::uint8_t, 0x10000>& Flash() { return flash_; }
     const std::array<std::uint8_t, 0x10000>& Flash() const { return flash_; }

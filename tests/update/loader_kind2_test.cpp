@@ -1,0 +1,156 @@
+#include "update/loader_kind2.h"
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include "platform/clock.h"
+#include "platform/event_wait.h"
+#include "platform/hid/sim_hid_bus.h"
+#include "recording_progress.h"
+#include "tools/sim/sim_loader.h"
+#include "tools/sim/sim_mouse.h"
+#include "update/builtin_firmware.h"
+
+namespace zk {
+namespace {
+
+FirmwareImage BuiltIn() {
+    FirmwareImage image;
+    image.Fill(0xFF);
+    const auto bytes = BuiltInFirmwareImage();
+    std::copy(bytes.begin(), bytes.end(), image.bytes.begin());
+    image.ComputeSum();
+    return image;
+}
+
+// The simulated mouse with its loader on an in-process bus, the HID controller over it, and in
+// place of the device object a small holder of the mouse's vendor interface.
+struct Kind2Fixture : ::testing::Test {
+    FakeClock clock;
+    EventWait wait{clock};
+    SimHidBus bus;
+    sim::SimMouse mouse{bus, clock};
+    sim::SimLoader simLoader{bus, clock, mouse};
+    HidController controller{bus.CreateBackend()};
+    test::RecordingProgress target;
+    UpdateProgress progress;
+    Kind2Loader loader{controller, wait, progress};
+    HidDevice* mouseDevice = nullptr;
+    int holdReleases = 0;
+
+    Kind2Fixture() {
+        QObject::connect(&controller, &HidController::DeviceChange, [this] {
+            CheckMouse();
+            loader.PollLoaderDevice();
+        });
+        QObject::connect(&controller, &HidController::DeviceData,
+                         [this](HidDevice* d, quint8 id, const QByteArray& data) {
+                             loader.LoaderListener(
+                                 d, id,
+                                 std::span(reinterpret_cast<const uint8_t*>(data.constData()),
+                                           static_cast<size_t>(data.size())));
+                         });
+        progress.SetProgressTarget(&target);
+        loader.SetReleaseHold([this] { ++holdReleases; });
+        simLoader.SetVersionAfterFlash(0x0105);
+        mouse.Plug();
+    }
+    ~Kind2Fixture() override {
+        if (mouseDevice != nullptr) {
+            controller.CheckIn(mouseDevice);
+        }
+    }
+
+    void CheckMouse() {
+        if (mouseDevice != nullptr && !mouseDevice->IsPluggedIn()) {
+            controller.CheckIn(mouseDevice);
+            mouseDevice = nullptr;
+        }
+        if (mouseDevice == nullptr) {
+            mouseDevice = controller.CheckOutByCallback([](HidDevice& d) {
+                return d.Attributes().vendorId == 0x3C5A && d.Caps().usagePage == 0xFF32;
+            });
+        }
+    }
+
+    bool Run(const FirmwareImage& image) {
+        return loader.RunLoaderKind2([this] { return mouseDevice; }, image);
+    }
+};
+
+TEST_F(Kind2Fixture, FlashesTheLoaderAndTheMouseReturnsWithTheNewVersion) {
+    ASSERT_TRUE(HidIsUsable(mouseDevice));
+    const FirmwareImage image = BuiltIn();
+    EXPECT_TRUE(Run(image));
+    EXPECT_EQ((std::vector<int>{222, 224, 226, 228, 230}), target.states);
+    const auto& flash = simLoader.Flash().Flash();
+    EXPECT_TRUE(std::equal(image.bytes.begin() + 0xC000, image.bytes.begin() + 0xF800,
+                           flash.begin() + 0xC000));
+    EXPECT_EQ(0, simLoader.Flash().RefusedCount());
+    EXPECT_EQ(1, holdReleases);
+    ASSERT_TRUE(HidIsUsable(mouseDevice));
+    EXPECT_EQ(0x0105, mouseDevice->Attributes().versionNumber);
+    EXPECT_FALSE(simLoader.LoaderPresent());
+    EXPECT_EQ(nullptr, loader.HeldLoader());
+    EXPECT_FALSE(loader.Searching());
+}
+
+TEST_F(Kind2Fixture, ImageWithBytesOutsideTheFlashAreaFailsVerificationAndStillReboots) {
+    FirmwareImage image = BuiltIn();
+    image.bytes[0x0100] = 0x00;
+    image.ComputeSum();
+    EXPECT_FALSE(Run(image));
+    EXPECT_EQ((std::vector<int>{222, 224, 226, 227}), target.states);
+    EXPECT_EQ(1, holdReleases);
+    EXPECT_TRUE(HidIsUsable(mouseDevice));
+    EXPECT_FALSE(simLoader.LoaderPresent());
+}
+
+TEST_F(Kind2Fixture, LostLateOrWrongReadBackFailsVerificationAndReboots) {
+    for (sim::LoaderFault fault :
+         {sim::LoaderFault::LoseReply, sim::LoaderFault::LateReply, sim::LoaderFault::FlipByte}) {
+        target.states.clear();
+        simLoader.InjectFault(fault);
+        const int64_t before = clock.NowMs();
+        EXPECT_FALSE(Run(BuiltIn())) << static_cast<int>(fault);
+        EXPECT_EQ(227, target.states.back()) << static_cast<int>(fault);
+        EXPECT_TRUE(HidIsUsable(mouseDevice)) << static_cast<int>(fault);
+        if (fault != sim::LoaderFault::FlipByte) {
+            // The read waited its full 3000 ms for the reply.
+            EXPECT_GE(clock.NowMs() - before, 3000);
+        }
+    }
+}
+
+TEST_F(Kind2Fixture, UnplugWhileProgrammingEndsInFailureWithinTheWaitBounds) {
+    simLoader.InjectFault(sim::LoaderFault::UnplugWhileProgramming);
+    const int64_t before = clock.NowMs();
+    EXPECT_FALSE(Run(BuiltIn()));
+    EXPECT_EQ(227, target.states.back());
+    EXPECT_EQ(nullptr, mouseDevice);
+    EXPECT_EQ(nullptr, loader.HeldLoader());
+    EXPECT_LE(clock.NowMs() - before, kLoaderLeaveWaitMs + kMouseReturnWaitMs + 4000);
+}
+
+TEST_F(Kind2Fixture, MouseThatNeverTurnsIntoTheLoaderFailsAfterThirtySeconds) {
+    mouse.SetStringRequestHandler(nullptr);
+    const int64_t before = clock.NowMs();
+    EXPECT_FALSE(Run(BuiltIn()));
+    EXPECT_EQ((std::vector<int>{222, 223}), target.states);
+    EXPECT_EQ(kLoaderAppearWaitMs, clock.NowMs() - before);
+    EXPECT_FALSE(loader.Searching());
+}
+
+TEST_F(Kind2Fixture, LoaderDeviceIsOnlyTakenWhileSearching) {
+    ASSERT_TRUE(HidIsUsable(mouseDevice));
+    for (int index : sim::kLoaderStringIndexes) {
+        mouseDevice->IndexedString(index);
+    }
+    clock.Advance(1000);
+    EXPECT_TRUE(simLoader.LoaderPresent());
+    EXPECT_EQ(nullptr, loader.HeldLoader());
+}
+
+}  // namespace
+}  // namespace zk

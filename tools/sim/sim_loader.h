@@ -1,0 +1,83 @@
+// The loader device of the simulated mouse, from the device's side. After the three string
+// descriptor requests (in their order) the mouse leaves the bus and the loader device appears
+// (VendorID 0x4B7D, ProductID 0x5E19, usage page 0xFF32, usage 0, 37-byte reports); it carries
+// the flash of sim_loader_flash.h and answers `latencyMs` after each request; a reboot request
+// makes it leave and the mouse return, with the version set by SetVersionAfterFlash when the
+// flash was programmed. Shares no code with the program: the values below are the device's own.
+//
+// Faults (each for the given number of times): unplug-programming (the cable is pulled at the
+// next program request: the loader leaves and nothing returns until the mouse is plugged in
+// again), lose-reply (a read gets no answer), late-reply (a read is answered 3500 ms late),
+// flip-byte (a programmed byte flips one bit afterwards).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/hid/sim_hid_bus.h"
+#include "tools/sim/sim_loader_flash.h"
+#include "tools/sim/sim_mouse.h"
+
+namespace zk::sim {
+
+inline constexpr std::uint16_t kLoaderVendorId = 0x4B7D;
+inline constexpr std::uint16_t kLoaderProductId = 0x5E19;
+inline constexpr std::array<int, 3> kLoaderStringIndexes = {0xC5, 0x5A, 0xE7};
+inline constexpr std::int64_t kRestartMs = 100;  // from the last request to the new device
+inline constexpr std::int64_t kLateReplyMs = 3500;
+
+enum class LoaderFault { UnplugWhileProgramming, LoseReply, LateReply, FlipByte };
+std::optional<LoaderFault> LoaderFaultFromName(const std::string& name);
+
+class SimLoader {
+  public:
+    SimLoader(SimHidBus& bus, Clock& clock, SimMouse& mouse, int index = 0);
+    ~SimLoader();
+    SimLoader(const SimLoader&) = delete;
+    SimLoader& operator=(const SimLoader&) = delete;
+
+    // The version the mouse reports after a flash; by default it keeps its version.
+    void SetVersionAfterFlash(std::uint16_t version) { versionAfterFlash_ = version; }
+    void SetLatencyMs(std::int64_t ms) { latencyMs_ = ms; }
+    void InjectFault(LoaderFault fault, int count = 1);
+    void ClearFaults() { faults_.clear(); }
+
+    bool LoaderPresent() const { return present_; }
+    SimLoaderFlash& Flash() { return flash_; }
+    const SimLoaderFlash& Flash() const { return flash_; }
+    int RequestCount() const { return requests_; }
+    std::string Path() const;
+
+  private:
+    class Endpoint;
+
+    std::optional<std::string> OnMouseString(int index);
+    int OnOutput(std::span<const std::uint8_t> report);
+    bool TakeFault(LoaderFault fault);
+    void Appear();
+    void Leave(bool mouseReturns);
+
+    SimHidBus* bus_;
+    Clock* clock_;
+    SimMouse* mouse_;
+    int index_;
+    std::unique_ptr<Endpoint> endpoint_;
+    SimLoaderFlash flash_;
+    bool present_ = false;
+    bool switching_ = false;
+    bool flashed_ = false;
+    std::size_t stringStep_ = 0;
+    std::optional<std::uint16_t> versionAfterFlash_;
+    std::int64_t latencyMs_ = 0;
+    int requests_ = 0;
+    std::map<LoaderFault, int> faults_;
+    std::vector<ClockTimerId> pending_;
+};
+
+}  // namespace zk::sim

@@ -1,0 +1,134 @@
+#include "update/loader_kind2.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "update/loader_constants.h"
+
+Q_LOGGING_CATEGORY(lcLoader, "zk.update.loader")
+
+namespace zk {
+
+using namespace loader;
+
+bool MatchesLoaderDevice(const HidDevice& device) {
+    const HidCaps& caps = device.Caps();
+    return device.IsPluggedIn() && device.Attributes().vendorId == kKind2VendorId &&
+           device.Attributes().productId == kKind2ProductId && caps.usagePage == kKind2UsagePage &&
+           caps.usage == kKind2Usage && caps.inputReportByteLength == kKind2ReportLength &&
+           caps.outputReportByteLength == kKind2ReportLength;
+}
+
+Kind2Loader::Kind2Loader(HidController& controller, const EventWait& wait, UpdateProgress& progress)
+    : controller_(controller), wait_(wait), progress_(progress) {}
+
+Kind2Loader::~Kind2Loader() {
+    if (loader_ != nullptr) {
+        controller_.CheckIn(loader_);
+    }
+}
+
+void Kind2Loader::PollLoaderDevice() {
+    if (loader_ != nullptr && loader_->IsCheckedOut() && !loader_->IsPluggedIn()) {
+        qCInfo(lcLoader) << "loader device left";
+        controller_.CheckIn(loader_);
+        loader_ = nullptr;
+    }
+    if (!searching_) {
+        return;
+    }
+    if (loader_ == nullptr) {
+        loader_ = controller_.CheckOutByCallback(
+            [](HidDevice& device) { return MatchesLoaderDevice(device); });
+        if (loader_ != nullptr) {
+            qCInfo(lcLoader) << "loader device" << loader_->Path().c_str() << "checked out";
+        }
+    }
+    if (HidIsUsable(loader_)) {
+        searching_ = false;
+    }
+}
+
+void Kind2Loader::LoaderListener(HidDevice* device, uint8_t /*reportId*/,
+                                 std::span<const uint8_t> data) {
+    if (QCoreApplication::closingDown() || device == nullptr || !HidIsSame(device, loader_) ||
+        data.size() != kKind2ReplyLength) {
+        return;
+    }
+    std::copy(data.begin(), data.end(), reply_.begin());
+    replyArrived_ = true;
+}
+
+std::optional<Kind2Reply> Kind2Loader::Request(const Kind2Report& request) {
+    if (loader_ == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> report(
+        std::max<size_t>(request.size(), loader_->Caps().outputReportByteLength), 0);
+    std::copy(request.begin(), request.end(), report.begin());
+    replyArrived_ = false;
+    // The write result is not looked at: a request that did not go out gets no reply.
+    loader_->WriteOutputReport(report);
+    if (request[1] == kKind2Reboot && releaseHold_) {
+        releaseHold_();
+    }
+    if (!wait_.WaitUntil([this] { return replyArrived_; }, kKind2ReplyWaitMs)) {
+        return std::nullopt;
+    }
+    return reply_;
+}
+
+void Kind2Loader::Reboot(const std::function<HidDevice*()>& mouse, bool* mouseBack) {
+    Request(Kind2Reboot());
+    const bool left =
+        wait_.WaitUntil([this] { return !HidIsPlugged(loader_); }, kLoaderLeaveWaitMs);
+    const bool back =
+        left && wait_.WaitUntil([&] { return HidIsUsable(mouse()); }, kMouseReturnWaitMs);
+    if (mouseBack != nullptr) {
+        *mouseBack = back;
+    }
+}
+
+bool Kind2Loader::RunLoaderKind2(const std::function<HidDevice*()>& mouse,
+                                 const FirmwareImage& image) {
+    // The send image: a load during the update cannot change what is sent.
+    const auto sendImage = std::make_unique<FirmwareImage>(image);
+    progress_.ShowUpdateState(kTextDeviceInitial);
+
+    HidDevice* const device = mouse();
+    if (HidIsUsable(device)) {
+        searching_ = true;
+        for (uint8_t index : kLoaderSwitchStringIndexes) {
+            device->IndexedString(index);
+        }
+        // The mouse restarts as the loader device; device-change events pick it up.
+        PollLoaderDevice();
+        wait_.WaitUntil([this] { return HidIsUsable(loader_); }, kLoaderAppearWaitMs);
+    }
+    searching_ = false;
+    if (!HidIsUsable(loader_)) {
+        qCWarning(lcLoader) << "the mouse did not turn into its loader device";
+        progress_.ShowUpdateState(kTextDeviceInitialFailed);
+        return false;
+    }
+
+    const Kind2FlashResult result = FlashKind2(*this, *sendImage, progress_);
+    if (result != Kind2FlashResult::kVerified) {
+        qCWarning(lcLoader) << (result == Kind2FlashResult::kReadBackFailed
+                                    ? "the loader device did not answer a read"
+                                    : "the flash reads back to another sum than the image");
+        progress_.ShowUpdateState(kTextDataVerifyFailed);
+        Reboot(mouse, nullptr);
+        return false;
+    }
+    progress_.ShowUpdateState(kTextDeviceReboot);
+    bool back = false;
+    Reboot(mouse, &back);
+    progress_.ShowUpdateState(back ? kTextUpdateSuccessful : kTextDeviceRestartFailed);
+    return back;
+}
+
+}  // namespace zk

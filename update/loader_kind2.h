@@ -1,0 +1,71 @@
+// The kind 2 firmware update: the mouse is switched into its loader device by three USB string
+// descriptor requests, the loader device (VendorID 0x4B7D, ProductID 0x5E19, usage page 0xFF32,
+// usage 0, 37-byte input and output reports) is checked out of the HID controller, the flash
+// area is erased, programmed and read back (kind2_protocol.h), and a reboot request sends the
+// loader away so that the mouse returns with its new firmware.
+//
+// The owner of the HID controller calls PollLoaderDevice on every device change (after the
+// device objects) and LoaderListener with every input report. All waits go through the
+// event-wait service, so those calls arrive while the loader waits. The waits that have no
+// natural end are bounded: 30 s for the loader to appear (then text 223), 30 s for it to leave
+// and 30 s for the mouse to return (then text 229).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "platform/event_wait.h"
+#include "platform/hid/hid_controller.h"
+#include "update/firmware_image.h"
+#include "update/kind2_protocol.h"
+#include "update/progress_target.h"
+
+namespace zk {
+
+inline constexpr int kLoaderAppearWaitMs = 30000;
+inline constexpr int kLoaderLeaveWaitMs = 30000;
+inline constexpr int kMouseReturnWaitMs = 30000;
+
+// True for the loader device's HID interface.
+bool MatchesLoaderDevice(const HidDevice& device);
+
+class Kind2Loader final : private Kind2Link {
+  public:
+    Kind2Loader(HidController& controller, const EventWait& wait, UpdateProgress& progress);
+    ~Kind2Loader() override;
+    Kind2Loader(const Kind2Loader&) = delete;
+    Kind2Loader& operator=(const Kind2Loader&) = delete;
+
+    // Called at the reboot request: the owner clears its loader-hold flag.
+    void SetReleaseHold(std::function<void()> releaseHold) {
+        releaseHold_ = std::move(releaseHold);
+    }
+
+    void PollLoaderDevice();
+    void LoaderListener(HidDevice* device, uint8_t reportId, std::span<const uint8_t> data);
+
+    // The whole update. `mouse` gives the mouse's current vendor interface (the device object's
+    // checked-out device, none while unplugged); `image` is copied before anything is sent.
+    // True when the flash verified and the mouse came back.
+    bool RunLoaderKind2(const std::function<HidDevice*()>& mouse, const FirmwareImage& image);
+
+    HidDevice* HeldLoader() const { return loader_; }
+    bool Searching() const { return searching_; }
+
+  private:
+    std::optional<Kind2Reply> Request(const Kind2Report& request) override;
+    void Reboot(const std::function<HidDevice*()>& mouse, bool* mouseBack);
+
+    HidController& controller_;
+    const EventWait& wait_;
+    UpdateProgress& progress_;
+    std::function<void()> releaseHold_;
+    HidDevice* loader_ = nullptr;
+    bool searching_ = false;
+    bool replyArrived_ = false;
+    Kind2Reply reply_{};
+};
+
+}  // namespace zk

@@ -18,7 +18,9 @@ int Usage() {
                  "       zarkemo-sim --socket PATH ctl COMMAND [ARGS...]\n"
                  "commands: plug, unplug, version HEX, dpi-button, report-rate-button,\n"
                  "          button-action CODE, fault KIND [COUNT], clear-faults, latency MS,\n"
-                 "          add-mouse [HEX], dump\n");
+                 "          add-mouse [HEX], dump, loader-version HEX,\n"
+                 "          loader-fault KIND [COUNT] (unplug-programming, lose-reply,\n"
+                 "          late-reply, flip-byte)\n");
     return 2;
 }
 
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
     zk::sim::SimWorld world(zk::SystemClock());
     zk::sim::SimMouse& mouse = world.AddMouse(version);
     mouse.SetLatencyMs(latency);
+    world.Loader().SetLatencyMs(latency);
     zk::sim::SimServer server(world);
     QString error;
     if (!server.Listen(socketPath, &error)) {

@@ -35,8 +35,9 @@ std::string Hex(const std::uint8_t* bytes, std::size_t count) {
 }  // namespace
 
 SimMouse& SimWorld::AddMouse(std::uint16_t version) {
-    mice_.push_back(
-        std::make_unique<SimMouse>(bus_, *clock_, static_cast<int>(mice_.size()), version));
+    const int index = static_cast<int>(mice_.size());
+    mice_.push_back(std::make_unique<SimMouse>(bus_, *clock_, index, version));
+    loaders_.push_back(std::make_unique<SimLoader>(bus_, *clock_, *mice_.back(), index));
     return *mice_.back();
 }
 
@@ -137,10 +138,16 @@ ControlResult SimWorld::Control(const std::vector<std::string>& args) {
             return {false, "latency must be 0..60000 ms"};
         }
         m.SetLatencyMs(*v);
+        loaders_.front()->SetLatencyMs(*v);
         return {true, "latency set"};
     }
     if (cmd == "dump") {
-        return {true, DumpJson(m)};
+        std::string json = DumpJson(m);
+        json.insert(json.size() - 1, LoaderDumpFields(*loaders_.front()));
+        return {true, json};
+    }
+    if (auto r = LoaderControl(*loaders_.front(), args)) {
+        return {r->first, r->second};
     }
     return {false, "unknown command: " + cmd};
 }

@@ -2,9 +2,10 @@
 // in-process tests and the zarkemo-sim program:
 //   plug | unplug | version HEX | dpi-button | report-rate-button | button-action CODE |
 //   fault KIND [COUNT] (lose-echo, late-echo, wrong-echo, bad-sum, unplug) | clear-faults |
-//   latency MS | add-mouse [HEX] | dump
+//   latency MS | add-mouse [HEX] | dump | loader-version HEX | loader-fault KIND [COUNT]
 // Commands act on the first mouse. `dump` answers one JSON object with "version", "plugged",
-// "settings" (hex), "buttons" (hex) and "traffic" (the command numbers received, in order).
+// "settings" (hex), "buttons" (hex) and "traffic" (the command numbers received, in order), "flash"
+// (the loader's 64 KiB, hex) and "loaderPresent".
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/hid/sim_hid_bus.h"
+#include "tools/sim/sim_loader.h"
 #include "tools/sim/sim_mouse.h"
 
 namespace zk::sim {
@@ -32,6 +34,8 @@ class SimWorld {
     SimMouse& AddMouse(std::uint16_t version = 0x0100);
     SimMouse& Mouse(std::size_t i = 0) { return *mice_.at(i); }
     std::size_t MouseCount() const { return mice_.size(); }
+    // The loader device that mouse i turns into for a firmware update.
+    SimLoader& Loader(std::size_t i = 0) { return *loaders_.at(i); }
 
     ControlResult Control(const std::vector<std::string>& args);
 
@@ -39,6 +43,7 @@ class SimWorld {
     Clock* clock_;
     SimHidBus bus_;
     std::vector<std::unique_ptr<SimMouse>> mice_;
+    std::vector<std::unique_ptr<SimLoader>> loaders_;  // one per mouse, destroyed first
 };
 
 std::string DumpJson(const SimMouse& mouse);

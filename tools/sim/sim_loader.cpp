@@ -1,6 +1,8 @@
 #include "tools/sim/sim_loader.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 namespace zk::sim {
 namespace {
@@ -23,6 +25,63 @@ const std::vector<std::uint8_t> kLoaderDescriptor = {
 };
 
 }  // namespace
+
+std::optional<std::pair<bool, std::string>> LoaderControl(SimLoader& loader,
+                                                          const std::vector<std::string>& args) {
+    if (args.empty()) {
+        return std::nullopt;
+    }
+    const auto number = [](const std::string& text, int base, long max) -> std::optional<long> {
+        std::string_view v = text;
+        if (base == 16 && (v.starts_with("0x") || v.starts_with("0X"))) {
+            v.remove_prefix(2);
+        }
+        long value = 0;
+        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value, base);
+        if (v.empty() || ec != std::errc() || end != v.data() + v.size() || value < 0 ||
+            value > max) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    if (args[0] == "loader-version" && args.size() == 2) {
+        const auto v = number(args[1], 16, 0xFFFF);
+        if (!v) {
+            return std::make_pair(false, std::string("version must be 1 to 4 hex digits"));
+        }
+        loader.SetVersionAfterFlash(static_cast<std::uint16_t>(*v));
+        return std::make_pair(true, std::string("version after a flash set"));
+    }
+    if (args[0] == "loader-fault" && (args.size() == 2 || args.size() == 3)) {
+        const auto fault = LoaderFaultFromName(args[1]);
+        if (!fault) {
+            return std::make_pair(
+                false, std::string("loader faults: unplug-programming, lose-reply, late-reply, "
+                                   "flip-byte"));
+        }
+        const auto count = args.size() == 3 ? number(args[2], 10, 100000) : std::optional(1L);
+        if (!count || *count < 1) {
+            return std::make_pair(false, std::string("count must be 1..100000"));
+        }
+        loader.InjectFault(*fault, static_cast<int>(*count));
+        return std::make_pair(true, std::string("loader fault armed"));
+    }
+    return std::nullopt;
+}
+
+std::string LoaderDumpFields(const SimLoader& loader) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const auto& flash = loader.Flash().Flash();
+    std::string out = ",\"flash\":\"";
+    out.reserve(out.size() + flash.size() * 2 + 32);
+    for (std::uint8_t b : flash) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 0x0F]);
+    }
+    out += "\",\"loaderPresent\":";
+    out += loader.LoaderPresent() ? "true" : "false";
+    return out;
+}
 
 std::optional<LoaderFault> LoaderFaultFromName(const std::string& name) {
     if (name == "unplug-programming") {

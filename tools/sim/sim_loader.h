@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -34,6 +35,15 @@ inline constexpr std::int64_t kLateReplyMs = 3500;
 
 enum class LoaderFault { UnplugWhileProgramming, LoseReply, LateReply, FlipByte };
 std::optional<LoaderFault> LoaderFaultFromName(const std::string& name);
+
+class SimLoader;
+
+// The simulator's loader commands: "loader-version HEX" (the version the mouse reports after a
+// flash) and "loader-fault KIND [COUNT]"; nothing for other commands.
+std::optional<std::pair<bool, std::string>> LoaderControl(SimLoader& loader,
+                                                          const std::vector<std::string>& args);
+// The loader's fields of the simulator's dump: ',"flash":"<64 KiB as hex>","loaderPresent":B'.
+std::string LoaderDumpFields(const SimLoader& loader);
 
 class SimLoader {
   public:

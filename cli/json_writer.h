@@ -1,0 +1,35 @@
+// A small JSON writer for the command output: objects and arrays written in the order the caller
+// gives, strings escaped, no dependencies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk::cli {
+
+class JsonWriter {
+  public:
+    JsonWriter& beginObject();
+    JsonWriter& endObject();
+    JsonWriter& beginArray();
+    JsonWriter& endArray();
+    // The key of the next value inside an object.
+    JsonWriter& key(std::string_view name);
+    JsonWriter& value(std::string_view text);  // UTF-8
+    JsonWriter& value(const char* text) { return value(std::string_view(text)); }
+    JsonWriter& value(int64_t number);
+    JsonWriter& value(bool flag);
+
+    const std::string& text() const { return text_; }
+
+  private:
+    void separate();
+
+    std::string text_;
+    std::vector<bool> first_;  // per open container: no element written yet
+    bool afterKey_ = false;
+};
+
+}  // namespace zk::cli

@@ -1,0 +1,170 @@
+// `TClassDevice`, the base class of a served HID device: one object per supported model for the
+// whole run. It checks a matching device out of the HID controller when one arrives, hands it
+// back when it is gone, sends commands as output reports and waits for their echo in input
+// reports, and sends feature reports. Model-specific behaviour lives in virtual operations with
+// safe defaults.
+//
+// Waits (`WaitIdle`, the echo of `SendCommand`) go through the wait-with-events service: events
+// keep flowing, nothing spins or sleeps, and the clock is injectable. A wait ends early when the
+// device is unplugged or reconnected (connectionCount changes), and the exchange then fails.
+// Everything runs on the GUI thread; do not start a second exchange from an event handler while
+// one waits (`IsBusy`).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "device/device_host.h"
+#include "device/profile_image.h"
+#include "platform/event_wait.h"
+#include "platform/hid/hid_controller.h"
+
+namespace zk {
+
+// Longest time an exchange waits for its echo.
+inline constexpr std::int64_t kEchoTimeoutMs = 5000;
+// Largest data length of one command (the 256-byte command buffer less its 5 header bytes).
+inline constexpr int kMaxCommandLength = 251;
+
+class TClassDevice {
+  public:
+    // Negative ids make a device object that serves no physical device (always virtual).
+    TClassDevice(int vendorId, int productId, HidController* hid, EventWait wait,
+                 DeviceHost* host = nullptr);
+    virtual ~TClassDevice();
+    TClassDevice(const TClassDevice&) = delete;
+    TClassDevice& operator=(const TClassDevice&) = delete;
+
+    // Called for every device object on each HID device change: 1 when a device arrived (or a
+    // virtual device was set up), -1 when the device was removed, 0 when nothing changed.
+    int CheckDevice();
+    // One output report and its echo. `data` may be empty (then `length` zeros are sent).
+    bool SendCommand(std::uint8_t command, std::uint16_t address = 0,
+                     std::span<const std::uint8_t> data = {}, int length = -1);
+    bool SendFeature(std::uint8_t reportId, std::span<const std::uint8_t> data);
+    // The 4-byte tick count as a feature report, when the model has a tick report.
+    bool SendTick();
+    // The controller's data event: true when this object took the report.
+    bool DispatchInput(const HidDevice* device, std::uint8_t reportId,
+                       std::span<const std::uint8_t> data);
+
+    bool IsVirtual() const { return virtualMode_ || vendorId_ < 0 || productId_ < 0; }
+    void SetVirtual(bool on);
+    bool IsPlugged() const { return HidIsUsable(hidDevice_); }
+    bool IsAvailable(bool requireLoaded) const;
+    bool IsSupported() const { return supported_; }
+    bool IsBusy() const { return busy_; }
+    bool IsInitialised() const { return initialised_; }
+    bool IsProfileLoaded() const { return profileLoaded_; }
+    int Version() const { return version_; }
+    const std::string& ProductName() const { return productName_; }
+    int VendorId() const { return vendorId_; }
+    int ProductId() const { return productId_; }
+    int ConnectionCount() const { return connectionCount_; }
+    HidDevice* Device() const { return hidDevice_; }
+    // Index of this object in the program's device table (used by button-action messages).
+    int TableIndex() const { return tableIndex_; }
+    void SetTableIndex(int index) { tableIndex_ = index; }
+
+    int SelectProfile(int i);
+    int ActiveProfile() const { return const_cast<TClassDevice*>(this)->ActiveProfileRef(); }
+    int ShownProfile() const { return const_cast<TClassDevice*>(this)->ShownProfileRef(); }
+    int HomeProfile() const { return const_cast<TClassDevice*>(this)->HomeProfileRef(); }
+
+    // Model-specific operations.
+    virtual void OnRemoved() {}
+    virtual void OnArrived() {}
+    virtual bool HandleInput(std::uint8_t /*reportId*/, std::span<const std::uint8_t> /*data*/) {
+        return false;
+    }
+    virtual void PrepareBuiltInFirmware() {}
+    virtual std::uint8_t GuardReportId() const { return 0; }
+    virtual std::uint8_t LoaderReportId() const { return 0; }
+    virtual std::uint8_t TickReportId() const { return 0; }
+    virtual std::uint8_t OutputReportId() const = 0;
+    virtual bool Matches(const HidDevice& /*device*/) const { return false; }
+    virtual int MapProfileIndex(int i) const { return i; }
+    virtual void OnProfileShown(int /*i*/) {}
+    virtual void ShowActiveProfile(bool windowWasVisible);
+    virtual void DiscardEdits(bool /*programEnds*/) {}
+    virtual bool ApplyEdits(bool makeHome);
+    virtual bool ResetToFactory() { return false; }
+    virtual bool IsFreeProfileFileName(const std::filesystem::path& /*path*/) const { return true; }
+    virtual bool TransferProfileFile(bool /*import*/, int /*profile*/,
+                                     const std::filesystem::path& /*path*/) {
+        return false;
+    }
+    virtual AssignmentSlot* ButtonSlot(int /*button*/, int /*profile*/) { return nullptr; }
+    virtual ProfileImage::TextField* LaunchPath(int /*button*/, int /*profile*/) { return nullptr; }
+    virtual ProfileImage::TextField* SendText(int /*button*/, int /*profile*/) { return nullptr; }
+    virtual ProfileImage* ProfileRef(int /*profile*/) { return nullptr; }
+    // Page tabs: (tab caption, page caption) TextIds per page.
+    virtual std::vector<std::pair<int, int>> PageTable() const { return {{266, 266}}; }
+    // `HomeProfile` when `path` equals, ignoring case, the profile's program path; else -1.
+    virtual int MatchProgram(int profile, const std::u16string& path);
+    virtual void SendLightSync(int /*frame*/, int /*a*/, int /*b*/) {}
+    virtual bool SupportsLightSync() const { return true; }
+    virtual bool HasFunctionGroups() const { return true; }
+    virtual bool ShowsDpiGroup() const { return true; }
+    virtual bool ShowsReportRateGroup() const { return true; }
+    virtual bool ShowsShiftItem() const { return false; }
+    virtual std::string FirmwareFileCaption() const { return "Hex file"; }
+
+    // Required of every model.
+    virtual void DeleteOwnFiles() = 0;
+    virtual std::string DeviceImageFile() const = 0;
+    virtual std::string DisplayName() const = 0;
+    virtual int LightSyncMask() const = 0;
+    virtual std::uint16_t MinFirmwareVersion() const = 0;
+    virtual std::uint16_t MaxFirmwareVersion() const = 0;
+    virtual std::string ProfileFileExt() const = 0;
+    virtual std::string ProfileFileCaption() const = 0;
+    virtual bool SupportsFirmwareUpdate() const = 0;
+    virtual int FirmwareLoaderKind() const = 0;
+    virtual std::string FirmwareFileMask() const = 0;
+    virtual std::string FirmwareImageTag() const = 0;
+
+  protected:
+    // The profile indexes; a model with a profile model keeps them there.
+    virtual int& ActiveProfileRef() { return activeProfile_; }
+    virtual int& ShownProfileRef() { return shownProfile_; }
+    virtual int& HomeProfileRef() { return homeProfile_; }
+
+    DeviceHost& Host() const { return *host_; }
+    const EventWait& Waiter() const { return wait_; }
+    void SetProfileLoaded(bool loaded) { profileLoaded_ = loaded; }
+
+  private:
+    bool WaitIdle();
+    bool ExchangeIntact() const {
+        return connectionCount_ == exchangeMark_ && HidIsUsable(hidDevice_);
+    }
+
+    int vendorId_;
+    int productId_;
+    HidController* hid_;
+    EventWait wait_;
+    DeviceHost* host_;
+    HidDevice* hidDevice_ = nullptr;
+    int version_ = -1;
+    std::string productName_;
+    bool supported_ = true;
+    bool virtualMode_ = false;
+    bool busy_ = false;
+    int echo_ = -1;
+    std::int64_t lastTraffic_ = 0;
+    int connectionCount_ = 0;
+    int exchangeMark_ = 0;
+    bool initialised_ = false;
+    bool profileLoaded_ = false;
+    int activeProfile_ = 0;
+    int homeProfile_ = 0;
+    int shownProfile_ = 0;
+    int tableIndex_ = 0;
+};
+
+}  // namespace zk

@@ -1,0 +1,124 @@
+// `TClassDeviceQX740R`, the driver of the ZARKEMO-4100: its command protocol (status, read and
+// write of the mouse's memory), the profile model it keeps in step with the mouse, the work of an
+// arrival (read, adopt, write back when the mouse held bad sums or unknown records) and the
+// writes of "Apply" and "RESET DEFAULT".
+//
+// Commands travel in output report 4 (64 bytes: id, command, address low, address high, length,
+// up to 59 data bytes, zeros); the mouse answers each with input report 4 (63 data bytes) whose
+// first byte repeats the command:
+//   1 status, 2 begin write session, 3 read n bytes, 4 write n bytes of a button block,
+//   5 write n bytes of the settings, 6 begin button block at address, 7 end write session.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+
+#include "device/class_device.h"
+#include "device/profile_model.h"
+#include "platform/desktop_mouse_settings.h"
+
+namespace zk {
+
+inline constexpr int kMouseVendorId = 0x3C5A;
+inline constexpr int kMouseProductId = 0x2E47;
+inline constexpr std::uint8_t kMouseReportId = 4;
+inline constexpr int kMaxChunk = 59;
+
+// What the device page does when the driver asks; the page of the windows implements it.
+class DevicePageObserver {
+  public:
+    virtual ~DevicePageObserver() = default;
+    virtual void CloseDpiBox(bool /*commit*/) {}
+    virtual void RefreshPage() {}
+    virtual void RefreshDpiCaption() {}
+};
+
+class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplier {
+  public:
+    // `desktop` may be null (then the host settings are never applied).
+    TClassDeviceQX740R(HidController* hid, EventWait wait, std::filesystem::path configDir,
+                       DesktopMouseSettings* desktop, DeviceHost* host = nullptr);
+    ~TClassDeviceQX740R() override;
+
+    // The one driver object of the process, or none.
+    static TClassDeviceQX740R* Instance();
+
+    ProfileModel& Model() { return model_; }
+    const std::filesystem::path& ConfigFolder() const { return configDir_; }
+    void SetPageObserver(DevicePageObserver* observer) { page_ = observer; }
+    // Called with (report-rate code, DPI level) after every status report was handled.
+    void SetStatusListener(std::function<void(int, int)> listener) {
+        statusListener_ = std::move(listener);
+    }
+
+    bool ReadProfile();
+    // Returns false when the mouse was not written completely (the files hold the profile anyway).
+    bool WriteProfile(bool setActive, bool full);
+    void ApplyHostSettings(int profile) override;
+    bool ReadChunked(std::uint16_t address, int count);
+    bool WriteChunked(std::uint16_t address, int count, std::span<const std::uint8_t> data,
+                      bool toSettings);
+
+    // TClassDevice
+    void OnArrived() override;
+    bool HandleInput(std::uint8_t reportId, std::span<const std::uint8_t> data) override;
+    std::uint8_t OutputReportId() const override { return kMouseReportId; }
+    std::uint8_t TickReportId() const override { return 0; }
+    bool Matches(const HidDevice& device) const override;
+    void OnProfileShown(int i) override;
+    void ShowActiveProfile(bool windowWasVisible) override;
+    void DiscardEdits(bool programEnds) override;
+    bool ApplyEdits(bool makeHome) override;
+    bool ResetToFactory() override;
+    bool IsFreeProfileFileName(const std::filesystem::path& path) const override;
+    bool TransferProfileFile(bool import, int profile, const std::filesystem::path& path) override;
+    AssignmentSlot* ButtonSlot(int button, int profile) override {
+        return model_.ButtonSlot(button, profile);
+    }
+    ProfileImage::TextField* LaunchPath(int button, int profile) override {
+        return model_.LaunchPath(button, profile);
+    }
+    ProfileImage::TextField* SendText(int button, int profile) override {
+        return model_.SendText(button, profile);
+    }
+    ProfileImage* ProfileRef(int profile) override { return model_.ProfileRef(profile); }
+    bool SupportsLightSync() const override { return false; }
+    bool ShowsDpiGroup() const override { return false; }
+    bool ShowsReportRateGroup() const override { return false; }
+    bool ShowsShiftItem() const override { return false; }
+    std::string FirmwareFileCaption() const override { return "QX740R F/W file"; }
+    void DeleteOwnFiles() override;
+    std::string DeviceImageFile() const override { return "QX740R/Device_Image.bmp"; }
+    std::string DisplayName() const override { return "ZARKEMO-4100"; }
+    int LightSyncMask() const override { return 2; }
+    std::uint16_t MinFirmwareVersion() const override { return 0x0100; }
+    std::uint16_t MaxFirmwareVersion() const override { return 0x0199; }
+    std::string ProfileFileExt() const override { return ".QX740R"; }
+    std::string ProfileFileCaption() const override { return "QX740R Profile"; }
+    bool SupportsFirmwareUpdate() const override { return true; }
+    int FirmwareLoaderKind() const override { return 2; }
+    std::string FirmwareFileMask() const override {
+        return "HK-QX740R-VB58LNW-\?\?\?\?\?\?-*.\?\?-\?\?\?\?-\?\?\?\?";
+    }
+    std::string FirmwareImageTag() const override { return {}; }
+
+  protected:
+    int& ActiveProfileRef() override { return model_.activeProfile; }
+    int& ShownProfileRef() override { return model_.shownProfile; }
+    int& HomeProfileRef() override { return model_.homeProfile; }
+
+  private:
+    void HandleStatus(std::span<const std::uint8_t> data);
+    void HandleReadAnswer(std::span<const std::uint8_t> data);
+
+    std::filesystem::path configDir_;
+    DesktopMouseSettings* desktop_;
+    ProfileModel model_;
+    DevicePageObserver defaultPage_;
+    DevicePageObserver* page_ = &defaultPage_;
+    std::function<void(int, int)> statusListener_;
+};
+
+}  // namespace zk

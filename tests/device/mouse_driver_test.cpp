@@ -1,0 +1,387 @@
+// The mouse driver against the simulated mouse, in process, on a fake clock.
+#include "device/mouse_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "device/device_wiring.h"
+#include "device/preset_assignments.h"
+#include "device/profile_files.h"
+#include "platform/fakes/fake_desktop_mouse_settings.h"
+#include "qorlib/ini_int.h"
+#include "support/temp_dir.h"
+#include "tools/sim/sim_control.h"
+
+namespace zk {
+namespace {
+
+using sim::Fault;
+
+std::vector<int> Repeat(int command, int times) {
+    return std::vector<int>(times, command);
+}
+
+std::vector<int> Concat(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> out;
+    for (const auto& p : parts) {
+        out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+}
+
+class RecordingHost : public DeviceHost {
+  public:
+    void SetBusy(bool on) override { busy.push_back(on); }
+    void PostButtonAction(int wParam) override { actions.push_back(wParam); }
+    bool IsHeldByLoader(const TClassDevice&) const override { return loaderHolds; }
+    std::vector<bool> busy;
+    std::vector<int> actions;
+    bool loaderHolds = false;
+};
+
+struct Rig {
+    explicit Rig(std::uint16_t version = 0x0100) : mouse(world.AddMouse(version)) {
+        hid = std::make_unique<HidController>(world.Bus().CreateBackend());
+        dev = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(clock), dir.path(),
+                                                   &desktop, &host);
+        wiring = ConnectDevice(*hid, *dev, [this](int r) { checks.push_back(r); });
+    }
+    ~Rig() { wiring.Disconnect(); }
+
+    std::vector<std::uint8_t> MouseSettings() {
+        return {mouse.Settings().begin(), mouse.Settings().end()};
+    }
+    ProfileImage& Profile(int i) { return dev->Model().profiles[static_cast<std::size_t>(i)]; }
+    // Sends a 63-byte report 4 as if the mouse had sent it.
+    bool Inject(std::vector<std::uint8_t> data) {
+        data.resize(63);
+        return dev->DispatchInput(dev->Device(), 4, data);
+    }
+
+    FakeClock clock;
+    test::TempDir dir;
+    sim::SimWorld world{clock};
+    sim::SimMouse& mouse;
+    std::unique_ptr<HidController> hid;
+    FakeDesktopMouseSettings desktop;
+    RecordingHost host;
+    std::unique_ptr<TClassDeviceQX740R> dev;
+    DeviceWiring wiring;
+    std::vector<int> checks;
+};
+
+TEST(MouseDriverTest, ArrivalReadsTheWholeMouseIn72Exchanges) {
+    Rig rig;
+    rig.mouse.Plug();
+    EXPECT_EQ(rig.checks, std::vector<int>{1});
+    EXPECT_TRUE(rig.dev->IsPlugged());
+    EXPECT_TRUE(rig.dev->IsProfileLoaded());
+    EXPECT_EQ(rig.dev->Version(), 0x0100);
+    EXPECT_EQ(rig.dev->ProductName(), "ZARKEMO-4100");
+    // Status, one settings read, 70 block reads; the factory mouse needs no write-back.
+    EXPECT_EQ(rig.mouse.TrafficCommands(), Concat({{1}, Repeat(3, 71)}));
+    ASSERT_EQ(rig.mouse.Traffic().back().length, 25);
+    EXPECT_EQ(rig.mouse.Traffic().back().address, 0xC000 + 69 * 59);
+    EXPECT_TRUE(std::equal(rig.mouse.Buttons().begin(), rig.mouse.Buttons().end(),
+                           rig.dev->Model().mirror.buttons.begin()));
+    // Each exchange keeps the 2 ms report spacing on the clock, nothing more.
+    EXPECT_GE(rig.clock.NowMs(), 2 * 71);
+    EXPECT_LT(rig.clock.NowMs(), 5000);
+}
+
+TEST(MouseDriverTest, WritesSendOnlyWhatChanged) {
+    Rig rig;
+    rig.mouse.Plug();
+
+    rig.mouse.ClearTraffic();
+    EXPECT_TRUE(rig.dev->WriteProfile(true, true));
+    const std::vector<int> block = Concat({{6}, Repeat(4, 9)});
+    EXPECT_EQ(rig.mouse.TrafficCommands(),
+              Concat({{2, 5}, block, block, block, block, block, block, block, block, {7}}));
+    EXPECT_EQ(rig.mouse.Traffic().size(), 83u);
+
+    rig.mouse.ClearTraffic();
+    EXPECT_TRUE(rig.dev->ApplyEdits(false));
+    EXPECT_EQ(rig.mouse.TrafficCommands(), (std::vector<int>{2, 7}));
+
+    // Button 3 becomes "Copy" (preset #23): block 2 alone goes out.
+    rig.dev->SelectProfile(2);
+    rig.dev->ButtonSlot(2, -1)->assignment = PresetAssignment(23);
+    rig.mouse.ClearTraffic();
+    EXPECT_TRUE(rig.dev->ApplyEdits(true));
+    EXPECT_EQ(rig.mouse.TrafficCommands(), Concat({{2, 6}, Repeat(4, 9), {7}}));
+    EXPECT_EQ(rig.mouse.Traffic()[1].address, 0xC000 + 512 * 2);
+    EXPECT_EQ(rig.mouse.Traffic()[10].length, 40);  // 8 x 59 + 40 = 512
+    EXPECT_EQ(rig.dev->ActiveProfile(), 2);
+    EXPECT_EQ(rig.dev->HomeProfile(), 2);
+    EXPECT_TRUE(std::equal(rig.Profile(2).deviceImage.begin(), rig.Profile(2).deviceImage.end(),
+                           rig.mouse.Buttons().begin()));
+    EXPECT_EQ(ReadActiveProfileSetting(rig.dir.path()), 2);
+    // Busy mode wraps each write.
+    EXPECT_EQ(rig.host.busy, (std::vector<bool>{true, false, true, false, true, false}));
+}
+
+TEST(MouseDriverTest, ResetToFactoryWritesEverything) {
+    Rig rig;
+    rig.mouse.Plug();
+    rig.mouse.ClearTraffic();
+    EXPECT_TRUE(rig.dev->ResetToFactory());
+    EXPECT_EQ(rig.mouse.Traffic().size(), 83u);
+}
+
+TEST(MouseDriverTest, BadSumsOrRepairedRecordsAreWrittenBack) {
+    {
+        Rig rig;
+        rig.mouse.Buttons()[5 * 512 + 510] ^= 0x01;  // block 5's stored sum is wrong
+        rig.mouse.Plug();
+        const auto t = rig.mouse.TrafficCommands();
+        ASSERT_GT(t.size(), 72u);
+        EXPECT_EQ(t[72], 2);
+        EXPECT_EQ(t.back(), 7);
+        // The profile kept its file contents and the mouse has valid sums again.
+        EXPECT_TRUE(std::equal(rig.Profile(0).deviceImage.begin(), rig.Profile(0).deviceImage.end(),
+                               rig.mouse.Buttons().begin()));
+    }
+    {
+        Rig rig;
+        // Button 1's record loses its function code: 00 00 00 01 01 20.
+        rig.mouse.Buttons()[1] = 0;
+        rig.mouse.FixSums();
+        rig.mouse.Plug();
+        const auto t = rig.mouse.TrafficCommands();
+        ASSERT_GT(t.size(), 72u);
+        EXPECT_EQ(t[72], 2);
+        EXPECT_EQ(rig.mouse.Buttons()[1], kFunctionClick);
+        EXPECT_EQ(rig.Profile(0).slots[0].assignment.functionCode(), kFunctionClick);
+    }
+    {
+        Rig rig;
+        rig.mouse.InjectFault(Fault::BadSum);  // a wrong sum in what the mouse answers
+        rig.mouse.Plug();
+        EXPECT_GT(rig.mouse.Traffic().size(), 72u);
+    }
+}
+
+TEST(MouseDriverTest, FailedReadKeepsTheActiveProfileFromItsFile) {
+    Rig rig;
+    // Profile 1 is active and its file holds a DPI of 800.
+    IniWriteInt(rig.dir / "Config_QX740R.ini", "Setting", "ActiveProfile", 1, false);
+    ProfileModel model;
+    model.profiles[1].settings.setDpiValue(0, 800);
+    model.profiles[1].settings.seal();
+    SaveProfiles(model, rig.dir.path(), -1);
+    rig.dev = std::make_unique<TClassDeviceQX740R>(rig.hid.get(), EventWait(rig.clock),
+                                                   rig.dir.path(), &rig.desktop, &rig.host);
+    rig.wiring.Disconnect();
+    rig.wiring = ConnectDevice(*rig.hid, *rig.dev);
+
+    rig.mouse.Settings()[6] = 0x58;  // what the mouse holds differs: 600 DPI
+    rig.mouse.Settings()[7] = 0x02;
+    rig.mouse.FixSums();
+    rig.mouse.InjectFault(Fault::LoseEcho, 1);
+    rig.mouse.Plug();
+    EXPECT_EQ(rig.mouse.TrafficCommands(), std::vector<int>{1});  // no write after a failed read
+    EXPECT_GE(rig.clock.NowMs(), 5000);
+    EXPECT_EQ(rig.Profile(1).settings.dpiValue(0), 800);
+    EXPECT_EQ(ReadProfileFile(ProfileFileName(rig.dir.path(), 1)).image.settings.dpiValue(0), 800);
+    EXPECT_TRUE(rig.dev->IsProfileLoaded());
+}
+
+TEST(MouseDriverTest, FirmwareVersionWindow) {
+    const std::vector<std::pair<std::uint16_t, bool>> cases = {
+        {0x00FF, false}, {0x0100, true}, {0x0199, true}, {0x019A, false}};
+    for (const auto& [version, supported] : cases) {
+        SCOPED_TRACE(version);
+        Rig rig(version);
+        rig.mouse.Plug();
+        EXPECT_TRUE(rig.dev->IsPlugged());
+        EXPECT_EQ(rig.dev->IsSupported(), supported);
+        if (!supported) {
+            EXPECT_TRUE(rig.mouse.Traffic().empty());  // every command refused
+            EXPECT_FALSE(rig.dev->SendCommand(1));
+            rig.mouse.PressDpiButton();  // its reports are ignored
+            EXPECT_EQ(rig.Profile(0).settings.dpiLevel(), 0);
+            EXPECT_TRUE(rig.mouse.Traffic().empty());
+        } else {
+            EXPECT_EQ(rig.mouse.Traffic().size(), 72u);
+        }
+    }
+}
+
+TEST(MouseDriverTest, EchoFaultsAndUnplugging) {
+    Rig rig;
+    rig.mouse.Plug();
+
+    // A wrong echo does not end the wait: the exchange fails after 5000 ms of the clock.
+    rig.mouse.InjectFault(Fault::WrongEcho);
+    std::int64_t start = rig.clock.NowMs();
+    EXPECT_FALSE(rig.dev->SendCommand(1));
+    EXPECT_GE(rig.clock.NowMs() - start, 5000);
+    EXPECT_LE(rig.clock.NowMs() - start, 5002);
+
+    // A late echo arrives after the exchange has failed.
+    rig.mouse.InjectFault(Fault::LateEcho);
+    EXPECT_FALSE(rig.dev->SendCommand(1));
+    EXPECT_TRUE(rig.dev->SendCommand(1));
+
+    // Unplugging during the wait ends it at once with failure.
+    rig.mouse.InjectFault(Fault::UnplugInside);
+    start = rig.clock.NowMs();
+    EXPECT_FALSE(rig.dev->SendCommand(1));
+    EXPECT_LT(rig.clock.NowMs() - start, 10);
+    EXPECT_EQ(rig.checks, (std::vector<int>{1, -1}));
+    EXPECT_FALSE(rig.dev->IsPlugged());
+    EXPECT_EQ(rig.dev->Version(), -1);
+    EXPECT_FALSE(rig.dev->IsProfileLoaded());
+
+    // Back again: a new connection, read anew.
+    rig.mouse.Plug();
+    EXPECT_EQ(rig.checks, (std::vector<int>{1, -1, 1}));
+    EXPECT_EQ(rig.dev->ConnectionCount(), 2);
+}
+
+TEST(MouseDriverTest, UnplugInTheMiddleOfAWriteFailsIt) {
+    Rig rig;
+    rig.mouse.Plug();
+    rig.dev->ButtonSlot(0, -1)->assignment = PresetAssignment(5);
+    rig.mouse.ClearTraffic();
+    rig.mouse.InjectFault(Fault::UnplugInside, 1);  // pulled out as the session begins
+    EXPECT_FALSE(rig.dev->ApplyEdits(false));
+    EXPECT_EQ(rig.mouse.TrafficCommands(), std::vector<int>{2});
+    // The files keep what was applied.
+    EXPECT_EQ(ReadProfileFile(ProfileFileName(rig.dir.path(), 0)).image.slots[0].assignment,
+              PresetAssignment(5));
+}
+
+TEST(MouseDriverTest, OneMouseAtATimeAndVirtualDevices) {
+    Rig rig;
+    rig.mouse.Plug();
+    const std::string first = rig.dev->Device()->Path();
+    sim::SimMouse& second = rig.world.AddMouse();
+    second.Plug();
+    EXPECT_EQ(rig.dev->Device()->Path(), first);
+    EXPECT_EQ(rig.checks, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(second.Traffic().empty());
+    // When the first goes, the second is taken at the same change.
+    rig.mouse.Unplug();
+    EXPECT_EQ(rig.dev->Device()->Path(), second.VendorPath());
+    EXPECT_EQ(second.Traffic().size(), 72u);
+
+    Rig virt;
+    virt.dev->SetVirtual(true);
+    EXPECT_EQ(virt.dev->CheckDevice(), 1);
+    EXPECT_EQ(virt.dev->CheckDevice(), 1);
+    EXPECT_TRUE(virt.dev->IsSupported());
+    EXPECT_TRUE(virt.dev->IsAvailable(true));
+    EXPECT_FALSE(virt.dev->IsPlugged());
+}
+
+TEST(MouseDriverTest, OnlyTheVendorInterfaceMatches) {
+    Rig rig;
+    rig.mouse.Plug();
+    int matching = 0;
+    for (const HidDevice* d : rig.hid->Devices()) {
+        matching += rig.dev->Matches(*d) ? 1 : 0;
+    }
+    EXPECT_EQ(rig.hid->Devices().size(), 3u);
+    EXPECT_EQ(matching, 1);
+}
+
+TEST(MouseDriverTest, CommandLengthLimitsAndLoaderHold) {
+    Rig rig;
+    rig.mouse.Plug();
+    rig.mouse.ClearTraffic();
+    std::vector<std::uint8_t> data(252, 0xAB);
+    EXPECT_FALSE(rig.dev->SendCommand(5, 0xBE00, data, 252));
+    EXPECT_TRUE(rig.mouse.Traffic().empty());
+    EXPECT_TRUE(rig.dev->SendCommand(1, 0, std::span(data).first(59), 59));
+    ASSERT_EQ(rig.mouse.Traffic().size(), 1u);
+    EXPECT_EQ(rig.mouse.Traffic()[0].length, 59);
+
+    rig.host.loaderHolds = true;
+    EXPECT_FALSE(rig.dev->SendCommand(1));
+    EXPECT_FALSE(rig.dev->SendFeature(1, data));
+    EXPECT_EQ(rig.mouse.Traffic().size(), 1u);
+}
+
+TEST(MouseDriverTest, StatusReportsAndReadAnswers) {
+    Rig rig;
+    rig.mouse.Plug();
+    SettingsBlock& s = rig.Profile(0).settings;
+    struct Case {
+        std::uint8_t rate, level;
+        int wantRate, wantLevel;
+    };
+    const std::vector<Case> cases = {{3, 0, 8, 0}, {2, 2, 2, 0}, {1, 1, 1, 1}, {8, 0, 8, 0}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(rig.Inject({1, c.rate, c.level}));
+        EXPECT_EQ(s.reportRate(), c.wantRate) << int(c.rate);
+        EXPECT_EQ(s.dpiLevel(), c.wantLevel) << int(c.level);
+        EXPECT_EQ(rig.dev->Model().mirror.settings.reportRate(), c.wantRate);
+        EXPECT_EQ(rig.dev->Model().mirror.settings.dpiLevel(), c.wantLevel);
+    }
+    // A level in use gets enabled.
+    s.setDpiEnabled(1, 0);
+    rig.Inject({1, 8, 1});
+    EXPECT_EQ(s.dpiEnabled(1), 1);
+
+    auto mirror = rig.dev->Model().mirror;
+    std::vector<std::uint8_t> answer = {3, 0x10, 0xBE, 8};
+    answer.resize(63, 0xEE);
+    EXPECT_TRUE(rig.Inject(answer));  // 0xBE10 + 8 passes 0xBE17: ignored
+    EXPECT_EQ(rig.dev->Model().mirror, mirror);
+    answer = {3, 0xC5, 0xCF, 59};
+    answer.resize(63, 0xEE);
+    EXPECT_TRUE(rig.Inject(answer));  // ends exactly at 0xD000: stored
+    EXPECT_EQ(rig.dev->Model().mirror.buttons[0xFC5], 0xEE);
+    EXPECT_EQ(rig.dev->Model().mirror.buttons[0xFFF], 0xEE);
+
+    // Other ids or lengths are not taken.
+    std::vector<std::uint8_t> shortReport(62, 1);
+    EXPECT_FALSE(rig.dev->DispatchInput(rig.dev->Device(), 4, shortReport));
+    std::vector<std::uint8_t> other(63, 1);
+    EXPECT_FALSE(rig.dev->DispatchInput(rig.dev->Device(), 5, other));
+}
+
+TEST(MouseDriverTest, ChangesMadeOnTheMouseAndButtonActions) {
+    Rig rig;
+    rig.mouse.Plug();
+    std::vector<std::pair<int, int>> statuses;
+    rig.dev->SetStatusListener([&](int rate, int level) { statuses.push_back({rate, level}); });
+    rig.mouse.PressDpiButton();
+    rig.mouse.PressReportRateButton();
+    EXPECT_EQ(statuses, (std::vector<std::pair<int, int>>{{8, 1}, {1, 1}}));
+    EXPECT_EQ(rig.Profile(0).settings.dpiLevel(), 1);
+    EXPECT_EQ(rig.Profile(0).settings.reportRate(), 1);
+
+    rig.dev->SetTableIndex(1);
+    rig.mouse.SendButtonAction(5);
+    EXPECT_EQ(rig.host.actions, std::vector<int>{5 + 256});
+}
+
+TEST(MouseDriverTest, HostSettingsGoToTheDesktopOnlyWhenTheMouseIsThere) {
+    Rig rig;
+    rig.desktop.doubleClickMs = 500;
+    rig.desktop.wheelLines = 3;
+    rig.dev->ApplyHostSettings(0);
+    EXPECT_TRUE(rig.desktop.writes.empty());  // not plugged in
+    rig.mouse.Plug();
+    // The factory profile: 550 ms differs, 3 lines do not.
+    using W = FakeDesktopMouseSettings::Write;
+    using S = FakeDesktopMouseSettings::Setting;
+    EXPECT_EQ(rig.desktop.writes, (std::vector<W>{{S::DoubleClickTime, 550}}));
+    rig.Profile(0).host.setWheelLines(7);
+    rig.desktop.writes.clear();
+    rig.dev->ApplyHostSettings(0);
+    EXPECT_EQ(rig.desktop.writes, (std::vector<W>{{S::WheelScrollLines, 7}}));
+    // Unreadable wheel lines are left alone.
+    rig.desktop.wheelLines.reset();
+    rig.Profile(0).host.setWheelLines(9);
+    rig.desktop.writes.clear();
+    rig.dev->ApplyHostSettings(0);
+    EXPECT_TRUE(rig.desktop.writes.empty());
+}
+
+}  // namespace
+}  // namespace zk

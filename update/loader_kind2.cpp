@@ -33,7 +33,7 @@ Kind2Loader::~Kind2Loader() {
 
 void Kind2Loader::PollLoaderDevice() {
     if (loader_ != nullptr && loader_->IsCheckedOut() && !loader_->IsPluggedIn()) {
-        qCInfo(lcLoader) << "loader device left";
+        qCDebug(lcLoader) << "loader device left";
         controller_.CheckIn(loader_);
         loader_ = nullptr;
     }
@@ -44,7 +44,7 @@ void Kind2Loader::PollLoaderDevice() {
         loader_ = controller_.CheckOutByCallback(
             [](HidDevice& device) { return MatchesLoaderDevice(device); });
         if (loader_ != nullptr) {
-            qCInfo(lcLoader) << "loader device" << loader_->Path().c_str() << "checked out";
+            qCDebug(lcLoader) << "loader device" << loader_->Path().c_str() << "checked out";
         }
     }
     if (HidIsUsable(loader_)) {

@@ -138,6 +138,17 @@ std::string SimLoader::Path() const {
     return "sim:loader" + std::to_string(index_);
 }
 
+void SimLoader::Schedule(std::int64_t delayMs, std::function<void()> action) {
+    // The id is known only after CallAfter returns; a callback due at once on a clock that runs
+    // it later still finds it.
+    auto id = std::make_shared<ClockTimerId>(0);
+    *id = clock_->CallAfter(delayMs, [this, id, action = std::move(action)] {
+        pending_.erase(std::remove(pending_.begin(), pending_.end(), *id), pending_.end());
+        action();
+    });
+    pending_.push_back(*id);
+}
+
 void SimLoader::InjectFault(LoaderFault fault, int count) {
     faults_[fault] += count;
 }
@@ -167,8 +178,8 @@ std::optional<std::string> SimLoader::OnMouseString(int index) {
     }
     stringStep_ = 0;
     switching_ = true;
-    pending_.push_back(clock_->CallAfter(0, [this] { mouse_->Unplug(); }));
-    pending_.push_back(clock_->CallAfter(kRestartMs, [this] { Appear(); }));
+    Schedule(0, [this] { mouse_->Unplug(); });
+    Schedule(kRestartMs, [this] { Appear(); });
     return std::string();
 }
 
@@ -185,12 +196,12 @@ void SimLoader::Leave(bool mouseReturns) {
     if (!mouseReturns) {
         return;
     }
-    pending_.push_back(clock_->CallAfter(kRestartMs, [this] {
+    Schedule(kRestartMs, [this] {
         if (flashed_ && versionAfterFlash_) {
             mouse_->SetVersion(*versionAfterFlash_);
         }
         mouse_->Plug();
-    }));
+    });
 }
 
 int SimLoader::OnOutput(std::span<const std::uint8_t> report) {
@@ -222,18 +233,18 @@ int SimLoader::OnOutput(std::span<const std::uint8_t> report) {
             }
             break;
         case SimLoaderFlash::Event::Reboot:
-            pending_.push_back(clock_->CallAfter(latencyMs_ + 10, [this] { Leave(true); }));
+            Schedule(latencyMs_ + 10, [this] { Leave(true); });
             break;
         case SimLoaderFlash::Event::None:
             break;
     }
     std::vector<std::uint8_t> input(1 + answer.size(), 0);
     std::copy(answer.begin(), answer.end(), input.begin() + 1);
-    pending_.push_back(clock_->CallAfter(delay, [this, input] {
+    Schedule(delay, [this, input] {
         if (present_) {
             bus_->SendInput(*endpoint_, input);
         }
-    }));
+    });
     return static_cast<int>(report.size());
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,6 +73,8 @@ class SimLoader {
     bool TakeFault(LoaderFault fault);
     void Appear();
     void Leave(bool mouseReturns);
+    // Runs `action` after `delayMs` on the clock; cancelled when the loader is destroyed.
+    void Schedule(std::int64_t delayMs, std::function<void()> action);
 
     SimHidBus* bus_;
     Clock* clock_;

@@ -44,17 +44,8 @@ void BM_Kind2FlashAt1msLatency(benchmark::State& state) {
             });
         }
     };
-    QObject::connect(&controller, &zk::HidController::DeviceChange, [&] {
-        checkMouse();
-        loader.PollLoaderDevice();
-    });
-    QObject::connect(&controller, &zk::HidController::DeviceData,
-                     [&](zk::HidDevice* d, quint8 id, const QByteArray& data) {
-                         loader.LoaderListener(
-                             d, id,
-                             std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                       static_cast<std::size_t>(data.size())));
-                     });
+    QObject::connect(&controller, &zk::HidController::DeviceChange, checkMouse);
+    zk::ConnectLoader(controller, loader);
     mouse.Plug();
 
     zk::FirmwareImage image;

@@ -131,4 +131,23 @@ bool Kind2Loader::RunLoaderKind2(const std::function<HidDevice*()>& mouse,
     return back;
 }
 
+void LoaderWiring::Disconnect() {
+    QObject::disconnect(change);
+    QObject::disconnect(data);
+}
+
+LoaderWiring ConnectLoader(HidController& hid, Kind2Loader& loader) {
+    LoaderWiring w;
+    w.change = QObject::connect(&hid, &HidController::DeviceChange, &hid,
+                                [&loader] { loader.PollLoaderDevice(); });
+    w.data = QObject::connect(&hid, &HidController::DeviceData, &hid,
+                              [&loader](HidDevice* d, quint8 reportId, const QByteArray& bytes) {
+                                  loader.LoaderListener(
+                                      d, reportId,
+                                      {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                       static_cast<std::size_t>(bytes.size())});
+                              });
+    return w;
+}
+
 }  // namespace zk

@@ -68,4 +68,14 @@ class Kind2Loader final : private Kind2Link {
     Kind2Reply reply_{};
 };
 
+// Connects the loader to the controller's events for programs without a main window (zarkemo-ctl,
+// tests, benchmarks): PollLoaderDevice on every device change, LoaderListener with every input
+// report. Connect it after the device objects so that it runs after them.
+struct LoaderWiring {
+    QMetaObject::Connection change;
+    QMetaObject::Connection data;
+    void Disconnect();
+};
+LoaderWiring ConnectLoader(HidController& hid, Kind2Loader& loader);
+
 }  // namespace zk

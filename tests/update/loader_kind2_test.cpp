@@ -40,17 +40,8 @@ struct Kind2Fixture : ::testing::Test {
     int holdReleases = 0;
 
     Kind2Fixture() {
-        QObject::connect(&controller, &HidController::DeviceChange, [this] {
-            CheckMouse();
-            loader.PollLoaderDevice();
-        });
-        QObject::connect(&controller, &HidController::DeviceData,
-                         [this](HidDevice* d, quint8 id, const QByteArray& data) {
-                             loader.LoaderListener(
-                                 d, id,
-                                 std::span(reinterpret_cast<const uint8_t*>(data.constData()),
-                                           static_cast<size_t>(data.size())));
-                         });
+        QObject::connect(&controller, &HidController::DeviceChange, [this] { CheckMouse(); });
+        ConnectLoader(controller, loader);
         progress.SetProgressTarget(&target);
         loader.SetReleaseHold([this] { ++holdReleases; });
         simLoader.SetVersionAfterFlash(0x0105);

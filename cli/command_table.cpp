@@ -11,6 +11,7 @@ const CliGroup kGroups[] = {
     {"profile", "profile files (\".QX740R\")", ProfileCommands},
     {"macro", "single macro files (\".macro\")", MacroCommands},
     {"macro-store", "the macro store (\"macro.qor\")", MacroStoreCommands},
+    {"firmware", "firmware files and the firmware update of the mouse", FirmwareCommands},
 };
 
 void PrintGroupHelp(const CliGroup& group, std::ostream& out) {

@@ -11,6 +11,12 @@ endif()
 if(ZK_WERROR)
   target_compile_options(zk_build_flags INTERFACE -Werror)
 endif()
+if(ZK_LIBFUZZER)
+  # Every library a fuzz target links must carry the coverage instrumentation, or libFuzzer sees
+  # only the target's own few lines.
+  target_compile_options(zk_build_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(zk_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
 if(ZK_SANITIZE)
   target_compile_options(zk_build_flags INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer

@@ -52,7 +52,7 @@ std::string_view EmbeddedColumnText(int language) {
 }
 
 bool ParseTextId(std::string_view digits, int& id) {
-    if (digits.empty() || digits.size() > 5) {
+    if (digits.empty() || digits.size() > 4) {  // a table has far fewer than 10000 rows
         return false;
     }
     id = 0;

@@ -104,6 +104,8 @@ int TClassDevice::CheckDevice() {
         productName_.clear();
         profileLoaded_ = false;
         busy_ = false;
+        builtInFirmware_.useLines = false;
+        builtInFirmware_.lines.clear();
         PrepareBuiltInFirmware();
         OnRemoved();
         lastTraffic_ = wait_.clock().NowMs();

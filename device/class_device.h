@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,7 +82,8 @@ class TClassDevice {
     virtual bool HandleInput(std::uint8_t /*reportId*/, std::span<const std::uint8_t> /*data*/) {
         return false;
     }
-    virtual void PrepareBuiltInFirmware() {}
+    // Sets the built-in firmware; the base has none.
+    virtual void PrepareBuiltInFirmware() { builtInFirmware_ = BuiltInFirmware{}; }
     virtual std::uint8_t GuardReportId() const { return 0; }
     virtual std::uint8_t LoaderReportId() const { return 0; }
     virtual std::uint8_t TickReportId() const { return 0; }
@@ -127,6 +129,20 @@ class TClassDevice {
     virtual int FirmwareLoaderKind() const = 0;
     virtual std::string FirmwareFileMask() const = 0;
     virtual std::string FirmwareImageTag() const = 0;
+    // Version and image sum from a firmware file name (without folder); either output may be
+    // null, both start at -1.
+    virtual bool ParseFirmwareFileName(std::string_view name, int* version, int* sum) const = 0;
+
+    // The firmware that ships with the program: a binary image placed at address 0 (the image
+    // is not owned), or HEX text lines when `useLines` is set.
+    struct BuiltInFirmware {
+        std::string name;
+        std::vector<std::string> lines;
+        int version = -1;
+        std::span<const std::uint8_t> image;
+        bool useLines = false;
+    };
+    const BuiltInFirmware& BuiltIn() const { return builtInFirmware_; }
 
   protected:
     // The profile indexes; a model with a profile model keeps them there.
@@ -135,6 +151,7 @@ class TClassDevice {
     virtual int& HomeProfileRef() { return homeProfile_; }
 
     DeviceHost& Host() const { return *host_; }
+    BuiltInFirmware& BuiltInRef() { return builtInFirmware_; }
     const EventWait& Waiter() const { return wait_; }
     void SetProfileLoaded(bool loaded) { profileLoaded_ = loaded; }
 
@@ -165,6 +182,7 @@ class TClassDevice {
     int homeProfile_ = 0;
     int shownProfile_ = 0;
     int tableIndex_ = 0;
+    BuiltInFirmware builtInFirmware_;
 };
 
 }  // namespace zk

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "device/profile_files.h"
+#include "update/builtin_firmware.h"
+#include "update/firmware_file_name.h"
 
 Q_LOGGING_CATEGORY(lcMouse, "zk.device.qx740r")
 
@@ -281,6 +283,25 @@ bool TClassDeviceQX740R::TransferProfileFile(bool import, int profile,
 
 void TClassDeviceQX740R::DeleteOwnFiles() {
     zk::DeleteOwnFiles(configDir_);
+}
+
+bool TClassDeviceQX740R::ParseFirmwareFileName(std::string_view name, int* version,
+                                               int* sum) const {
+    return zk::ParseFirmwareFileName(name, version, sum);
+}
+
+void TClassDeviceQX740R::PrepareBuiltInFirmware() {
+    int version = -1;
+    if (ParseFirmwareFileName(kBuiltInFirmwareName, &version, nullptr) &&
+        version >= MinFirmwareVersion() && version <= MaxFirmwareVersion()) {
+        BuiltInFirmware& firmware = BuiltInRef();
+        firmware.name = kBuiltInFirmwareName;
+        firmware.version = version;
+        firmware.image = BuiltInFirmwareImage().first(kBuiltInFirmwareLength);
+        return;
+    }
+    TClassDevice::PrepareBuiltInFirmware();
+    Host().ShowPlainMessage(DisplayName() + ", \"" + kBuiltInFirmwareName + "\" define Error!");
 }
 
 }  // namespace zk

@@ -103,6 +103,8 @@ class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplie
         return "HK-QX740R-VB58LNW-\?\?\?\?\?\?-*.\?\?-\?\?\?\?-\?\?\?\?";
     }
     std::string FirmwareImageTag() const override { return {}; }
+    bool ParseFirmwareFileName(std::string_view name, int* version, int* sum) const override;
+    void PrepareBuiltInFirmware() override;
 
   protected:
     int& ActiveProfileRef() override { return model_.activeProfile; }

@@ -7,7 +7,7 @@
 
 namespace zk::test {
 
-struct RecordingProgress final : ProgressTarget {
+struct RecordingProgress : ProgressTarget {
     struct Bar {
         int minimum;
         int maximum;

@@ -1,0 +1,43 @@
+// One firmware update of a device object, for hosts without the main window (zarkemo-ctl) and as
+// the core that the main window's update driver runs: the flags that the device layer asks about
+// while the update runs (an update runs; this device is being updated; the loader still holds
+// it, so its normal traffic is refused), and the loader of the device's kind.
+#pragma once
+
+#include "device/class_device.h"
+#include "platform/event_wait.h"
+#include "platform/hid/hid_controller.h"
+#include "update/firmware_image.h"
+#include "update/loader_kind2.h"
+#include "update/progress_target.h"
+
+namespace zk {
+
+class DeviceFirmwareUpdate {
+  public:
+    DeviceFirmwareUpdate(HidController& hid, const EventWait& wait, UpdateProgress& progress);
+
+    // The device layer's queries (DeviceHost).
+    bool Running() const { return running_; }
+    bool IsBeingUpdated(const TClassDevice& device) const { return running_ && device_ == &device; }
+    bool IsHeldByLoader(const TClassDevice& device) const {
+        return loaderHold_ && device_ == &device;
+    }
+
+    // Runs the loader of the device's kind (2 or 3) on `image`, with the flags set around it.
+    // True when the update succeeded (the state texts say how it went).
+    bool Run(TClassDevice& device, const FirmwareImage& image);
+
+    // The kind 2 loader; its owner connects it to the controller's events (ConnectLoader).
+    Kind2Loader& Kind2() { return kind2_; }
+
+  private:
+    const EventWait& wait_;
+    UpdateProgress& progress_;
+    Kind2Loader kind2_;
+    bool running_ = false;
+    bool loaderHold_ = false;
+    const TClassDevice* device_ = nullptr;
+};
+
+}  // namespace zk

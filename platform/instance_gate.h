@@ -1,0 +1,76 @@
+// The single-instance gate: a per-user lock that marks the running instance (and ends with its
+// process, so a crash never blocks the next start), the running instance's message endpoint, and
+// the two messages a second instance sends it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/process_control.h"
+
+namespace zk {
+
+// The name that both the lock and the endpoint are named from.
+inline constexpr char kInstanceName[] = "HK-QX74R-VB58LNW Gaming Device Semaphore";
+
+inline constexpr uint32_t kWmUser = 0x400;
+inline constexpr uint32_t UM_QUIT_INSTANCE = kWmUser + 111;
+inline constexpr uint32_t UM_SHOW_INSTANCE = kWmUser + 113;
+// Carried by every instance message; a message without it is ignored.
+inline constexpr uint32_t InstanceGuard = 0x5A4B3431;
+inline constexpr uint16_t CodeExit = 0x51E1;
+inline constexpr uint16_t CodeExitDelete = 0x51ED;
+
+struct InstanceMessage {
+    uint32_t message = 0;  // UM_QUIT_INSTANCE or UM_SHOW_INSTANCE
+    uint16_t code = 0;     // CodeExit or CodeExitDelete
+    uint32_t guard = 0;    // InstanceGuard
+
+    bool operator==(const InstanceMessage&) const = default;
+};
+
+// Wire form: message (u32), code (u16), guard (u32), little-endian.
+inline constexpr size_t kInstanceMessageSize = 10;
+std::array<uint8_t, kInstanceMessageSize> EncodeInstanceMessage(const InstanceMessage& message);
+std::optional<InstanceMessage> DecodeInstanceMessage(std::span<const uint8_t> bytes);
+
+// Whether the running instance acts on the message: the guard must match, and the code must be
+// one that the message takes (quit: CodeExit or CodeExitDelete; show: CodeExit).
+bool IsAcceptedInstanceMessage(const InstanceMessage& message);
+
+class InstanceGate {
+public:
+    virtual ~InstanceGate() = default;
+
+    // Takes the per-user lock; true when this is the only instance. Kept until the process ends
+    // or the gate is destroyed.
+    virtual bool TryLock() = 0;
+
+    // Opens this instance's endpoint (only after start-up succeeded, so a starting or failed
+    // instance is never found). Accepted messages reach `handler` on the GUI thread.
+    virtual bool OpenEndpoint(std::function<void(const InstanceMessage&)> handler) = 0;
+
+    // Sends a message to the running instance's endpoint and waits briefly for its receipt.
+    // Returns the running instance's process, opened before the message goes out (learned from
+    // the endpoint itself, so it cannot be mistaken for another process); the handle is not valid
+    // when the process could not be opened. Nothing when no instance of this user listens.
+    virtual std::optional<ProcessHandle> SendToRunningInstance(const InstanceMessage& message) = 0;
+};
+
+// The gate of this user's session (on Linux a lock file and a local socket in the user's runtime
+// folder). `name` replaces kInstanceName in tests.
+std::unique_ptr<InstanceGate> CreateInstanceGate(const std::string& name = kInstanceName);
+
+// What a second instance does: with `exitRequest`, tells the running instance to quit
+// (CodeExitDelete when `deleteFiles`), waits up to `waitMs` for its process to end and ends it by
+// force when it does not; otherwise asks it to show its window. Returns whether an instance was
+// found.
+bool NotifyRunningInstance(InstanceGate& gate, bool exitRequest, bool deleteFiles,
+                           int waitMs = 5000);
+
+}  // namespace zk

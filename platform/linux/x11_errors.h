@@ -1,0 +1,19 @@
+// Xlib ends the process on any protocol error unless an error handler is installed. The desktop
+// services ask about windows that may vanish at any moment, so their connections register here:
+// errors on them are logged at debug level and otherwise ignored; errors on other connections go
+// to the handler that was installed before.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace zk {
+
+void IgnoreX11ErrorsOn(Display* display);
+void ForgetX11Display(Display* display);
+
+// Opens a connection to the default display with errors ignored; nullptr when there is none.
+Display* OpenQuietDisplay();
+// Closes a connection opened by OpenQuietDisplay.
+void CloseQuietDisplay(Display* display);
+
+}  // namespace zk

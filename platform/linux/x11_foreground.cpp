@@ -1,0 +1,96 @@
+#include "platform/event_wait.h"
+#include "platform/foreground.h"
+#include "platform/linux/desktop_log.h"
+#include "platform/linux/evdev_scan_codes.h"
+#include "platform/linux/x11_errors.h"
+#include "platform/virtual_keys.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <vector>
+
+namespace zk {
+namespace {
+
+// How long the desktop may take to activate the window.
+constexpr int kActivationWaitMs = 500;
+
+bool KeycodeDown(const char keys[32], int keycode) {
+    return keycode > 0 && keycode < 256 && (keys[keycode / 8] & (1 << (keycode % 8))) != 0;
+}
+
+std::vector<int> KeycodesOf(Display* display, int virtualKey) {
+    std::vector<int> codes;
+    auto addScan = [&](int scan, bool extended) {
+        if (const auto key = LinuxKeyOfSet1(scan, extended)) {
+            codes.push_back(*key + kEvdevKeycodeOffset);
+        }
+    };
+    switch (virtualKey) {
+        case kVkShift: addScan(0x2A, false); addScan(0x36, false); return codes;
+        case kVkControl: addScan(0x1D, false); addScan(0x1D, true); return codes;
+        case kVkMenu: addScan(0x38, false); addScan(0x38, true); return codes;
+        default: break;
+    }
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        // Letters are where the layout puts them.
+        const KeyCode code = XKeysymToKeycode(display, XK_a + (virtualKey - 'A'));
+        if (code != 0) codes.push_back(code);
+        return codes;
+    }
+    if (const auto scan = ScanCodeOfVirtualKeyUs(virtualKey)) {
+        addScan(scan->scanCode, scan->extended);
+    }
+    return codes;
+}
+
+}  // namespace
+
+bool ForceForeground(QWindow* window) {
+    if (window == nullptr) return false;
+    if (window->isActive()) return true;
+    if (window->windowStates() & Qt::WindowMinimized) {
+        window->showNormal();
+    } else {
+        window->show();
+    }
+    window->raise();
+    window->requestActivate();
+    return EventWait().WaitUntil([window] { return window->isActive(); }, kActivationWaitMs);
+}
+
+bool IsKeyDown(int virtualKey) {
+    Display* display = OpenQuietDisplay();
+    if (display == nullptr) return false;
+    bool down = false;
+    unsigned int buttonMask = 0;
+    switch (virtualKey) {
+        case kVkLButton: buttonMask = Button1Mask; break;
+        case kVkMButton: buttonMask = Button2Mask; break;
+        case kVkRButton: buttonMask = Button3Mask; break;
+        default: break;
+    }
+    if (buttonMask != 0) {
+        // The pointer state holds logical buttons: button 1 is the primary one, swapped or not.
+        Window root = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        int wx = 0;
+        int wy = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+        down = (mask & buttonMask) != 0;
+    } else {
+        char keys[32] = {};
+        XQueryKeymap(display, keys);
+        for (int code : KeycodesOf(display, virtualKey)) down = down || KeycodeDown(keys, code);
+    }
+    CloseQuietDisplay(display);
+    return down;
+}
+
+}  // namespace zk

@@ -1,0 +1,26 @@
+// Key capture on X11: the RECORD extension reports every key event of the server (typed or sent
+// through XTEST) on a connection of its own, read on the GUI thread through a socket notifier.
+// Keys are translated from evdev key codes to PC set-1 scan codes.
+#pragma once
+
+#include "platform/key_capture.h"
+
+#include <memory>
+
+namespace zk {
+
+class X11KeyCapture : public KeyCapture {
+public:
+    X11KeyCapture();
+    ~X11KeyCapture() override;
+
+    void SetCallback(HookKeyCallback callback) override;
+    bool SetKeyboardHook(bool on) override;
+    bool IsHookInstalled() const override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace zk

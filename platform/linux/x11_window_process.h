@@ -1,0 +1,19 @@
+// Which process owns an X11 window: its _NET_WM_PID property, or, for clients that do not set
+// it, the X-Resource extension's answer for the window's client. And the program file of a
+// process.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
+
+namespace zk {
+
+std::optional<int> ProcessIdOfWindow(Display* display, Window window);
+
+// Full path of the process's executable ("/proc/PID/exe"); empty when it cannot be read (the
+// process ended or belongs to another user).
+std::string ExecutablePathOfProcess(int processId);
+
+}  // namespace zk

@@ -14,16 +14,19 @@ std::array<uint8_t, kInstanceMessageSize> EncodeInstanceMessage(const InstanceMe
 }
 
 std::optional<InstanceMessage> DecodeInstanceMessage(std::span<const uint8_t> bytes) {
-    if (bytes.size() != kInstanceMessageSize) return std::nullopt;
+    if (bytes.size() != kInstanceMessageSize)
+        return std::nullopt;
     return InstanceMessage{GetU32LE(bytes, 0), GetU16LE(bytes, 4), GetU32LE(bytes, 6)};
 }
 
 bool IsAcceptedInstanceMessage(const InstanceMessage& message) {
-    if (message.guard != InstanceGuard) return false;
+    if (message.guard != InstanceGuard)
+        return false;
     if (message.message == UM_QUIT_INSTANCE) {
         return message.code == CodeExit || message.code == CodeExitDelete;
     }
-    if (message.message == UM_SHOW_INSTANCE) return message.code == CodeExit;
+    if (message.message == UM_SHOW_INSTANCE)
+        return message.code == CodeExit;
     return false;
 }
 
@@ -34,9 +37,11 @@ bool NotifyRunningInstance(InstanceGate& gate, bool exitRequest, bool deleteFile
     const InstanceMessage quit{UM_QUIT_INSTANCE, deleteFiles ? CodeExitDelete : CodeExit,
                                InstanceGuard};
     const std::optional<ProcessHandle> process = gate.SendToRunningInstance(quit);
-    if (!process) return false;
+    if (!process)
+        return false;
     // An instance that cannot be opened still got the message; nothing waits for it then.
-    if (QorWindow_IsProcessExist(*process, waitMs)) TerminateProcess(*process);
+    if (QorWindow_IsProcessExist(*process, waitMs))
+        TerminateProcess(*process);
     return true;
 }
 

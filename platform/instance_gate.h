@@ -44,7 +44,7 @@ std::optional<InstanceMessage> DecodeInstanceMessage(std::span<const uint8_t> by
 bool IsAcceptedInstanceMessage(const InstanceMessage& message);
 
 class InstanceGate {
-public:
+  public:
     virtual ~InstanceGate() = default;
 
     // Takes the per-user lock; true when this is the only instance. Kept until the process ends

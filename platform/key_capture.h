@@ -12,7 +12,7 @@
 namespace zk {
 
 class KeyCapture {
-public:
+  public:
     virtual ~KeyCapture() = default;
 
     // The receiver of the keys (replaces the previous one; an empty callback takes nothing).

@@ -9,7 +9,7 @@ namespace zk {
 // An open process (on Linux a process file descriptor, which stays tied to that very process even
 // if its id is reused). Move-only; closes itself.
 class ProcessHandle {
-public:
+  public:
     ProcessHandle() = default;
     ProcessHandle(int64_t processId, int nativeHandle);
     ~ProcessHandle();
@@ -24,7 +24,7 @@ public:
     int NativeHandle() const { return native_; }
     void Close();
 
-private:
+  private:
     int64_t processId_ = 0;
     int native_ = -1;
 };

@@ -28,7 +28,7 @@ struct StartOutcome {
 };
 
 class ProgramStarter {
-public:
+  public:
     virtual ~ProgramStarter() = default;
 
     // Opens `path` as a double click would: an executable file is started detached (no
@@ -46,7 +46,6 @@ std::unique_ptr<ProgramStarter> CreateProgramStarter();
 // Waits until the process has ended (true) or `timeoutMs` passed or the application is closing
 // down (false), while events keep flowing; uses no CPU while waiting. A process that this program
 // started is reaped. An invalid handle gives false at once.
-bool WaitForProcessEnd(const ProcessHandle& process, std::int64_t timeoutMs,
-                       const EventWait& wait);
+bool WaitForProcessEnd(const ProcessHandle& process, std::int64_t timeoutMs, const EventWait& wait);
 
 }  // namespace zk

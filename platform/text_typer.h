@@ -8,7 +8,7 @@
 namespace zk {
 
 class TextTyper {
-public:
+  public:
     virtual ~TextTyper() = default;
     // Types `text` (UTF-16; a lone surrogate is skipped). Line feed types Enter, tab types Tab.
     // Returns false when the desktop cannot take typed input (the text is then not typed).

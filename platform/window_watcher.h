@@ -12,8 +12,8 @@
 namespace zk {
 
 struct TopLevelWindow {
-    uint64_t window = 0;     // the desktop's window id
-    int64_t processId = 0;   // the owning process
+    uint64_t window = 0;      // the desktop's window id
+    int64_t processId = 0;    // the owning process
     std::string programPath;  // full path of the owning program's executable (UTF-8)
 
     bool operator==(const TopLevelWindow&) const = default;
@@ -24,7 +24,7 @@ enum class WindowChange { Created, Destroyed };
 using WindowChangeCallback = std::function<void(WindowChange change, const TopLevelWindow&)>;
 
 class WindowWatcher {
-public:
+  public:
     virtual ~WindowWatcher() = default;
 
     // Starts reporting changes to `callback` on the GUI thread. Returns false when this desktop

@@ -9,7 +9,7 @@ PACKAGES=(
   libhidapi-dev libudev-dev libusb-1.0-0-dev libjpeg-dev libfontconfig-dev
   libx11-dev libxext-dev libxtst-dev libxres-dev libxkbcommon-dev libxkbcommon-x11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-utils xdotool xterm
+  xvfb xauth x11-utils x11-xkb-utils xdotool xterm libglib2.0-bin gsettings-desktop-schemas
   fonts-noto-cjk fonts-liberation fonts-dejavu-core
   binutils
 )

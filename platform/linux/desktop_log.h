@@ -5,9 +5,9 @@
 
 namespace zk {
 
-Q_DECLARE_LOGGING_CATEGORY(lcX11)        // X11 connection, window watching, keys, typing
-Q_DECLARE_LOGGING_CATEGORY(lcInstance)   // the single-instance lock and its messages
-Q_DECLARE_LOGGING_CATEGORY(lcProcess)    // starting, opening and waiting for processes
+Q_DECLARE_LOGGING_CATEGORY(lcX11)              // X11 connection, window watching, keys, typing
+Q_DECLARE_LOGGING_CATEGORY(lcInstance)         // the single-instance lock and its messages
+Q_DECLARE_LOGGING_CATEGORY(lcProcess)          // starting, opening and waiting for processes
 Q_DECLARE_LOGGING_CATEGORY(lcDesktopSettings)  // desktop mouse settings
 
 }  // namespace zk

@@ -18,14 +18,16 @@ constexpr int kGsettingsTimeoutMs = 5000;
 constexpr char kKdeSection[] = "KDE";
 
 std::optional<int> ParseInt(std::string_view text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.remove_suffix(1);
     // gsettings prints typed values of other integer types with their type ("uint32 3").
     if (const auto space = text.rfind(' '); space != std::string_view::npos) {
         text.remove_prefix(space + 1);
     }
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
     return value;
 }
 
@@ -33,16 +35,19 @@ std::optional<int> ParseInt(std::string_view text) {
 
 GnomeMouseSettings::GnomeMouseSettings(std::string program) : program_(std::move(program)) {}
 
-std::optional<std::string> GnomeMouseSettings::Run(const std::vector<std::string>& arguments) const {
+std::optional<std::string> GnomeMouseSettings::Run(
+    const std::vector<std::string>& arguments) const {
     QStringList words;
-    for (const std::string& word : arguments) words << QString::fromStdString(word);
+    for (const std::string& word : arguments)
+        words << QString::fromStdString(word);
     QProcess process;
     process.setProgram(QString::fromStdString(program_));
     process.setArguments(words);
     bool finished = false;
     QObject::connect(&process, &QProcess::finished, [&] { finished = true; });
     QObject::connect(&process, &QProcess::errorOccurred, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) finished = true;
+        if (error == QProcess::FailedToStart)
+            finished = true;
     });
     process.start();
     EventWait().WaitUntil([&] { return finished; }, kGsettingsTimeoutMs);
@@ -53,8 +58,8 @@ std::optional<std::string> GnomeMouseSettings::Run(const std::vector<std::string
         return std::nullopt;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qCDebug(lcDesktopSettings) << "gsettings" << words << "failed:"
-                                   << process.readAllStandardError().trimmed();
+        qCDebug(lcDesktopSettings)
+            << "gsettings" << words << "failed:" << process.readAllStandardError().trimmed();
         return std::nullopt;
     }
     return process.readAllStandardOutput().toStdString();
@@ -66,14 +71,17 @@ std::optional<int> GnomeMouseSettings::DoubleClickTimeMs() const {
 }
 
 bool GnomeMouseSettings::SetDoubleClickTimeMs(int milliseconds) {
-    if (DoubleClickTimeMs() == milliseconds) return true;
+    if (DoubleClickTimeMs() == milliseconds)
+        return true;
     const bool ok =
         Run({"set", kMouseSchema, "double-click", std::to_string(milliseconds)}).has_value();
     qCDebug(lcDesktopSettings) << "GNOME double-click time set to" << milliseconds << ok;
     return ok;
 }
 
-std::optional<int> GnomeMouseSettings::WheelScrollLines() const { return std::nullopt; }
+std::optional<int> GnomeMouseSettings::WheelScrollLines() const {
+    return std::nullopt;
+}
 
 bool GnomeMouseSettings::SetWheelScrollLines(int lines) {
     qCDebug(lcDesktopSettings) << "GNOME keeps no wheel scroll lines; not applied:" << lines;
@@ -89,7 +97,8 @@ std::optional<int> KdeMouseSettings::ReadKey(const char* key) const {
 }
 
 bool KdeMouseSettings::WriteKey(const char* key, int value) {
-    if (ReadKey(key) == value) return true;
+    if (ReadKey(key) == value)
+        return true;
     const bool ok = IniWriteString(file_, kKdeSection, key, std::to_string(value));
     qCDebug(lcDesktopSettings) << "KDE" << key << "set to" << value << "in" << file_.c_str() << ok;
     return ok;
@@ -107,7 +116,9 @@ std::optional<int> KdeMouseSettings::WheelScrollLines() const {
     return ReadKey("WheelScrollLines");
 }
 
-bool KdeMouseSettings::SetWheelScrollLines(int lines) { return WriteKey("WheelScrollLines", lines); }
+bool KdeMouseSettings::SetWheelScrollLines(int lines) {
+    return WriteKey("WheelScrollLines", lines);
+}
 
 bool NoDesktopMouseSettings::SetDoubleClickTimeMs(int milliseconds) {
     qCDebug(lcDesktopSettings) << "no known desktop (" << desktop_.c_str()
@@ -126,7 +137,8 @@ std::unique_ptr<DesktopMouseSettings> CreateDesktopMouseSettingsFor(
     std::istringstream names(currentDesktop);
     std::string name;
     while (std::getline(names, name, ':')) {
-        if (name == "KDE") return std::make_unique<KdeMouseSettings>(configHome / "kdeglobals");
+        if (name == "KDE")
+            return std::make_unique<KdeMouseSettings>(configHome / "kdeglobals");
         if (name == "GNOME" || name == "Unity" || name == "Budgie") {
             return std::make_unique<GnomeMouseSettings>();
         }

@@ -14,7 +14,7 @@
 namespace zk {
 
 class GnomeMouseSettings : public DesktopMouseSettings {
-public:
+  public:
     // `program`: the gsettings program (looked up in PATH when it has no slash).
     explicit GnomeMouseSettings(std::string program = "gsettings");
 
@@ -24,13 +24,13 @@ public:
     std::optional<int> WheelScrollLines() const override;
     bool SetWheelScrollLines(int lines) override;
 
-private:
+  private:
     std::optional<std::string> Run(const std::vector<std::string>& arguments) const;
     std::string program_;
 };
 
 class KdeMouseSettings : public DesktopMouseSettings {
-public:
+  public:
     // `kdeglobals`: the file (normally $XDG_CONFIG_HOME/kdeglobals).
     explicit KdeMouseSettings(std::filesystem::path kdeglobals);
 
@@ -40,7 +40,7 @@ public:
     std::optional<int> WheelScrollLines() const override;
     bool SetWheelScrollLines(int lines) override;
 
-private:
+  private:
     std::optional<int> ReadKey(const char* key) const;
     bool WriteKey(const char* key, int value);
     std::filesystem::path file_;
@@ -48,7 +48,7 @@ private:
 
 // No known desktop: reads are empty, writes fail, and the debug log says so.
 class NoDesktopMouseSettings : public DesktopMouseSettings {
-public:
+  public:
     explicit NoDesktopMouseSettings(std::string desktop) : desktop_(std::move(desktop)) {}
     std::string DesktopName() const override { return "none"; }
     std::optional<int> DoubleClickTimeMs() const override { return std::nullopt; }
@@ -56,7 +56,7 @@ public:
     std::optional<int> WheelScrollLines() const override { return std::nullopt; }
     bool SetWheelScrollLines(int lines) override;
 
-private:
+  private:
     std::string desktop_;
 };
 

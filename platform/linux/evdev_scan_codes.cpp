@@ -83,20 +83,24 @@ constexpr Row kRows[] = {
 
 std::optional<Set1Key> Set1OfLinuxKey(int linuxKey) {
     for (const Row& row : kRows) {
-        if (row.linuxKey == linuxKey) return Set1Key{row.scanCode, row.extended, row.media};
+        if (row.linuxKey == linuxKey)
+            return Set1Key{row.scanCode, row.extended, row.media};
     }
-    if (linuxKey >= 1 && linuxKey <= 88) return Set1Key{linuxKey, false, false};
+    if (linuxKey >= 1 && linuxKey <= 88)
+        return Set1Key{linuxKey, false, false};
     return std::nullopt;
 }
 
 std::optional<int> LinuxKeyOfSet1(int scanCode, bool extended) {
-    if (extended && (scanCode == 0x71 || scanCode == 0x72)) scanCode |= 0x80;
+    if (extended && (scanCode == 0x71 || scanCode == 0x72))
+        scanCode |= 0x80;
     if (!extended && scanCode >= 1 && scanCode <= 88 &&
         Set1OfLinuxKey(scanCode) == Set1Key{scanCode, false, false}) {
         return scanCode;
     }
     for (const Row& row : kRows) {
-        if (row.scanCode == scanCode && row.extended == extended) return row.linuxKey;
+        if (row.scanCode == scanCode && row.extended == extended)
+            return row.linuxKey;
     }
     return std::nullopt;
 }

@@ -12,6 +12,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QVariant>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,16 +23,17 @@ namespace {
 constexpr int kSendTimeoutMs = 2000;
 
 bool IsPrivateFolder(const std::filesystem::path& folder) {
-    struct stat info{};
-    if (::lstat(folder.c_str(), &info) != 0) return false;
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0)
+        return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
 std::string FileBaseOf(const std::string& name) {
     std::string base;
     for (char c : name) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-';
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
         base += plain ? c : '_';
     }
     return base + "-" + std::to_string(::geteuid());
@@ -45,7 +47,8 @@ struct PeerCredentials {
 std::optional<PeerCredentials> PeerOf(int fd) {
     ucred credentials{};
     socklen_t size = sizeof(credentials);
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return std::nullopt;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return std::nullopt;
     return PeerCredentials{credentials.pid, credentials.uid};
 }
 
@@ -63,14 +66,16 @@ bool WaitFd(int fd, short events, int timeoutMs) {
 
 std::filesystem::path PrivateRuntimeFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
-        if (IsPrivateFolder(runtime)) return runtime;
+        if (IsPrivateFolder(runtime))
+            return runtime;
         qCWarning(lcInstance) << "XDG_RUNTIME_DIR" << runtime
                               << "is not a private folder of this user; not used";
     }
     const char* tmp = std::getenv("TMPDIR");
     std::filesystem::path folder = (tmp != nullptr && *tmp) ? tmp : "/tmp";
     folder /= "zarkemo-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
     if (!IsPrivateFolder(folder)) {
         qCWarning(lcInstance) << "the runtime folder" << folder.c_str()
                               << "belongs to someone else or is open to others; not used";
@@ -101,7 +106,8 @@ LocalInstanceGate::~LocalInstanceGate() {
         state_->server->close();
         std::filesystem::remove(SocketPath());
     }
-    if (state_->lockFd >= 0) ::close(state_->lockFd);
+    if (state_->lockFd >= 0)
+        ::close(state_->lockFd);
 }
 
 std::filesystem::path LocalInstanceGate::SocketPath() const {
@@ -109,7 +115,8 @@ std::filesystem::path LocalInstanceGate::SocketPath() const {
 }
 
 bool LocalInstanceGate::TryLock() {
-    if (state_->lockFd >= 0) return true;
+    if (state_->lockFd >= 0)
+        return true;
     if (state_->folder.empty()) {
         qCWarning(lcInstance) << "no private runtime folder; running without the instance lock";
         return true;
@@ -132,8 +139,10 @@ bool LocalInstanceGate::TryLock() {
 bool LocalInstanceGate::OpenEndpoint(std::function<void(const InstanceMessage&)> handler) {
     State& s = *state_;
     s.handler = std::move(handler);
-    if (s.server) return true;
-    if (s.folder.empty()) return false;
+    if (s.server)
+        return true;
+    if (s.folder.empty())
+        return false;
     const QString path = QString::fromStdString(SocketPath().string());
     // Only the lock holder gets here, so a socket file left over is a crashed instance's.
     QLocalServer::removeServer(path);
@@ -160,14 +169,17 @@ void LocalInstanceGate::State::Accept() {
         }
         QObject::connect(socket, &QLocalSocket::readyRead, [this, socket] { Read(socket); });
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->bytesAvailable() > 0) Read(socket);
+        if (socket->bytesAvailable() > 0)
+            Read(socket);
     }
 }
 
 void LocalInstanceGate::State::Read(QLocalSocket* socket) {
     // One message per connection.
-    if (socket->property("zkRead").toBool()) return;
-    if (socket->bytesAvailable() < static_cast<qint64>(kInstanceMessageSize)) return;
+    if (socket->property("zkRead").toBool())
+        return;
+    if (socket->bytesAvailable() < static_cast<qint64>(kInstanceMessageSize))
+        return;
     socket->setProperty("zkRead", true);
     const QByteArray bytes = socket->read(kInstanceMessageSize);
     const auto message = DecodeInstanceMessage(
@@ -185,7 +197,8 @@ void LocalInstanceGate::State::Read(QLocalSocket* socket) {
     socket->disconnectFromServer();
     qCDebug(lcInstance) << "instance message" << message->message << "code" << Qt::hex
                         << message->code;
-    if (handler) handler(*message);
+    if (handler)
+        handler(*message);
 }
 
 std::optional<ProcessHandle> LocalInstanceGate::SendToRunningInstance(
@@ -193,10 +206,12 @@ std::optional<ProcessHandle> LocalInstanceGate::SendToRunningInstance(
     const std::string path = SocketPath().string();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (state_->folder.empty() || path.size() >= sizeof(address.sun_path)) return std::nullopt;
+    if (state_->folder.empty() || path.size() >= sizeof(address.sun_path))
+        return std::nullopt;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0)
+        return std::nullopt;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
@@ -214,9 +229,11 @@ std::optional<ProcessHandle> LocalInstanceGate::SendToRunningInstance(
     const auto bytes = EncodeInstanceMessage(message);
     size_t written = 0;
     while (written < bytes.size()) {
-        if (!WaitFd(fd, POLLOUT, kSendTimeoutMs)) break;
+        if (!WaitFd(fd, POLLOUT, kSendTimeoutMs))
+            break;
         const ssize_t n = ::send(fd, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         written += static_cast<size_t>(n);
     }
     if (written != bytes.size()) {
@@ -225,7 +242,8 @@ std::optional<ProcessHandle> LocalInstanceGate::SendToRunningInstance(
     }
     // The receipt (or the closed connection) tells that the instance has read the message.
     char receipt = 0;
-    if (WaitFd(fd, POLLIN, kSendTimeoutMs)) (void)::recv(fd, &receipt, 1, 0);
+    if (WaitFd(fd, POLLIN, kSendTimeoutMs))
+        (void)::recv(fd, &receipt, 1, 0);
     return process;
 }
 

@@ -12,7 +12,7 @@
 namespace zk {
 
 class LocalInstanceGate : public InstanceGate {
-public:
+  public:
     // `folder`: where the lock and the socket live (empty: the user's runtime folder).
     explicit LocalInstanceGate(const std::string& name, std::filesystem::path folder = {});
     ~LocalInstanceGate() override;
@@ -23,7 +23,7 @@ public:
 
     std::filesystem::path SocketPath() const;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -22,7 +22,7 @@ namespace zk {
 namespace {
 
 bool IsExecutableFile(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(path.c_str(), X_OK) == 0;
 }
@@ -30,7 +30,8 @@ bool IsExecutableFile(const std::string& path) {
 // Spawns argv[0] with argv; the child's id, or the error text.
 std::optional<pid_t> Spawn(const std::vector<std::string>& argv, std::string* error) {
     std::vector<char*> pointers;
-    for (const std::string& word : argv) pointers.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& word : argv)
+        pointers.push_back(const_cast<char*>(word.c_str()));
     pointers.push_back(nullptr);
     pid_t pid = 0;
     posix_spawnattr_t attributes;
@@ -61,7 +62,8 @@ StartOutcome SpawnDetached(const std::vector<std::string>& argv) {
     // not allocate.
     std::vector<char*> pointers;
     pointers.reserve(argv.size() + 1);
-    for (const std::string& word : argv) pointers.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& word : argv)
+        pointers.push_back(const_cast<char*>(word.c_str()));
     pointers.push_back(nullptr);
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -95,8 +97,8 @@ StartOutcome SpawnDetached(const std::vector<std::string>& argv) {
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
     if (n != sizeof(result) || result != 0) {
-        outcome.error = "cannot start \"" + argv[0] + "\": " +
-                        std::strerror(n == sizeof(result) ? result : ECHILD);
+        outcome.error = "cannot start \"" + argv[0] +
+                        "\": " + std::strerror(n == sizeof(result) ? result : ECHILD);
         return outcome;
     }
     outcome.started = true;
@@ -106,14 +108,17 @@ StartOutcome SpawnDetached(const std::vector<std::string>& argv) {
 }  // namespace
 
 std::string FindProgram(const std::string& program) {
-    if (program.find('/') != std::string::npos) return IsExecutableFile(program) ? program : "";
+    if (program.find('/') != std::string::npos)
+        return IsExecutableFile(program) ? program : "";
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        if (folder.empty()) continue;
+        if (folder.empty())
+            continue;
         const std::string candidate = folder + "/" + program;
-        if (IsExecutableFile(candidate)) return candidate;
+        if (IsExecutableFile(candidate))
+            return candidate;
     }
     return {};
 }
@@ -137,7 +142,8 @@ StartOutcome PosixProgramStarter::OpenPath(const std::string& path) {
             outcome = SpawnDetached({opener, path});
         }
     }
-    if (!outcome.started) qCWarning(lcProcess) << outcome.error.c_str();
+    if (!outcome.started)
+        qCWarning(lcProcess) << outcome.error.c_str();
     return outcome;
 }
 
@@ -149,8 +155,8 @@ StartOutcome PosixProgramStarter::StartProgram(const std::string& path,
     if (verb == StartVerb::RunAs) {
         const std::string elevator = FindProgram(elevator_);
         if (elevator.empty()) {
-            outcome.error = "cannot start \"" + path + "\" with administrator rights: " +
-                            elevator_ + " is not installed";
+            outcome.error = "cannot start \"" + path +
+                            "\" with administrator rights: " + elevator_ + " is not installed";
             qCWarning(lcProcess) << outcome.error.c_str();
             return outcome;
         }
@@ -175,7 +181,8 @@ std::unique_ptr<ProgramStarter> CreateProgramStarter() {
 
 bool WaitForProcessEnd(const ProcessHandle& process, std::int64_t timeoutMs,
                        const EventWait& wait) {
-    if (!process.IsValid()) return false;
+    if (!process.IsValid())
+        return false;
     bool ended = false;
     QSocketNotifier notifier(process.NativeHandle(), QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
@@ -184,7 +191,8 @@ bool WaitForProcessEnd(const ProcessHandle& process, std::int64_t timeoutMs,
     });
     // It may have ended before the notifier was watching.
     ended = QorWindow_IsProcessExist(process, 0) == false;
-    if (!ended) wait.WaitUntil([&] { return ended; }, timeoutMs);
+    if (!ended)
+        wait.WaitUntil([&] { return ended; }, timeoutMs);
     if (ended) {
         // Reap it when it is our child (for other processes this finds nothing).
         siginfo_t info{};

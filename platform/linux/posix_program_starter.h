@@ -9,7 +9,7 @@
 namespace zk {
 
 class PosixProgramStarter : public ProgramStarter {
-public:
+  public:
     // `opener` opens non-executable files ("xdg-open"), `elevator` starts elevated programs
     // ("pkexec"); each is looked up in PATH when it has no slash.
     explicit PosixProgramStarter(std::string opener = "xdg-open", std::string elevator = "pkexec");
@@ -18,7 +18,7 @@ public:
     StartOutcome StartProgram(const std::string& path, const std::vector<std::string>& arguments,
                               StartVerb verb) override;
 
-private:
+  private:
     std::string opener_;
     std::string elevator_;
 };

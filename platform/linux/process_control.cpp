@@ -17,7 +17,9 @@ namespace zk {
 ProcessHandle::ProcessHandle(int64_t processId, int nativeHandle)
     : processId_(processId), native_(nativeHandle) {}
 
-ProcessHandle::~ProcessHandle() { Close(); }
+ProcessHandle::~ProcessHandle() {
+    Close();
+}
 
 ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept
     : processId_(other.processId_), native_(other.native_) {
@@ -37,12 +39,14 @@ ProcessHandle& ProcessHandle::operator=(ProcessHandle&& other) noexcept {
 }
 
 void ProcessHandle::Close() {
-    if (native_ >= 0) ::close(native_);
+    if (native_ >= 0)
+        ::close(native_);
     native_ = -1;
 }
 
 ProcessHandle OpenProcessById(int64_t processId) {
-    if (processId <= 0) return {};
+    if (processId <= 0)
+        return {};
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(processId), 0));
     if (fd < 0) {
         qCDebug(lcProcess) << "cannot open process" << processId << ":" << std::strerror(errno);
@@ -53,15 +57,18 @@ ProcessHandle OpenProcessById(int64_t processId) {
 
 ProcessHandle OpenWindowProcess(uint64_t window) {
     Display* display = OpenQuietDisplay();
-    if (display == nullptr) return {};
-    const auto pid = ProcessIdOfWindow(display, static_cast<Window>(window));
+    if (display == nullptr)
+        return {};
+    const auto pid = ProcessIdOfWindow(display, static_cast<unsigned long>(window));
     CloseQuietDisplay(display);
-    if (!pid) return {};
+    if (!pid)
+        return {};
     return OpenProcessById(*pid);
 }
 
 bool QorWindow_IsProcessExist(const ProcessHandle& process, int timeoutMs) {
-    if (!process.IsValid()) return false;
+    if (!process.IsValid())
+        return false;
     pollfd entry{process.NativeHandle(), POLLIN, 0};
     int result = 0;
     do {
@@ -80,7 +87,8 @@ bool QorWindow_IsProcessExist(const ProcessHandle& process, int timeoutMs) {
 }
 
 bool TerminateProcess(const ProcessHandle& process) {
-    if (!process.IsValid()) return false;
+    if (!process.IsValid())
+        return false;
     if (::syscall(SYS_pidfd_send_signal, process.NativeHandle(), SIGKILL, nullptr, 0) != 0) {
         qCWarning(lcProcess) << "cannot end process" << process.ProcessId() << ":"
                              << std::strerror(errno);

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 namespace zk {
 namespace {
 
@@ -21,8 +23,8 @@ int OnError(Display* display, XErrorEvent* error) {
         ours = std::find(gDisplays.begin(), gDisplays.end(), display) != gDisplays.end();
     }
     if (ours) {
-        qCDebug(lcX11) << "X error" << error->error_code << "for request"
-                       << error->request_code << "on resource" << Qt::hex << error->resourceid
+        qCDebug(lcX11) << "X error" << error->error_code << "for request" << error->request_code
+                       << "on resource" << Qt::hex << error->resourceid
                        << "(the window went away; ignored)";
         return 0;
     }
@@ -47,12 +49,14 @@ void ForgetX11Display(Display* display) {
 
 Display* OpenQuietDisplay() {
     Display* display = XOpenDisplay(nullptr);
-    if (display != nullptr) IgnoreX11ErrorsOn(display);
+    if (display != nullptr)
+        IgnoreX11ErrorsOn(display);
     return display;
 }
 
 void CloseQuietDisplay(Display* display) {
-    if (display == nullptr) return;
+    if (display == nullptr)
+        return;
     XCloseDisplay(display);
     ForgetX11Display(display);
 }

@@ -4,7 +4,8 @@
 // to the handler that was installed before.
 #pragma once
 
-#include <X11/Xlib.h>
+// Declared as Xlib does, so that this header does not bring Xlib's macros into Qt code.
+using Display = struct _XDisplay;
 
 namespace zk {
 

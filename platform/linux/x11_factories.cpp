@@ -5,9 +5,13 @@
 
 namespace zk {
 
-std::unique_ptr<KeyCapture> CreateKeyCapture() { return std::make_unique<X11KeyCapture>(); }
+std::unique_ptr<KeyCapture> CreateKeyCapture() {
+    return std::make_unique<X11KeyCapture>();
+}
 
-std::unique_ptr<TextTyper> CreateTextTyper() { return std::make_unique<X11TextTyper>(); }
+std::unique_ptr<TextTyper> CreateTextTyper() {
+    return std::make_unique<X11TextTyper>();
+}
 
 std::unique_ptr<WindowWatcher> CreateWindowWatcher() {
     return std::make_unique<X11WindowWatcher>();

@@ -1,16 +1,17 @@
 #include "platform/event_wait.h"
+
 #include "platform/foreground.h"
 #include "platform/linux/desktop_log.h"
 #include "platform/linux/evdev_scan_codes.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/virtual_keys.h"
 
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-
 #include <QGuiApplication>
 #include <QWindow>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace zk {
 namespace {
@@ -30,15 +31,26 @@ std::vector<int> KeycodesOf(Display* display, int virtualKey) {
         }
     };
     switch (virtualKey) {
-        case kVkShift: addScan(0x2A, false); addScan(0x36, false); return codes;
-        case kVkControl: addScan(0x1D, false); addScan(0x1D, true); return codes;
-        case kVkMenu: addScan(0x38, false); addScan(0x38, true); return codes;
-        default: break;
+        case kVkShift:
+            addScan(0x2A, false);
+            addScan(0x36, false);
+            return codes;
+        case kVkControl:
+            addScan(0x1D, false);
+            addScan(0x1D, true);
+            return codes;
+        case kVkMenu:
+            addScan(0x38, false);
+            addScan(0x38, true);
+            return codes;
+        default:
+            break;
     }
     if (virtualKey >= 'A' && virtualKey <= 'Z') {
         // Letters are where the layout puts them.
         const KeyCode code = XKeysymToKeycode(display, XK_a + (virtualKey - 'A'));
-        if (code != 0) codes.push_back(code);
+        if (code != 0)
+            codes.push_back(code);
         return codes;
     }
     if (const auto scan = ScanCodeOfVirtualKeyUs(virtualKey)) {
@@ -50,8 +62,10 @@ std::vector<int> KeycodesOf(Display* display, int virtualKey) {
 }  // namespace
 
 bool ForceForeground(QWindow* window) {
-    if (window == nullptr) return false;
-    if (window->isActive()) return true;
+    if (window == nullptr)
+        return false;
+    if (window->isActive())
+        return true;
     if (window->windowStates() & Qt::WindowMinimized) {
         window->showNormal();
     } else {
@@ -64,14 +78,22 @@ bool ForceForeground(QWindow* window) {
 
 bool IsKeyDown(int virtualKey) {
     Display* display = OpenQuietDisplay();
-    if (display == nullptr) return false;
+    if (display == nullptr)
+        return false;
     bool down = false;
     unsigned int buttonMask = 0;
     switch (virtualKey) {
-        case kVkLButton: buttonMask = Button1Mask; break;
-        case kVkMButton: buttonMask = Button2Mask; break;
-        case kVkRButton: buttonMask = Button3Mask; break;
-        default: break;
+        case kVkLButton:
+            buttonMask = Button1Mask;
+            break;
+        case kVkMButton:
+            buttonMask = Button2Mask;
+            break;
+        case kVkRButton:
+            buttonMask = Button3Mask;
+            break;
+        default:
+            break;
     }
     if (buttonMask != 0) {
         // The pointer state holds logical buttons: button 1 is the primary one, swapped or not.
@@ -87,7 +109,8 @@ bool IsKeyDown(int virtualKey) {
     } else {
         char keys[32] = {};
         XQueryKeymap(display, keys);
-        for (int code : KeycodesOf(display, virtualKey)) down = down || KeycodeDown(keys, code);
+        for (int code : KeycodesOf(display, virtualKey))
+            down = down || KeycodeDown(keys, code);
     }
     CloseQuietDisplay(display);
     return down;

@@ -10,7 +10,7 @@
 namespace zk {
 
 class X11KeyCapture : public KeyCapture {
-public:
+  public:
     X11KeyCapture();
     ~X11KeyCapture() override;
 
@@ -18,7 +18,7 @@ public:
     bool SetKeyboardHook(bool on) override;
     bool IsHookInstalled() const override;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -2,15 +2,15 @@
 
 #include "platform/linux/desktop_log.h"
 
+#include <QTimer>
+#include <map>
+#include <vector>
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
-
-#include <QTimer>
-#include <map>
-#include <vector>
 
 namespace zk {
 
@@ -38,11 +38,16 @@ namespace {
 
 KeySym KeysymOfCharacter(char32_t c) {
     switch (c) {
-        case U'\n': return XK_Return;
-        case U'\r': return XK_Return;
-        case U'\t': return XK_Tab;
-        case U'\b': return XK_BackSpace;
-        default: break;
+        case U'\n':
+            return XK_Return;
+        case U'\r':
+            return XK_Return;
+        case U'\t':
+            return XK_Tab;
+        case U'\b':
+            return XK_BackSpace;
+        default:
+            break;
     }
     const xkb_keysym_t sym = xkb_utf32_to_keysym(c);
     return sym != XKB_KEY_NoSymbol ? sym : static_cast<KeySym>(0x01000000 | c);
@@ -51,7 +56,8 @@ KeySym KeysymOfCharacter(char32_t c) {
 }  // namespace
 
 bool X11TextTyper::State::Open() {
-    if (display != nullptr) return true;
+    if (display != nullptr)
+        return true;
     display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         qCWarning(lcX11) << "typing unavailable: no X display";
@@ -71,18 +77,22 @@ bool X11TextTyper::State::Open() {
 }
 
 std::optional<X11TextTyper::State::Stroke> X11TextTyper::State::FindKey(KeySym keysym) {
-    if (auto it = borrowed.find(keysym); it != borrowed.end()) return Stroke{it->second, false};
+    if (auto it = borrowed.find(keysym); it != borrowed.end())
+        return Stroke{it->second, false};
     XkbStateRec state{};
     XkbGetState(display, XkbUseCoreKbd, &state);
     XkbDescPtr map = XkbGetMap(display, XkbAllClientInfoMask, XkbUseCoreKbd);
-    if (map == nullptr) return std::nullopt;
+    if (map == nullptr)
+        return std::nullopt;
     std::optional<Stroke> found;
     for (int level = 0; level < 2 && !found; ++level) {
         for (int keycode = map->min_key_code; keycode <= map->max_key_code; ++keycode) {
             const int groups = XkbKeyNumGroups(map, keycode);
-            if (groups == 0) continue;
+            if (groups == 0)
+                continue;
             const int group = state.group < groups ? state.group : 0;
-            if (XkbKeyGroupWidth(map, keycode, group) <= level) continue;
+            if (XkbKeyGroupWidth(map, keycode, group) <= level)
+                continue;
             if (XkbKeySymEntry(map, keycode, level, group) == keysym) {
                 found = Stroke{static_cast<KeyCode>(keycode), level == 1};
                 break;
@@ -100,15 +110,18 @@ std::optional<KeyCode> X11TextTyper::State::FreeKeycode() {
     int perCode = 0;
     KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(minCode),
                                        maxCode - minCode + 1, &perCode);
-    if (syms == nullptr) return std::nullopt;
+    if (syms == nullptr)
+        return std::nullopt;
     std::optional<KeyCode> result;
     // From the top: the high codes are the ones no keyboard sends.
     for (int code = maxCode; code >= minCode && !result; --code) {
         bool empty = true;
         for (int i = 0; i < perCode; ++i) {
-            if (syms[(code - minCode) * perCode + i] != NoSymbol) empty = false;
+            if (syms[(code - minCode) * perCode + i] != NoSymbol)
+                empty = false;
         }
-        if (empty) result = static_cast<KeyCode>(code);
+        if (empty)
+            result = static_cast<KeyCode>(code);
     }
     XFree(syms);
     return result;
@@ -140,16 +153,19 @@ void X11TextTyper::State::Tap(const Stroke& stroke) {
     KeyCode shift = 0;
     if (stroke.shift) {
         shift = XKeysymToKeycode(display, XK_Shift_L);
-        if (shift != 0) XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        if (shift != 0)
+            XTestFakeKeyEvent(display, shift, True, CurrentTime);
     }
     XTestFakeKeyEvent(display, stroke.keycode, True, CurrentTime);
     XTestFakeKeyEvent(display, stroke.keycode, False, CurrentTime);
-    if (shift != 0) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    if (shift != 0)
+        XTestFakeKeyEvent(display, shift, False, CurrentTime);
 }
 
 void X11TextTyper::State::Restore() {
     restoreTimer.stop();
-    if (display == nullptr || spareOrder.empty()) return;
+    if (display == nullptr || spareOrder.empty())
+        return;
     for (KeyCode code : spareOrder) {
         KeySym none[2] = {NoSymbol, NoSymbol};
         XChangeKeyboardMapping(display, code, 2, none, 1);
@@ -168,15 +184,21 @@ X11TextTyper::X11TextTyper(int restoreDelayMs) : state_(std::make_unique<State>(
 
 X11TextTyper::~X11TextTyper() {
     state_->Restore();
-    if (state_->display != nullptr) XCloseDisplay(state_->display);
+    if (state_->display != nullptr)
+        XCloseDisplay(state_->display);
 }
 
-void X11TextTyper::RestoreSpareKeys() { state_->Restore(); }
+void X11TextTyper::RestoreSpareKeys() {
+    state_->Restore();
+}
 
-int X11TextTyper::BorrowedKeyCount() const { return static_cast<int>(state_->spareOrder.size()); }
+int X11TextTyper::BorrowedKeyCount() const {
+    return static_cast<int>(state_->spareOrder.size());
+}
 
 bool X11TextTyper::TypeText(std::u16string_view text) {
-    if (!state_->Open()) return false;
+    if (!state_->Open())
+        return false;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -188,12 +210,15 @@ bool X11TextTyper::TypeText(std::u16string_view text) {
         }
         const KeySym keysym = KeysymOfCharacter(c);
         std::optional<State::Stroke> stroke = state_->FindKey(keysym);
-        if (!stroke) stroke = state_->Borrow(keysym);
-        if (!stroke) continue;
+        if (!stroke)
+            stroke = state_->Borrow(keysym);
+        if (!stroke)
+            continue;
         state_->Tap(*stroke);
     }
     XSync(state_->display, False);
-    if (!state_->spareOrder.empty()) state_->restoreTimer.start(state_->restoreDelayMs);
+    if (!state_->spareOrder.empty())
+        state_->restoreTimer.start(state_->restoreDelayMs);
     return true;
 }
 

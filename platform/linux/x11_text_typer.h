@@ -11,7 +11,7 @@
 namespace zk {
 
 class X11TextTyper : public TextTyper {
-public:
+  public:
     // `restoreDelayMs`: how long a borrowed key code keeps its symbol after the last text.
     explicit X11TextTyper(int restoreDelayMs = 1000);
     ~X11TextTyper() override;
@@ -23,7 +23,7 @@ public:
     // How many key codes are borrowed at the moment.
     int BorrowedKeyCount() const;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -1,10 +1,11 @@
 #include "platform/linux/x11_window_process.h"
 
-#include <X11/Xatom.h>
-#include <X11/extensions/XRes.h>
-
 #include <filesystem>
 #include <system_error>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XRes.h>
 
 namespace zk {
 namespace {
@@ -21,25 +22,30 @@ std::optional<int> NetWmPid(Display* display, Window window) {
                            &count, &after, &data) == Success &&
         type == XA_CARDINAL && format == 32 && count == 1 && data != nullptr) {
         const long value = *reinterpret_cast<long*>(data);
-        if (value > 0) pid = static_cast<int>(value);
+        if (value > 0)
+            pid = static_cast<int>(value);
     }
-    if (data != nullptr) XFree(data);
+    if (data != nullptr)
+        XFree(data);
     return pid;
 }
 
 std::optional<int> ClientPid(Display* display, Window window) {
     int event = 0;
     int error = 0;
-    if (!XResQueryExtension(display, &event, &error)) return std::nullopt;
+    if (!XResQueryExtension(display, &event, &error))
+        return std::nullopt;
     XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* values = nullptr;
-    if (XResQueryClientIds(display, 1, &spec, &count, &values) != Success) return std::nullopt;
+    if (XResQueryClientIds(display, 1, &spec, &count, &values) != Success)
+        return std::nullopt;
     std::optional<int> pid;
     for (long i = 0; i < count && !pid; ++i) {
         if (XResGetClientIdType(&values[i]) == XRES_CLIENT_ID_PID) {
             const pid_t value = XResGetClientPid(&values[i]);
-            if (value > 0) pid = value;
+            if (value > 0)
+                pid = value;
         }
     }
     XResClientIdsDestroy(count, values);
@@ -48,8 +54,9 @@ std::optional<int> ClientPid(Display* display, Window window) {
 
 }  // namespace
 
-std::optional<int> ProcessIdOfWindow(Display* display, Window window) {
-    if (auto pid = NetWmPid(display, window)) return pid;
+std::optional<int> ProcessIdOfWindow(Display* display, unsigned long window) {
+    if (auto pid = NetWmPid(display, window))
+        return pid;
     return ClientPid(display, window);
 }
 
@@ -57,7 +64,8 @@ std::string ExecutablePathOfProcess(int processId) {
     std::error_code error;
     const auto path =
         std::filesystem::read_symlink("/proc/" + std::to_string(processId) + "/exe", error);
-    if (error) return {};
+    if (error)
+        return {};
     return path.string();
 }
 

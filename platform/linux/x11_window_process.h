@@ -3,14 +3,14 @@
 // process.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <optional>
 #include <string>
 
+using Display = struct _XDisplay;
+
 namespace zk {
 
-std::optional<int> ProcessIdOfWindow(Display* display, Window window);
+std::optional<int> ProcessIdOfWindow(Display* display, unsigned long window);
 
 // Full path of the process's executable ("/proc/PID/exe"); empty when it cannot be read (the
 // process ended or belongs to another user).

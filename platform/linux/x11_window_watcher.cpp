@@ -4,10 +4,7 @@
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_window_process.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <unistd.h>
-
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -15,6 +12,9 @@
 #include <map>
 #include <optional>
 #include <set>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace zk {
 
@@ -43,7 +43,8 @@ struct X11WindowWatcher::State {
 };
 
 bool X11WindowWatcher::State::Open() {
-    if (display != nullptr) return true;
+    if (display != nullptr)
+        return true;
     display = OpenQuietDisplay();
     if (display == nullptr) {
         unavailable = "no X11 display: window watching is not available on this desktop";
@@ -64,7 +65,8 @@ std::optional<std::vector<Window>> X11WindowWatcher::State::ClientList() {
     if (XGetWindowProperty(display, root, clientListAtom, 0, 1 << 16, False, XA_WINDOW, &type,
                            &format, &count, &after, &data) != Success ||
         type != XA_WINDOW || format != 32) {
-        if (data != nullptr) XFree(data);
+        if (data != nullptr)
+            XFree(data);
         return std::nullopt;
     }
     std::vector<Window> windows(reinterpret_cast<Window*>(data),
@@ -79,7 +81,8 @@ std::vector<Window> X11WindowWatcher::State::MappedRootChildren() {
     Window* children = nullptr;
     unsigned int count = 0;
     std::vector<Window> result;
-    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return result;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0)
+        return result;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
@@ -87,45 +90,53 @@ std::vector<Window> X11WindowWatcher::State::MappedRootChildren() {
             result.push_back(children[i]);
         }
     }
-    if (children != nullptr) XFree(children);
+    if (children != nullptr)
+        XFree(children);
     return result;
 }
 
 std::vector<Window> X11WindowWatcher::State::TopLevels() {
-    if (auto clients = ClientList()) return *clients;
+    if (auto clients = ClientList())
+        return *clients;
     return MappedRootChildren();
 }
 
 std::optional<TopLevelWindow> X11WindowWatcher::State::Describe(Window window) {
     const auto pid = ProcessIdOfWindow(display, window);
-    if (!pid || *pid == static_cast<int>(getpid())) return std::nullopt;
+    if (!pid || *pid == static_cast<int>(getpid()))
+        return std::nullopt;
     TopLevelWindow info;
     info.window = window;
     info.processId = *pid;
     info.programPath = ExecutablePathOfProcess(*pid);
     // A program whose file cannot be read (another user's) is not reported.
-    if (info.programPath.size() < 2) return std::nullopt;
+    if (info.programPath.size() < 2)
+        return std::nullopt;
     return info;
 }
 
 void X11WindowWatcher::State::Added(Window window) {
-    if (known.count(window) != 0) return;
+    if (known.count(window) != 0)
+        return;
     const auto info = Describe(window);
-    if (!info) return;
+    if (!info)
+        return;
     known[window] = *info;
-    qCDebug(lcX11) << "window created" << Qt::hex << window << Qt::dec
-                   << info->programPath.c_str();
-    if (callback) callback(WindowChange::Created, *info);
+    qCDebug(lcX11) << "window created" << Qt::hex << window << Qt::dec << info->programPath.c_str();
+    if (callback)
+        callback(WindowChange::Created, *info);
 }
 
 void X11WindowWatcher::State::Removed(Window window) {
     auto it = known.find(window);
-    if (it == known.end()) return;
+    if (it == known.end())
+        return;
     const TopLevelWindow info = it->second;
     known.erase(it);
     qCDebug(lcX11) << "window destroyed" << Qt::hex << window << Qt::dec
                    << info.programPath.c_str();
-    if (callback) callback(WindowChange::Destroyed, info);
+    if (callback)
+        callback(WindowChange::Destroyed, info);
 }
 
 void X11WindowWatcher::State::Rescan() {
@@ -133,10 +144,13 @@ void X11WindowWatcher::State::Rescan() {
     const std::set<Window> present(now.begin(), now.end());
     std::vector<Window> gone;
     for (const auto& [window, info] : known) {
-        if (present.count(window) == 0) gone.push_back(window);
+        if (present.count(window) == 0)
+            gone.push_back(window);
     }
-    for (Window window : gone) Removed(window);
-    for (Window window : now) Added(window);
+    for (Window window : gone)
+        Removed(window);
+    for (Window window : now)
+        Added(window);
 }
 
 void X11WindowWatcher::State::Handle(const XEvent& event) {
@@ -155,19 +169,23 @@ void X11WindowWatcher::State::Handle(const XEvent& event) {
         case DestroyNotify:
             // A window manager's list may still hold it for a moment; a destroyed window is gone
             // either way.
-            if (event.xdestroywindow.event == root || managed) Removed(event.xdestroywindow.window);
+            if (event.xdestroywindow.event == root || managed)
+                Removed(event.xdestroywindow.window);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void X11WindowWatcher::State::ReadEvents() {
-    if (handling || display == nullptr) return;
+    if (handling || display == nullptr)
+        return;
     handling = true;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (callback) Handle(event);
+        if (callback)
+            Handle(event);
     }
     handling = false;
 }
@@ -181,13 +199,16 @@ X11WindowWatcher::~X11WindowWatcher() {
 
 bool X11WindowWatcher::Start(WindowChangeCallback callback) {
     State& s = *state_;
-    if (!s.Open()) return false;
+    if (!s.Open())
+        return false;
     s.callback = std::move(callback);
-    if (s.notifier) return true;
+    if (s.notifier)
+        return true;
     XSelectInput(s.display, s.root, SubstructureNotifyMask | PropertyChangeMask);
     s.known.clear();
     for (Window window : s.TopLevels()) {
-        if (auto info = s.Describe(window)) s.known[window] = *info;
+        if (auto info = s.Describe(window))
+            s.known[window] = *info;
     }
     s.notifier =
         std::make_unique<QSocketNotifier>(ConnectionNumber(s.display), QSocketNotifier::Read);
@@ -198,13 +219,13 @@ bool X11WindowWatcher::Start(WindowChangeCallback callback) {
     // Xlib may have read events into its queue during a request of ours; the socket is then
     // quiet, so look at the queue (without a system call) before the event loop sleeps.
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-        s.blockConnection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                                             [&s] {
-                                                 if (s.display != nullptr && s.notifier &&
-                                                     XEventsQueued(s.display, QueuedAlready) > 0) {
-                                                     s.ReadEvents();
-                                                 }
-                                             });
+        s.blockConnection =
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&s] {
+                if (s.display != nullptr && s.notifier &&
+                    XEventsQueued(s.display, QueuedAlready) > 0) {
+                    s.ReadEvents();
+                }
+            });
     }
     XFlush(s.display);
     s.ReadEvents();
@@ -213,7 +234,8 @@ bool X11WindowWatcher::Start(WindowChangeCallback callback) {
 
 void X11WindowWatcher::Stop() {
     State& s = *state_;
-    if (s.blockConnection) QObject::disconnect(s.blockConnection);
+    if (s.blockConnection)
+        QObject::disconnect(s.blockConnection);
     if (s.notifier) {
         s.notifier->setEnabled(false);
         s.notifier.release()->deleteLater();
@@ -226,13 +248,17 @@ void X11WindowWatcher::Stop() {
     s.known.clear();
 }
 
-bool X11WindowWatcher::IsActive() const { return state_->notifier != nullptr; }
+bool X11WindowWatcher::IsActive() const {
+    return state_->notifier != nullptr;
+}
 
 std::vector<TopLevelWindow> X11WindowWatcher::CurrentWindows() {
     std::vector<TopLevelWindow> result;
-    if (!state_->Open()) return result;
+    if (!state_->Open())
+        return result;
     for (Window window : state_->TopLevels()) {
-        if (auto info = state_->Describe(window)) result.push_back(*info);
+        if (auto info = state_->Describe(window))
+            result.push_back(*info);
     }
     return result;
 }
@@ -245,6 +271,8 @@ std::string X11WindowWatcher::UnavailableReason() const {
     return state_->unavailable;
 }
 
-int X11WindowWatcher::WakeupCount() const { return state_->wakeups; }
+int X11WindowWatcher::WakeupCount() const {
+    return state_->wakeups;
+}
 
 }  // namespace zk

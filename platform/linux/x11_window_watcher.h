@@ -12,7 +12,7 @@
 namespace zk {
 
 class X11WindowWatcher : public WindowWatcher {
-public:
+  public:
     X11WindowWatcher();
     ~X11WindowWatcher() override;
 
@@ -26,7 +26,7 @@ public:
     // costs nothing).
     int WakeupCount() const;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -12,12 +12,12 @@ struct DeadKey {
 };
 
 constexpr DeadKey kDeadKeys[] = {
-    {XKB_KEY_dead_grave, U'`'},      {XKB_KEY_dead_acute, U'\u00B4'},
-    {XKB_KEY_dead_circumflex, U'^'}, {XKB_KEY_dead_tilde, U'~'},
-    {XKB_KEY_dead_macron, U'\u00AF'}, {XKB_KEY_dead_breve, U'\u02D8'},
-    {XKB_KEY_dead_abovedot, U'\u02D9'}, {XKB_KEY_dead_diaeresis, U'\u00A8'},
+    {XKB_KEY_dead_grave, U'`'},          {XKB_KEY_dead_acute, U'\u00B4'},
+    {XKB_KEY_dead_circumflex, U'^'},     {XKB_KEY_dead_tilde, U'~'},
+    {XKB_KEY_dead_macron, U'\u00AF'},    {XKB_KEY_dead_breve, U'\u02D8'},
+    {XKB_KEY_dead_abovedot, U'\u02D9'},  {XKB_KEY_dead_diaeresis, U'\u00A8'},
     {XKB_KEY_dead_abovering, U'\u02DA'}, {XKB_KEY_dead_doubleacute, U'\u02DD'},
-    {XKB_KEY_dead_caron, U'\u02C7'}, {XKB_KEY_dead_cedilla, U'\u00B8'},
+    {XKB_KEY_dead_caron, U'\u02C7'},     {XKB_KEY_dead_cedilla, U'\u00B8'},
     {XKB_KEY_dead_ogonek, U'\u02DB'},
 };
 
@@ -45,12 +45,17 @@ std::string Utf8Of(char32_t c) {
 
 std::string KeyLabelOfKeysym(uint32_t keysym) {
     for (const DeadKey& dead : kDeadKeys) {
-        if (dead.keysym == keysym) return Utf8Of(dead.character);
+        if (dead.keysym == keysym)
+            return Utf8Of(dead.character);
     }
     // Keypad symbols print digits and operators, but their keys have names of their own.
-    if (keysym >= XKB_KEY_KP_Space && keysym <= XKB_KEY_KP_9) return {};
-    const uint32_t upper = xkb_keysym_to_upper(keysym);
-    const uint32_t character = xkb_keysym_to_utf32(upper);
+    if (keysym >= XKB_KEY_KP_Space && keysym <= XKB_KEY_KP_9)
+        return {};
+    // Letters in upper case, as keys are labelled; a letter without a proper upper-case key
+    // symbol (sharp s) keeps its own character.
+    uint32_t character = xkb_keysym_to_utf32(xkb_keysym_to_upper(keysym));
+    if (character == 0)
+        character = xkb_keysym_to_utf32(keysym);
     // Control characters and spaces label nothing (the Enter, Tab and space keys).
     if (character <= 0x20 || character == 0x7F || (character >= 0x80 && character < 0xA0) ||
         character == 0xA0) {

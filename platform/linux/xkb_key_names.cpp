@@ -13,7 +13,8 @@ XkbKeyNameSource::XkbKeyNameSource(KeysymLookup lookup) : lookup_(std::move(look
 
 std::string XkbKeyNameSource::KeyName(int scanCode, bool extended) const {
     const auto linuxKey = LinuxKeyOfSet1(scanCode, extended);
-    if (!linuxKey) return {};
+    if (!linuxKey)
+        return {};
     return KeyLabelOfKeysym(lookup_(*linuxKey + kEvdevKeycodeOffset));
 }
 
@@ -22,7 +23,8 @@ std::unique_ptr<XkbKeyNameSource> CreateX11KeyNameSource() {
     int minor = XkbMinorVersion;
     int reason = 0;
     Display* display = XkbOpenDisplay(nullptr, nullptr, nullptr, &major, &minor, &reason);
-    if (display == nullptr) return nullptr;
+    if (display == nullptr)
+        return nullptr;
     std::shared_ptr<Display> shared(display, [](Display* d) { XCloseDisplay(d); });
     return std::make_unique<XkbKeyNameSource>([shared](int keycode) -> uint32_t {
         Display* d = shared.get();
@@ -31,7 +33,8 @@ std::unique_ptr<XkbKeyNameSource> CreateX11KeyNameSource() {
         // A fresh map each time: this connection reads no events, so a cached one would miss a
         // layout switch.
         XkbDescPtr map = XkbGetMap(d, XkbAllClientInfoMask, XkbUseCoreKbd);
-        if (map == nullptr) return 0;
+        if (map == nullptr)
+            return 0;
         uint32_t keysym = 0;
         if (keycode >= map->min_key_code && keycode <= map->max_key_code) {
             const int groups = XkbKeyNumGroups(map, keycode);
@@ -50,7 +53,8 @@ std::unique_ptr<XkbKeyNameSource> CreateX11KeyNameSource() {
 std::unique_ptr<XkbKeyNameSource> CreateXkbKeyNameSource(const std::string& layout,
                                                          const std::string& variant) {
     std::shared_ptr<xkb_context> context(xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
-    if (!context) return nullptr;
+    if (!context)
+        return nullptr;
     xkb_rule_names names{};
     names.rules = "evdev";
     names.model = "pc105";
@@ -59,7 +63,8 @@ std::unique_ptr<XkbKeyNameSource> CreateXkbKeyNameSource(const std::string& layo
     std::shared_ptr<xkb_keymap> keymap(
         xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS),
         xkb_keymap_unref);
-    if (!keymap) return nullptr;
+    if (!keymap)
+        return nullptr;
     return std::make_unique<XkbKeyNameSource>([keymap](int keycode) -> uint32_t {
         const xkb_keysym_t* syms = nullptr;
         const int count = xkb_keymap_key_get_syms_by_level(keymap.get(), keycode, 0, 0, &syms);

@@ -17,12 +17,12 @@ namespace zk {
 // Names keys through a lookup of the first-level key symbol of an evdev X key code in the
 // current layout group (0 when the key has none).
 class XkbKeyNameSource : public KeyNameSource {
-public:
+  public:
     using KeysymLookup = std::function<uint32_t(int xKeycode)>;
     explicit XkbKeyNameSource(KeysymLookup lookup);
     std::string KeyName(int scanCode, bool extended) const override;
 
-private:
+  private:
     KeysymLookup lookup_;
 };
 

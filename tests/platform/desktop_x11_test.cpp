@@ -1,0 +1,263 @@
+// The X11 desktop services against a real X server (the fixture's Xvfb), with real programs as
+// peers: xdotool types, xterm opens windows, a Qt line edit receives typed text.
+#include "peer_process.h"
+#include "platform/event_wait.h"
+#include "platform/linux/x11_key_capture.h"
+#include "platform/linux/x11_text_typer.h"
+#include "platform/linux/x11_window_watcher.h"
+#include "platform/linux/xkb_key_names.h"
+#include "platform/virtual_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QWidget>
+#include <QWindow>
+#include <filesystem>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+namespace zk {
+namespace {
+
+using test::PeerProcess;
+
+bool RunToEnd(const QString& program, const QStringList& arguments) {
+    PeerProcess peer(program, arguments);
+    return peer.WaitForEnd() && peer.process().exitCode() == 0;
+}
+
+class KeyCaptureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        capture.SetCallback([this](const HookKey& key) {
+            keys.push_back(key);
+            return swallow;
+        });
+        ASSERT_TRUE(capture.SetKeyboardHook(true));
+        ASSERT_TRUE(capture.IsHookInstalled());
+    }
+    // Waits until `count` keys arrived (or the deadline passed).
+    bool WaitForKeys(size_t count) {
+        return EventWait().WaitUntil([&] { return keys.size() >= count; }, 10000);
+    }
+
+    X11KeyCapture capture;
+    std::vector<HookKey> keys;
+    bool swallow = false;
+};
+
+TEST_F(KeyCaptureTest, ScanCodesExtendedAndKeyUpFlagsOfRealKeyEvents) {
+    struct Case {
+        const char* keysym;
+        int virtualKey;
+        int scanCode;
+        bool extended;
+    };
+    const Case cases[] = {
+        {"Control_L", kVkLControl, 0x1D, false},
+        {"Control_R", kVkRControl, 0x1D, true},
+        {"Alt_R", kVkRMenu, 0x38, true},
+        {"Up", 0x26, 0x48, true},
+        {"KP_Up", 0x68, 0x48, false},
+        {"Left", 0x25, 0x4B, true},
+        {"Return", 0x0D, 0x1C, false},
+        {"KP_Enter", 0x0D, 0x1C, true},
+        {"Pause", 0x13, 0x45, false},
+        {"Num_Lock", 0x90, 0x45, true},
+        {"Super_L", 0x5B, 0x5B, true},
+        {"Delete", 0x2E, 0x53, true},
+    };
+    for (const Case& c : cases) {
+        keys.clear();
+        // xdotool presses a modifier's first key along with the modifier it is asked for (Left
+        // Ctrl with Right Ctrl), so look for the asked key among what arrives.
+        ASSERT_TRUE(RunToEnd("xdotool", {"key", c.keysym}));
+        const uint32_t extended = c.extended ? kHookFlagExtended : 0;
+        auto find = [&](uint32_t flags) {
+            return std::find_if(keys.begin(), keys.end(), [&](const HookKey& key) {
+                return key.virtualKey == c.virtualKey && key.scanCode == c.scanCode &&
+                       key.flags == flags;
+            });
+        };
+        ASSERT_TRUE(EventWait().WaitUntil(
+            [&] { return find(extended | kHookFlagUp) != keys.end(); }, 10000))
+            << c.keysym;
+        const auto press = find(extended);
+        const auto release = find(extended | kHookFlagUp);
+        ASSERT_NE(press, keys.end()) << c.keysym;
+        EXPECT_LT(press - keys.begin(), release - keys.begin()) << c.keysym;
+        EXPECT_GE(release->time, press->time);
+    }
+}
+
+TEST_F(KeyCaptureTest, TimeStampsGrow) {
+    for (const char* key : {"a", "b", "c"})
+        ASSERT_TRUE(RunToEnd("xdotool", {"key", key}));
+    ASSERT_TRUE(WaitForKeys(6));
+    for (size_t i = 1; i < keys.size(); ++i)
+        EXPECT_GE(keys[i].time, keys[i - 1].time);
+    EXPECT_GT(keys.back().time, keys.front().time);
+}
+
+TEST_F(KeyCaptureTest, TypedTextArrivesAsPressesAndReleasesWithShift) {
+    ASSERT_TRUE(RunToEnd("xdotool", {"type", "aZ"}));
+    ASSERT_TRUE(WaitForKeys(6));
+    std::vector<std::pair<int, uint32_t>> seen;
+    for (const HookKey& key : keys)
+        seen.emplace_back(key.scanCode, key.flags);
+    // xdotool lets Shift go before or after the Z; both are typing "aZ".
+    const std::vector<std::pair<int, uint32_t>> shiftFirst = {
+        {0x1E, 0}, {0x1E, kHookFlagUp}, {0x2A, 0},
+        {0x2C, 0}, {0x2A, kHookFlagUp}, {0x2C, kHookFlagUp}};
+    std::vector<std::pair<int, uint32_t>> shiftLast = shiftFirst;
+    std::swap(shiftLast[4], shiftLast[5]);
+    EXPECT_TRUE(seen == shiftFirst || seen == shiftLast);
+    EXPECT_EQ(keys[0].virtualKey, 'A');
+    EXPECT_EQ(keys[3].virtualKey, 'Z');
+}
+
+// Whether another client could take the keyboard now (it cannot while we hold a grab).
+bool KeyboardIsFree() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    const int result = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                                     GrabModeAsync, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    XCloseDisplay(display);
+    return result == GrabSuccess;
+}
+
+TEST_F(KeyCaptureTest, SwallowedKeysGrabTheKeyboardForOurActiveWindow) {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return window.isActiveWindow(); }, 10000));
+    ASSERT_TRUE(KeyboardIsFree());
+
+    swallow = true;
+    ASSERT_TRUE(RunToEnd("xdotool", {"key", "Tab"}));
+    ASSERT_TRUE(WaitForKeys(2));
+    EXPECT_FALSE(KeyboardIsFree());
+
+    swallow = false;
+    ASSERT_TRUE(RunToEnd("xdotool", {"key", "Tab"}));
+    ASSERT_TRUE(WaitForKeys(4));
+    EXPECT_TRUE(KeyboardIsFree());
+
+    // Removing the hook gives the grab back too.
+    swallow = true;
+    ASSERT_TRUE(RunToEnd("xdotool", {"key", "Tab"}));
+    ASSERT_TRUE(WaitForKeys(6));
+    EXPECT_FALSE(KeyboardIsFree());
+    capture.SetKeyboardHook(false);
+    EXPECT_TRUE(KeyboardIsFree());
+}
+
+TEST_F(KeyCaptureTest, ARemovedHookReportsNothing) {
+    capture.SetKeyboardHook(false);
+    EXPECT_FALSE(capture.IsHookInstalled());
+    ASSERT_TRUE(RunToEnd("xdotool", {"key", "b"}));
+    // A fresh capture that sees a later key proves the first has passed the server.
+    X11KeyCapture probe;
+    bool probeSaw = false;
+    probe.SetCallback([&](const HookKey&) {
+        probeSaw = true;
+        return false;
+    });
+    ASSERT_TRUE(probe.SetKeyboardHook(true));
+    ASSERT_TRUE(RunToEnd("xdotool", {"key", "c"}));
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return probeSaw; }, 10000));
+    EXPECT_TRUE(keys.empty());
+}
+
+TEST(TextTyper, TextWithCharactersTheLayoutLacksArrivesExactly) {
+    PeerProcess field(QStringLiteral(ZK_TEXT_FIELD_PEER), {});
+    ASSERT_EQ(field.NextLine(), "ready");
+    X11TextTyper typer(60000);
+    const std::u16string text = u"Caf\u00E9 \u4E2D \u20AC 1+1=2 \u00C9t\u00E9!";
+    ASSERT_TRUE(typer.TypeText(text + u"\n"));
+    EXPECT_GT(typer.BorrowedKeyCount(), 0);
+    const auto line = field.NextLine();
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->toStdU16String(), text);
+    typer.RestoreSpareKeys();
+    EXPECT_EQ(typer.BorrowedKeyCount(), 0);
+}
+
+class WindowWatcherTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(watcher.Start([this](WindowChange change, const TopLevelWindow& window) {
+            events.emplace_back(change, window);
+        }));
+    }
+    bool WaitFor(WindowChange change, const std::string& path) {
+        return EventWait().WaitUntil(
+            [&] {
+                for (const auto& [c, w] : events) {
+                    if (c == change && w.programPath == path)
+                        return true;
+                }
+                return false;
+            },
+            10000);
+    }
+
+    X11WindowWatcher watcher;
+    std::vector<std::pair<WindowChange, TopLevelWindow>> events;
+};
+
+TEST_F(WindowWatcherTest, AStartedAndClosedProgramIsSeenWithItsPathButNotOurOwnWindows) {
+    const std::string xterm =
+        std::filesystem::canonical(QStandardPaths::findExecutable("xterm").toStdString());
+    QWidget own;
+    own.resize(100, 100);
+    own.show();
+
+    auto peer = std::make_unique<PeerProcess>("xterm", QStringList{});
+    ASSERT_TRUE(WaitFor(WindowChange::Created, xterm));
+    const auto current = watcher.CurrentWindows();
+    EXPECT_TRUE(std::any_of(current.begin(), current.end(), [&](const TopLevelWindow& w) {
+        return w.programPath == xterm && w.processId == peer->ProcessId();
+    }));
+    peer.reset();  // ends xterm
+    ASSERT_TRUE(WaitFor(WindowChange::Destroyed, xterm));
+    for (const auto& [change, window] : events) {
+        EXPECT_NE(window.processId, static_cast<int64_t>(getpid()));
+    }
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(WindowWatcherTest, AnIdleDesktopCostsNoWakeups) {
+    const int before = watcher.WakeupCount();
+    rusage start{};
+    getrusage(RUSAGE_SELF, &start);
+    EventWait().Wait(500);
+    rusage end{};
+    getrusage(RUSAGE_SELF, &end);
+    EXPECT_EQ(watcher.WakeupCount(), before);
+    const long usedUs = (end.ru_utime.tv_sec - start.ru_utime.tv_sec) * 1000000L +
+                        (end.ru_utime.tv_usec - start.ru_utime.tv_usec);
+    EXPECT_LT(usedUs, 50000) << "the watcher must not poll";
+}
+
+TEST(X11KeyNames, TheServersLayoutNamesTheKeys) {
+    ASSERT_TRUE(RunToEnd("setxkbmap", {"-layout", "de"}));
+    const auto source = CreateX11KeyNameSource();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->KeyName(0x15, false), "Z");
+    EXPECT_EQ(source->KeyName(0x2C, false), "Y");
+    ASSERT_TRUE(RunToEnd("setxkbmap", {"-layout", "us"}));
+    EXPECT_EQ(source->KeyName(0x15, false), "Y");
+}
+
+}  // namespace
+}  // namespace zk

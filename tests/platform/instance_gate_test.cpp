@@ -1,0 +1,169 @@
+// The single-instance gate, with real processes as the instances.
+#include "platform/instance_gate.h"
+#include "peer_process.h"
+#include "platform/linux/local_instance_gate.h"
+#include "platform/process_control.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QUuid>
+#include <csignal>
+#include <cstring>
+
+namespace zk {
+namespace {
+
+using test::PeerProcess;
+
+QString PeerPath() {
+    return QStringLiteral(ZK_INSTANCE_PEER);
+}
+
+// A gate name of its own for each test, so tests never meet each other's instances.
+QString UniqueName() {
+    return "zk-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+}
+
+TEST(InstanceMessages, RoundTripAndTheReceiverChecksGuardAndCode) {
+    const InstanceMessage show{UM_SHOW_INSTANCE, CodeExit, InstanceGuard};
+    const auto bytes = EncodeInstanceMessage(show);
+    EXPECT_EQ(bytes[0], 0x71);  // 1137, little-endian
+    EXPECT_EQ(bytes[1], 0x04);
+    EXPECT_EQ(DecodeInstanceMessage(bytes), show);
+    EXPECT_FALSE(DecodeInstanceMessage(std::span(bytes).first(9)).has_value());
+
+    struct Case {
+        InstanceMessage message;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{UM_SHOW_INSTANCE, CodeExit, InstanceGuard}, true},
+        {{UM_QUIT_INSTANCE, CodeExit, InstanceGuard}, true},
+        {{UM_QUIT_INSTANCE, CodeExitDelete, InstanceGuard}, true},
+        {{UM_SHOW_INSTANCE, CodeExitDelete, InstanceGuard}, false},
+        {{UM_QUIT_INSTANCE, 0, InstanceGuard}, false},
+        {{UM_QUIT_INSTANCE, CodeExit, InstanceGuard ^ 1}, false},
+        {{UM_SHOW_INSTANCE, CodeExit, 0}, false},
+        {{kWmUser + 112, CodeExit, InstanceGuard}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsAcceptedInstanceMessage(c.message), c.accepted)
+            << c.message.message << " " << c.message.code << " " << c.message.guard;
+    }
+}
+
+TEST(InstanceGate, SecondInstanceAsksTheFirstToShowItselfAndEnds) {
+    const QString name = UniqueName();
+    PeerProcess first(PeerPath(), {name});
+    ASSERT_EQ(first.NextLine().value_or("").left(8), "running ");
+    PeerProcess second(PeerPath(), {name});
+    EXPECT_EQ(second.NextLine(), "notified");
+    EXPECT_TRUE(second.WaitForEnd());
+    EXPECT_EQ(first.NextLine(), "show");
+    EXPECT_FALSE(first.Ended());
+}
+
+TEST(InstanceGate, DestroyEndsTheFirstInstanceAndDestroyDeleteSaysSo) {
+    for (const bool withDelete : {false, true}) {
+        const QString name = UniqueName();
+        PeerProcess first(PeerPath(), {name});
+        ASSERT_EQ(first.NextLine().value_or("").left(8), "running ");
+        QStringList words{name, "Destroy"};
+        if (withDelete)
+            words << "DestroyDelete";
+        PeerProcess second(PeerPath(), words);
+        EXPECT_EQ(first.NextLine(), withDelete ? "quit delete" : "quit plain");
+        EXPECT_TRUE(first.WaitForEnd(5000));
+        EXPECT_EQ(second.NextLine(), "notified");
+        EXPECT_TRUE(second.WaitForEnd());
+    }
+}
+
+TEST(InstanceGate, DestroyDeleteWithoutDestroyOnlyShows) {
+    const QString name = UniqueName();
+    PeerProcess first(PeerPath(), {name});
+    ASSERT_EQ(first.NextLine().value_or("").left(8), "running ");
+    PeerProcess second(PeerPath(), {name, "DestroyDelete"});
+    EXPECT_EQ(second.NextLine(), "notified");
+    EXPECT_EQ(first.NextLine(), "show");
+}
+
+TEST(InstanceGate, AnInstanceThatIgnoresQuitIsEndedByForceAfterTheWait) {
+    const QString name = UniqueName();
+    PeerProcess first(PeerPath(), {name, "Stubborn"});
+    ASSERT_EQ(first.NextLine().value_or("").left(8), "running ");
+    PeerProcess second(PeerPath(), {name, "Destroy"});
+    EXPECT_EQ(first.NextLine(), "quit plain");
+    // The second instance waits 5000 ms for the first, then ends it.
+    EXPECT_TRUE(first.WaitForEnd(15000));
+    EXPECT_EQ(first.process().exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(second.NextLine(), "notified");
+}
+
+TEST(InstanceGate, ACrashedInstanceDoesNotStopTheNextStart) {
+    const QString name = UniqueName();
+    PeerProcess first(PeerPath(), {name});
+    ASSERT_EQ(first.NextLine().value_or("").left(8), "running ");
+    ::kill(static_cast<pid_t>(first.ProcessId()), SIGKILL);
+    ASSERT_TRUE(first.WaitForEnd());
+    // Its lock went with it; its socket file is still there but nobody answers.
+    PeerProcess next(PeerPath(), {name});
+    EXPECT_EQ(next.NextLine().value_or("").left(8), "running ");
+    PeerProcess third(PeerPath(), {name});
+    EXPECT_EQ(third.NextLine(), "notified");
+    EXPECT_EQ(next.NextLine(), "show");
+}
+
+TEST(InstanceGate, DestroyWithoutARunningInstanceEndsAtOnce) {
+    PeerProcess alone(PeerPath(), {UniqueName(), "Destroy"});
+    EXPECT_EQ(alone.NextLine(), "alone");
+    EXPECT_TRUE(alone.WaitForEnd());
+}
+
+TEST(InstanceGate, AMessageWithAWrongGuardIsIgnored) {
+    const QString name = UniqueName();
+    PeerProcess first(PeerPath(), {name});
+    ASSERT_EQ(first.NextLine().value_or("").left(8), "running ");
+
+    LocalInstanceGate gate(name.toStdString());
+    // Wrong guard, then a show message with a wrong code, then a good one: only the last shows.
+    EXPECT_TRUE(gate.SendToRunningInstance({UM_QUIT_INSTANCE, CodeExit, 0x12345678}).has_value());
+    EXPECT_TRUE(gate.SendToRunningInstance({UM_SHOW_INSTANCE, 7, InstanceGuard}).has_value());
+    const auto process = gate.SendToRunningInstance({UM_SHOW_INSTANCE, CodeExit, InstanceGuard});
+    ASSERT_TRUE(process.has_value());
+    EXPECT_EQ(process->ProcessId(), first.ProcessId());
+    EXPECT_EQ(first.NextLine(), "show");
+    EXPECT_FALSE(first.Ended());
+}
+
+TEST(InstanceGate, TheLockIsHeldOncePerNameAndFreedWithTheGate) {
+    const std::string name = UniqueName().toStdString();
+    auto a = std::make_unique<LocalInstanceGate>(name);
+    LocalInstanceGate b(name);
+    EXPECT_TRUE(a->TryLock());
+    EXPECT_FALSE(b.TryLock());
+    // No endpoint until start-up succeeded: a starting instance is not found.
+    EXPECT_FALSE(b.SendToRunningInstance({UM_SHOW_INSTANCE, CodeExit, InstanceGuard}));
+    a.reset();
+    EXPECT_TRUE(b.TryLock());
+}
+
+TEST(ProcessWait, TimesOutOnARunningProcessAndSeesItsEnd) {
+    PeerProcess sleeper("/bin/cat", {});
+    ASSERT_TRUE(sleeper.process().waitForStarted());
+    const ProcessHandle handle = OpenProcessById(sleeper.ProcessId());
+    ASSERT_TRUE(handle.IsValid());
+    EXPECT_TRUE(QorWindow_IsProcessExist(handle, 10));
+    sleeper.process().closeWriteChannel();
+    EXPECT_FALSE(QorWindow_IsProcessExist(handle, 10000));
+    EXPECT_FALSE(QorWindow_IsProcessExist(ProcessHandle(), 10000));
+    EXPECT_FALSE(OpenProcessById(0).IsValid());
+}
+
+}  // namespace
+}  // namespace zk

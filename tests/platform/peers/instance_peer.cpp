@@ -1,0 +1,55 @@
+// A stand-in for the program in single-instance tests, run as a real process. It takes the
+// instance gate named by its first argument; the rest of its arguments are the start-up words.
+//   first instance:  prints "running <pid>", then one line per accepted message ("show" or
+//                    "quit <code>") and ends on a quit message, unless "Stubborn" was given, in
+//                    which case it ignores quit messages (to be ended by force).
+//   second instance: prints "notified" or "alone" and ends at once ("Destroy" asks the first to
+//                    end).
+#include "platform/instance_gate.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    bool destroy = false;
+    bool destroyDelete = false;
+    bool stubborn = false;
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (word == "Destroy")
+            destroy = true;
+        if (word == "DestroyDelete")
+            destroyDelete = true;
+        if (word == "Stubborn")
+            stubborn = true;
+    }
+    auto gate = zk::CreateInstanceGate(argv[1]);
+    if (!gate->TryLock()) {
+        const bool found = zk::NotifyRunningInstance(*gate, destroy, destroy && destroyDelete);
+        std::printf("%s\n", found ? "notified" : "alone");
+        return 0;
+    }
+    if (destroy) {
+        std::printf("alone\n");
+        return 0;
+    }
+    gate->OpenEndpoint([&](const zk::InstanceMessage& message) {
+        if (message.message == zk::UM_SHOW_INSTANCE) {
+            std::printf("show\n");
+        } else {
+            std::printf("quit %s\n", message.code == zk::CodeExitDelete ? "delete" : "plain");
+            if (!stubborn)
+                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        }
+        std::fflush(stdout);
+    });
+    std::printf("running %d\n", static_cast<int>(getpid()));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -2,9 +2,11 @@
 
 #include "platform/linux/evdev_scan_codes.h"
 #include "platform/linux/xkb_key_label.h"
+#include "platform/virtual_keys.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon.h>
 
 namespace zk {
@@ -16,6 +18,20 @@ std::string XkbKeyNameSource::KeyName(int scanCode, bool extended) const {
     if (!linuxKey)
         return {};
     return KeyLabelOfKeysym(lookup_(*linuxKey + kEvdevKeycodeOffset));
+}
+
+int XkbKeyNameSource::ScanCodeOfVirtualKey(int virtualKey) const {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        const uint32_t letter = XKB_KEY_a + static_cast<uint32_t>(virtualKey - 'A');
+        for (int linuxKey = 1; linuxKey < 256; ++linuxKey) {
+            if (lookup_(linuxKey + kEvdevKeycodeOffset) != letter)
+                continue;
+            if (const auto key = Set1OfLinuxKey(linuxKey))
+                return key->scanCode;
+        }
+    }
+    const auto key = ScanCodeOfVirtualKeyUs(virtualKey);
+    return key ? key->scanCode : 0;
 }
 
 std::unique_ptr<XkbKeyNameSource> CreateX11KeyNameSource() {

@@ -21,6 +21,9 @@ class XkbKeyNameSource : public KeyNameSource {
     using KeysymLookup = std::function<uint32_t(int xKeycode)>;
     explicit XkbKeyNameSource(KeysymLookup lookup);
     std::string KeyName(int scanCode, bool extended) const override;
+    // Letters are found where the layout has them (a German 'Z' is scan 0x15); other keys by
+    // their place on a PC keyboard.
+    int ScanCodeOfVirtualKey(int virtualKey) const override;
 
   private:
     KeysymLookup lookup_;

@@ -2,10 +2,12 @@
 // peers: xdotool types, xterm opens windows, a Qt line edit receives typed text.
 #include "peer_process.h"
 #include "platform/event_wait.h"
+#include "platform/foreground.h"
 #include "platform/linux/x11_key_capture.h"
 #include "platform/linux/x11_text_typer.h"
 #include "platform/linux/x11_window_watcher.h"
 #include "platform/linux/xkb_key_names.h"
+#include "platform/process_control.h"
 #include "platform/virtual_keys.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace zk {
@@ -247,6 +250,131 @@ TEST_F(WindowWatcherTest, AnIdleDesktopCostsNoWakeups) {
     const long usedUs = (end.ru_utime.tv_sec - start.ru_utime.tv_sec) * 1000000L +
                         (end.ru_utime.tv_usec - start.ru_utime.tv_usec);
     EXPECT_LT(usedUs, 50000) << "the watcher must not poll";
+}
+
+// Plays a window manager's part: sets the root window's list of managed windows.
+void SetClientList(const std::vector<uint64_t>& windows) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    std::vector<unsigned long> ids(windows.begin(), windows.end());
+    XChangeProperty(display, DefaultRootWindow(display), list, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(ids.data()),
+                    static_cast<int>(ids.size()));
+    XCloseDisplay(display);
+}
+
+void RemoveClientList() {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XDeleteProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "_NET_CLIENT_LIST", False));
+    XCloseDisplay(display);
+}
+
+TEST_F(WindowWatcherTest, WithAWindowManagerItsClientListDecides) {
+    const std::string xterm =
+        std::filesystem::canonical(QStandardPaths::findExecutable("xterm").toStdString());
+    PeerProcess first("xterm", {});
+    ASSERT_TRUE(WaitFor(WindowChange::Created, xterm));
+    const uint64_t firstWindow = events.back().second.window;
+    SetClientList({firstWindow});
+
+    // A mapped window that the manager has not taken on is not reported yet.
+    PeerProcess second("xterm", {});
+    auto secondWindows = [&] {
+        std::vector<TopLevelWindow> found;
+        Display* display = XOpenDisplay(nullptr);
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(display, children[i], &attributes);
+            if (children[i] != firstWindow && attributes.map_state == IsViewable &&
+                !attributes.override_redirect) {
+                found.push_back({children[i], 0, {}});
+            }
+        }
+        if (children != nullptr)
+            XFree(children);
+        XCloseDisplay(display);
+        return found;
+    };
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return !secondWindows().empty(); }, 10000));
+    const uint64_t secondWindow = secondWindows().front().window;
+    EXPECT_EQ(events.size(), 1u);
+
+    SetClientList({firstWindow, secondWindow});
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return events.size() == 2; }, 10000));
+    EXPECT_EQ(events[1].first, WindowChange::Created);
+    EXPECT_EQ(events[1].second.processId, second.ProcessId());
+
+    // Leaving the list is the end of a managed window.
+    SetClientList({firstWindow});
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return events.size() == 3; }, 10000));
+    EXPECT_EQ(events[2].first, WindowChange::Destroyed);
+    EXPECT_EQ(events[2].second.window, secondWindow);
+    RemoveClientList();
+}
+
+TEST(ProcessOfWindow, OpenWindowProcessFindsTheOwner) {
+    X11WindowWatcher watcher;
+    uint64_t window = 0;
+    ASSERT_TRUE(watcher.Start([&](WindowChange change, const TopLevelWindow& w) {
+        if (change == WindowChange::Created)
+            window = w.window;
+    }));
+    PeerProcess xterm("xterm", {});
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return window != 0; }, 10000));
+    const ProcessHandle process = OpenWindowProcess(window);
+    ASSERT_TRUE(process.IsValid());
+    EXPECT_EQ(process.ProcessId(), xterm.ProcessId());
+    EXPECT_TRUE(QorWindow_IsProcessExist(process, 0));
+    EXPECT_TRUE(TerminateProcess(process));
+    EXPECT_FALSE(QorWindow_IsProcessExist(process, 10000));
+    EXPECT_FALSE(OpenWindowProcess(0x7FFFFFF).IsValid());
+}
+
+TEST(KeyState, IsKeyDownFollowsTheServersKeyboard) {
+    X11KeyCapture capture;
+    std::vector<HookKey> keys;
+    capture.SetCallback([&](const HookKey& key) {
+        keys.push_back(key);
+        return false;
+    });
+    ASSERT_TRUE(capture.SetKeyboardHook(true));
+    // The capture sees each key once the server has it; then the key state is settled.
+    ASSERT_TRUE(RunToEnd("xdotool", {"keydown", "a", "keydown", "Insert"}));
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return keys.size() == 2; }, 10000));
+    EXPECT_TRUE(IsKeyDown('A'));
+    EXPECT_TRUE(IsKeyDown(0x2D));  // Insert
+    EXPECT_FALSE(IsKeyDown('B'));
+    EXPECT_FALSE(IsKeyDown(0x60));  // keypad 0, the other key with Insert's scan code
+    EXPECT_FALSE(IsKeyDown(kVkShift));
+    ASSERT_TRUE(RunToEnd("xdotool", {"keyup", "a", "keyup", "Insert"}));
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return keys.size() == 4; }, 10000));
+    EXPECT_FALSE(IsKeyDown('A'));
+    EXPECT_FALSE(IsKeyDown(0x2D));
+    EXPECT_FALSE(IsKeyDown(kVkLButton));
+}
+
+TEST(Foreground, ForceForegroundActivatesAnotherOfOurWindows) {
+    QWidget first;
+    QWidget second;
+    first.resize(100, 100);
+    second.resize(100, 100);
+    first.show();
+    second.show();
+    first.activateWindow();
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return first.isActiveWindow(); }, 10000));
+    second.showMinimized();
+    EXPECT_TRUE(ForceForeground(second.windowHandle()));
+    EXPECT_TRUE(second.isActiveWindow());
+    EXPECT_TRUE(ForceForeground(second.windowHandle()));
+    EXPECT_FALSE(ForceForeground(nullptr));
 }
 
 TEST(X11KeyNames, TheServersLayoutNamesTheKeys) {

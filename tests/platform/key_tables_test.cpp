@@ -98,5 +98,17 @@ TEST(XkbKeyNames, GermanAndUsLayoutsNameTheSameScanCodesDifferently) {
     EXPECT_EQ(german->KeyName(0x00, false), "");
 }
 
+TEST(XkbKeyNames, VirtualKeysFindTheirScanCodesInTheLayout) {
+    const auto german = CreateXkbKeyNameSource("de");
+    const auto us = CreateXkbKeyNameSource("us");
+    ASSERT_NE(german, nullptr);
+    ASSERT_NE(us, nullptr);
+    EXPECT_EQ(german->ScanCodeOfVirtualKey('Z'), 0x15);
+    EXPECT_EQ(us->ScanCodeOfVirtualKey('Z'), 0x2C);
+    EXPECT_EQ(german->ScanCodeOfVirtualKey(0xAD), 0x20);  // volume mute
+    EXPECT_EQ(german->ScanCodeOfVirtualKey(kVkRControl), 0x1D);
+    EXPECT_EQ(german->ScanCodeOfVirtualKey(kVkLButton), 0);
+}
+
 }  // namespace
 }  // namespace zk

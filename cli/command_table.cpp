@@ -12,11 +12,16 @@ const CliGroup kGroups[] = {
     {"macro", "single macro files (\".macro\")", MacroCommands},
     {"macro-store", "the macro store (\"macro.qor\")", MacroStoreCommands},
     {"firmware", "firmware files and the firmware update of the mouse", FirmwareCommands},
+    {"windows", "programs with top-level windows, for the program paths of profiles",
+     WindowCommands},
 };
 
 void PrintGroupHelp(const CliGroup& group, std::ostream& out) {
     for (const CliCommand& c : group.commands()) {
-        out << "  zarkemo-ctl " << group.name << ' ' << c.name;
+        out << "  zarkemo-ctl " << group.name;
+        if (c.name[0] != '\0') {
+            out << ' ' << c.name;
+        }
         if (c.usage[0] != '\0') {
             out << ' ' << c.usage;
         }
@@ -57,6 +62,12 @@ int RunCli(const std::vector<std::string>& args, CliContext& ctx) {
     for (const CliGroup& group : CommandGroups()) {
         if (args[0] != group.name) {
             continue;
+        }
+        // A group whose only command has no name runs it directly ("zarkemo-ctl windows").
+        const auto commands = group.commands();
+        if (commands.size() == 1 && commands[0].name[0] == '\0' &&
+            (args.size() < 2 || !IsHelp(args[1]))) {
+            return commands[0].run(std::vector<std::string>(args.begin() + 1, args.end()), ctx);
         }
         if (args.size() < 2 || IsHelp(args[1])) {
             std::ostream& out = args.size() < 2 ? ctx.err : ctx.out;

@@ -50,6 +50,7 @@ bool RejectUnknownOptions(const std::vector<std::string>& args, CliContext& ctx)
 std::span<const CliCommand> ProfileCommands();
 std::span<const CliCommand> MacroCommands();
 std::span<const CliCommand> MacroStoreCommands();
+std::span<const CliCommand> WindowCommands();
 std::span<const CliCommand> FirmwareCommands();
 
 }  // namespace zk::cli

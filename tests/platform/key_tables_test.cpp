@@ -4,6 +4,7 @@
 #include "platform/linux/xkb_key_label.h"
 #include "platform/linux/xkb_key_names.h"
 #include "platform/virtual_keys.h"
+#include "qorlib/system_key_name.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,16 @@ TEST(XkbKeyNames, GermanAndUsLayoutsNameTheSameScanCodesDifferently) {
     EXPECT_EQ(german->KeyName(0x48, true), "");
     EXPECT_EQ(german->KeyName(0x47, false), "");
     EXPECT_EQ(german->KeyName(0x00, false), "");
+}
+
+TEST(XkbKeyNames, SystemKeyNameAsksTheInstalledLayout) {
+    const auto german = CreateXkbKeyNameSource("de");
+    ASSERT_NE(german, nullptr);
+    SetKeyNameSource(german.get());
+    EXPECT_EQ(SystemKeyName(0x15, false), "Z");
+    EXPECT_EQ(SystemKeyName(0x2C, false), "Y");
+    SetKeyNameSource(nullptr);
+    EXPECT_EQ(SystemKeyName(0x15, false), "");
 }
 
 TEST(XkbKeyNames, VirtualKeysFindTheirScanCodesInTheLayout) {

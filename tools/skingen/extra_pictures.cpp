@@ -177,8 +177,8 @@ std::vector<NamedPicture> UpdateToolPictures(const Theme& t, const QImage& base,
             {stem + "normal.bmp", GlyphOver(t, base, box, "update", QColor(), glyph, badge)});
         out.push_back({stem + "over.bmp",
                        GlyphOver(t, base, box, "update", t["faceLift"], t["accentLight"], badge)});
-        out.push_back(
-            {stem + "down.bmp", GlyphOver(t, base, box, "update", t["accent"], t["field"], badge)});
+        out.push_back({stem + "down.bmp", GlyphOver(t, base, box, "update", t["accentDeep"],
+                                                    t["accentLight"], badge)});
     }
     return out;
 }

@@ -99,10 +99,12 @@ Face ChipFace(const Theme& t, const ControlSpec& c, PageState s) {
         case PageState::Down:
             return {t["accent"], QColor(), 1, t["field"]};
         case PageState::Disable:
-            if (c.Option("disable") == "paper") {
-                return {t["paper"].darker(112), QColor(), 1, t["glyphDim"]};
+            // A chip whose window draws its disabled text light goes dark; the others stay light
+            // under their dark text.
+            if (c.Option("disable") == "dark") {
+                return {t["paperDisabled"], QColor(), 1, t["glyphDim"]};
             }
-            return {t["paperDisabled"], QColor(), 1, t["glyphDim"]};
+            return {t["paper"].darker(110), QColor(), 1, t["paperLine"]};
         default:
             return {t["paper"], t["paperLine"], 1, t["field"]};
     }
@@ -207,8 +209,8 @@ void PaintControl(QPainter& p, const Theme& t, const ControlSpec& c, PageState s
                       danger ? t["danger"] : (paper ? t["paperLift"] : t["faceLift"]));
             glyph = danger ? t["paperLift"] : (paper ? t["field"] : t["accentLight"]);
         } else if (s == PageState::Down) {
-            RoundFill(p, r, radius, danger ? t["danger"].darker(125) : t["accent"]);
-            glyph = t["field"];
+            RoundFill(p, r, radius, danger ? t["danger"].darker(125) : t["accentDeep"]);
+            glyph = danger ? t["paperLift"] : t["accentLight"];
         } else if (s == PageState::Disable) {
             glyph = paper ? t["paperLine"] : t["glyphDim"];
         }

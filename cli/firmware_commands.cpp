@@ -1,11 +1,24 @@
 // zarkemo-ctl firmware ...: check, flash.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <ostream>
 
 #include "cli/command_table.h"
+#include "device/device_wiring.h"
+#include "device/mouse_driver.h"
+#include "platform/event_wait.h"
+#include "platform/hid/hid_controller.h"
 #include "qorlib/language_table.h"
 #include "update/builtin_firmware.h"
+#include "update/console_progress.h"
+#include "update/device_firmware_update.h"
 #include "update/firmware_validation.h"
 
 namespace zk::cli {
@@ -60,10 +73,101 @@ int Check(const std::vector<std::string>& argsIn, CliContext& ctx) {
     return 0;
 }
 
+// How long `flash` waits for the mouse to be found at start.
+constexpr int kMouseSearchMs = 3000;
+
+// The device object's host in zarkemo-ctl: the update's flags, plain messages on stderr.
+class FlashHost final : public DeviceHost {
+  public:
+    explicit FlashHost(std::ostream& err) : err_(err) {}
+    void SetUpdate(const DeviceFirmwareUpdate* update) { update_ = update; }
+    bool FirmwareUpdateRunning() const override { return update_ && update_->Running(); }
+    bool IsBeingUpdated(const TClassDevice& d) const override {
+        return update_ && update_->IsBeingUpdated(d);
+    }
+    bool IsHeldByLoader(const TClassDevice& d) const override {
+        return update_ && update_->IsHeldByLoader(d);
+    }
+    void ShowPlainMessage(const std::string& text) override { err_ << text << '\n'; }
+
+  private:
+    std::ostream& err_;
+    const DeviceFirmwareUpdate* update_ = nullptr;
+};
+
+int Flash(const std::vector<std::string>& argsIn, CliContext& ctx) {
+    std::vector<std::string> args = argsIn;
+    const bool builtIn = TakeFlag(args, "--builtin");
+    if (!RejectUnknownOptions(args, ctx) || args.size() != (builtIn ? 0u : 1u)) {
+        ctx.err << "Usage: zarkemo-ctl firmware flash FILE|--builtin\n";
+        return 2;
+    }
+    const auto image = std::make_unique<FirmwareImage>();
+    FirmwareCheckResult check;
+    if (!LoadChecked(builtIn ? std::string() : args[0], builtIn, *image, check, ctx)) {
+        return 1;
+    }
+
+    // The HID controller, the wait service and the timers need an event loop.
+    static int argc = 1;
+    static char name[] = "zarkemo-ctl";
+    static char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (QCoreApplication::instance() == nullptr) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    // The progress bar is the output; the device layer's reports stay out of it unless asked
+    // for with QT_LOGGING_RULES.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
+        QLoggingCategory::setFilterRules("zk.*.debug=false\nzk.*.info=false");
+    }
+    // The driver adopts the mouse's memory into profile files at its arrival: here they go to a
+    // folder of their own, so flashing leaves the user's profiles alone.
+    QTemporaryDir profiles;
+    if (!profiles.isValid()) {
+        ctx.err << "zarkemo-ctl: cannot create a temporary folder\n";
+        return 1;
+    }
+    HidController hid(CreateDefaultHidBackend());
+    const EventWait wait;
+    UpdateProgress progress;
+    FlashHost host(ctx.err);
+    DeviceFirmwareUpdate update(hid, wait, progress);
+    host.SetUpdate(&update);
+    TClassDeviceQX740R mouse(&hid, wait, profiles.path().toStdString(), nullptr, &host);
+    DeviceWiring deviceWiring = ConnectDevice(hid, mouse);
+    LoaderWiring loaderWiring = ConnectLoader(hid, update.Kind2());
+
+    mouse.CheckDevice();
+    wait.WaitUntil([&] { return mouse.IsPlugged() && mouse.IsProfileLoaded(); }, kMouseSearchMs);
+    int code = 1;
+    if (!mouse.IsPlugged()) {
+        ctx.err << "zarkemo-ctl: no ZARKEMO-4100 found (backend: " << hid.Backend().Name() << ")\n";
+    } else {
+        ctx.out << "Updating " << mouse.DisplayName() << " from firmware " << Hex4(mouse.Version())
+                << " to " << Hex4(check.version) << '\n';
+        ConsoleProgress console(ctx.out, &ctx.out == &std::cout && isatty(STDOUT_FILENO) != 0);
+        progress.SetProgressTarget(&console);
+        const bool ok = update.Run(mouse, *image);
+        progress.ClearProgressTarget();
+        if (ok) {
+            ctx.out << mouse.DisplayName() << " now reports firmware " << Hex4(mouse.Version())
+                    << '\n';
+            code = 0;
+        }
+    }
+    loaderWiring.Disconnect();
+    deviceWiring.Disconnect();
+    return code;
+}
+
 const CliCommand kCommands[] = {
     {"check", "FILE",
      "load an Intel HEX firmware file, parse its name, compare the sums; print version and sum",
      Check},
+    {"flash", "FILE|--builtin",
+     "update the mouse's firmware from FILE or the built-in firmware; exit 0 only on success",
+     Flash},
 };
 
 }  // namespace

@@ -118,6 +118,7 @@ TEST(DeviceFirmwareUpdate, FlashesTheMouseWhoseNormalTrafficIsRefusedMeanwhile) 
                            flash.begin() + 0xC000));
     EXPECT_TRUE(rig.dev->IsPlugged());
     EXPECT_EQ(0x0105, rig.dev->Version());
+    EXPECT_TRUE(rig.dev->IsProfileLoaded());
     EXPECT_FALSE(rig.update->Running());
     // The mouse takes commands again.
     EXPECT_TRUE(rig.dev->SendCommand(1));

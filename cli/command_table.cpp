@@ -14,6 +14,7 @@ const CliGroup kGroups[] = {
     {"firmware", "firmware files and the firmware update of the mouse", FirmwareCommands},
     {"windows", "programs with top-level windows, for the program paths of profiles",
      WindowCommands},
+    {"device", "the mouse itself (or the simulator named by ZARKEMO_SIM_SOCKET)", DeviceCommands},
 };
 
 void PrintGroupHelp(const CliGroup& group, std::ostream& out) {

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace zk {
+struct ProfileFileResult;
+}
+
 namespace zk::cli {
 
 struct CliContext {
@@ -46,11 +50,15 @@ bool TakeOption(std::vector<std::string>& args, const std::string& option, std::
 // Fails with a message when an argument left in args starts with "--".
 bool RejectUnknownOptions(const std::vector<std::string>& args, CliContext& ctx);
 
+// Prints a profile as "profile show" does (text, or JSON with `json`).
+void PrintProfile(const ProfileFileResult& file, bool json, std::ostream& out);
+
 // Group lists of the command files.
 std::span<const CliCommand> ProfileCommands();
 std::span<const CliCommand> MacroCommands();
 std::span<const CliCommand> MacroStoreCommands();
 std::span<const CliCommand> WindowCommands();
 std::span<const CliCommand> FirmwareCommands();
+std::span<const CliCommand> DeviceCommands();
 
 }  // namespace zk::cli

@@ -220,6 +220,14 @@ const CliCommand kCommands[] = {
 
 }  // namespace
 
+void PrintProfile(const ProfileFileResult& file, bool json, std::ostream& out) {
+    if (json) {
+        ShowJson(file, out);
+    } else {
+        ShowText(file, out);
+    }
+}
+
 std::span<const CliCommand> ProfileCommands() {
     return kCommands;
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcDevice, "zk.device")
+Q_LOGGING_CATEGORY(lcDevice, "zk.device", QtWarningMsg)
 
 namespace zk {
 

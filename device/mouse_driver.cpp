@@ -7,7 +7,7 @@
 #include "update/builtin_firmware.h"
 #include "update/firmware_file_name.h"
 
-Q_LOGGING_CATEGORY(lcMouse, "zk.device.qx740r")
+Q_LOGGING_CATEGORY(lcMouse, "zk.device.qx740r", QtWarningMsg)
 
 namespace zk {
 
@@ -158,9 +158,13 @@ void TClassDeviceQX740R::ApplyHostSettings(int profile) {
 }
 
 void TClassDeviceQX740R::OnArrived() {
-    if (ReadProfile() && !model_.AdoptMirror(configDir_)) {
+    lastReadOk_ = ReadProfile();
+    lastWroteBack_ = false;
+    lastWriteBackOk_ = true;
+    if (lastReadOk_ && !model_.AdoptMirror(configDir_)) {
         qCInfo(lcMouse) << "the mouse held bad sums or unknown records: writing them back";
-        WriteProfile(false, false);
+        lastWroteBack_ = true;
+        lastWriteBackOk_ = WriteProfile(false, false);
     }
     ApplyHostSettings(model_.activeProfile);
     SetProfileLoaded(true);

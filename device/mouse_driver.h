@@ -54,6 +54,11 @@ class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplie
     }
 
     bool ReadProfile();
+    // Outcome of the last arrival: whether the read succeeded, and whether a write-back was
+    // needed and succeeded.
+    bool LastArrivalReadOk() const { return lastReadOk_; }
+    bool LastArrivalWroteBack() const { return lastWroteBack_; }
+    bool LastArrivalWriteBackOk() const { return lastWriteBackOk_; }
     // Returns false when the mouse was not written completely (the files hold the profile anyway).
     bool WriteProfile(bool setActive, bool full);
     void ApplyHostSettings(int profile) override;
@@ -121,6 +126,9 @@ class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplie
     DevicePageObserver defaultPage_;
     DevicePageObserver* page_ = &defaultPage_;
     std::function<void(int, int)> statusListener_;
+    bool lastReadOk_ = false;
+    bool lastWroteBack_ = false;
+    bool lastWriteBackOk_ = true;
 };
 
 }  // namespace zk

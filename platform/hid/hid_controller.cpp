@@ -5,7 +5,7 @@
 
 #include "platform/hid/report_descriptor.h"
 
-Q_LOGGING_CATEGORY(lcHid, "zk.hid")
+Q_LOGGING_CATEGORY(lcHid, "zk.hid", QtWarningMsg)
 
 namespace zk {
 

@@ -10,7 +10,7 @@
 #include <deque>
 #include <map>
 
-Q_LOGGING_CATEGORY(lcSimSocket, "zk.hid.simsocket")
+Q_LOGGING_CATEGORY(lcSimSocket, "zk.hid.simsocket", QtWarningMsg)
 
 namespace zk {
 

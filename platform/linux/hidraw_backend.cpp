@@ -15,7 +15,7 @@
 #include <map>
 #include <thread>
 
-Q_LOGGING_CATEGORY(lcHidraw, "zk.hid.hidraw")
+Q_LOGGING_CATEGORY(lcHidraw, "zk.hid.hidraw", QtWarningMsg)
 
 namespace zk {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <set>
 
-Q_LOGGING_CATEGORY(lcSim, "zk.sim")
+Q_LOGGING_CATEGORY(lcSim, "zk.sim", QtWarningMsg)
 
 namespace zk::sim {
 

@@ -1,0 +1,337 @@
+// zarkemo-ctl device ...: list, status, read, apply, watch. They act as the windows do: the same
+// driver, the same profile files and "Config_QX740R.ini" in ConfigDir, the system's HID devices
+// or the simulator named by ZARKEMO_SIM_SOCKET.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+
+#include "cli/command_table.h"
+#include "device/device_wiring.h"
+#include "device/mouse_driver.h"
+#include "device/profile_files.h"
+#include "platform/app_paths.h"
+#include "platform/event_wait.h"
+#include "qorlib/text_helpers.h"
+
+namespace zk::cli {
+
+namespace {
+
+constexpr const char* kRuleHint =
+    "the udev rule that gives you access is missing; install it with\n"
+    "  sudo install -m 644 70-zarkemo-4100.rules /etc/udev/rules.d/\n"
+    "  sudo udevadm control --reload && sudo udevadm trigger\n"
+    "(the rule file is in the source tree's platform/linux/ folder and installed with the "
+    "program)";
+
+// Device commands need a Qt event loop for device events and waits.
+void EnsureCoreApplication() {
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "zarkemo-ctl";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+    }
+}
+
+class CliHost : public DeviceHost {
+  public:
+    std::function<void(int)> onButtonAction;
+    void PostButtonAction(int wParam) override {
+        if (onButtonAction) {
+            onButtonAction(wParam);
+        }
+    }
+};
+
+// The controller, the driver and the configuration folder of one command.
+struct Session {
+    explicit Session(CliContext& c) : ctx(c) {
+        EnsureCoreApplication();
+        CreateConfigDir();
+        hid = std::make_unique<HidController>(CreateDefaultHidBackend());
+        driver = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(SystemClock()),
+                                                      ConfigDir(), nullptr, &host);
+        // As the main window does when it builds the device page: every profile from its file
+        // (a missing or damaged file becomes the factory profile and is saved).
+        LoadProfiles(driver->Model(), ConfigDir(), -1);
+        wiring = ConnectDevice(*hid, *driver, [this](int r) {
+            if (onCheck) {
+                onCheck(r);
+            }
+        });
+    }
+    ~Session() {
+        wiring.Disconnect();
+        driver.reset();
+    }
+
+    // Checks the mouse out (which reads it, as an arrival does). 0 when it is there, supported
+    // and was read; otherwise 1 with the reason on err.
+    int Attach() {
+        driver->CheckDevice();
+        if (!driver->IsPlugged()) {
+            bool seen = false;
+            for (const HidDevice* d : hid->Devices()) {
+                seen = seen || driver->Matches(*d);
+            }
+            if (seen) {
+                ctx.err << "zarkemo-ctl: a ZARKEMO-4100 is connected but cannot be opened: "
+                        << kRuleHint << '\n';
+            } else {
+                ctx.err << "zarkemo-ctl: no ZARKEMO-4100 found";
+                if (!qEnvironmentVariableIsEmpty("ZARKEMO_SIM_SOCKET")) {
+                    ctx.err << " (looking at the simulator "
+                            << qEnvironmentVariable("ZARKEMO_SIM_SOCKET").toStdString() << ")";
+                }
+                ctx.err << '\n';
+            }
+            return 1;
+        }
+        if (!driver->IsSupported()) {
+            ctx.err << "zarkemo-ctl: the mouse's firmware "
+                    << VersionWordText(static_cast<std::uint16_t>(driver->Version()))
+                    << " is not supported (supported: "
+                    << VersionWordText(driver->MinFirmwareVersion()) << " to "
+                    << VersionWordText(driver->MaxFirmwareVersion()) << ")\n";
+            return 1;
+        }
+        if (!driver->LastArrivalReadOk()) {
+            ctx.err << "zarkemo-ctl: reading the mouse failed (it did not answer); the active "
+                       "profile keeps what its file holds\n";
+            return 1;
+        }
+        if (driver->LastArrivalWroteBack() && !driver->LastArrivalWriteBackOk()) {
+            ctx.err << "zarkemo-ctl: the mouse held damaged data and writing it back failed\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    CliContext& ctx;
+    CliHost host;
+    std::unique_ptr<HidController> hid;
+    std::unique_ptr<TClassDeviceQX740R> driver;
+    DeviceWiring wiring;
+    std::function<void(int)> onCheck;  // each CheckDevice result of a device change
+};
+
+int Usage(CliContext& ctx, const char* usage) {
+    ctx.err << "Usage: zarkemo-ctl device " << usage << '\n';
+    return 2;
+}
+
+int List(const std::vector<std::string>& argsIn, CliContext& ctx) {
+    std::vector<std::string> args = argsIn;
+    if (!RejectUnknownOptions(args, ctx) || !args.empty()) {
+        return Usage(ctx, "list");
+    }
+    Session s(ctx);
+    int count = 0;
+    for (const HidDevice* d : s.hid->Devices()) {
+        if (!s.driver->Matches(*d)) {
+            continue;
+        }
+        const HidAttributes& a = d->Attributes();
+        const bool supported = a.versionNumber >= s.driver->MinFirmwareVersion() &&
+                               a.versionNumber <= s.driver->MaxFirmwareVersion();
+        char ids[16];
+        std::snprintf(ids, sizeof ids, "%04x:%04x", a.vendorId, a.productId);
+        ctx.out << d->Path() << "  " << ids << "  " << d->ProductName() << "  firmware "
+                << VersionWordText(a.versionNumber) << "  "
+                << (supported ? "supported" : "not supported") << '\n';
+        ++count;
+    }
+    if (count == 0) {
+        ctx.err << "zarkemo-ctl: no ZARKEMO-4100 found\n";
+        return 1;
+    }
+    return 0;
+}
+
+int Status(const std::vector<std::string>& argsIn, CliContext& ctx) {
+    std::vector<std::string> args = argsIn;
+    if (!RejectUnknownOptions(args, ctx) || !args.empty()) {
+        return Usage(ctx, "status");
+    }
+    Session s(ctx);
+    if (int rc = s.Attach(); rc != 0) {
+        return rc;
+    }
+    if (!s.driver->SendCommand(1)) {
+        ctx.err << "zarkemo-ctl: the mouse did not answer the status request\n";
+        return 1;
+    }
+    const int a = s.driver->ActiveProfile();
+    const SettingsBlock& st = s.driver->Model().profiles[static_cast<std::size_t>(a)].settings;
+    ctx.out << "active profile: " << a + 1 << '\n'
+            << "report rate code: " << int{st.reportRate()} << '\n'
+            << "dpi level: " << int{st.dpiLevel()};
+    if (st.dpiLevel() < 2) {
+        ctx.out << " (" << st.dpiValue(st.dpiLevel()) << " DPI)";
+    }
+    ctx.out << '\n';
+    return 0;
+}
+
+int Read(const std::vector<std::string>& argsIn, CliContext& ctx) {
+    std::vector<std::string> args = argsIn;
+    const bool json = TakeFlag(args, "--json");
+    if (!RejectUnknownOptions(args, ctx) || !args.empty()) {
+        return Usage(ctx, "read [--json]");
+    }
+    Session s(ctx);
+    if (int rc = s.Attach(); rc != 0) {
+        return rc;
+    }
+    const ProfileFileResult file =
+        ReadProfileFile(ProfileFileName(ConfigDir(), s.driver->ActiveProfile()));
+    PrintProfile(file, json, ctx.out);
+    return file.valid() ? 0 : 1;
+}
+
+int Apply(const std::vector<std::string>& argsIn, CliContext& ctx) {
+    std::vector<std::string> args = argsIn;
+    const char* usage = "apply N [--file FILE] [--full]";
+    const bool full = TakeFlag(args, "--full");
+    std::string file;
+    if (!TakeOption(args, "--file", file, ctx)) {
+        return 2;
+    }
+    if (!RejectUnknownOptions(args, ctx) || args.size() != 1) {
+        return Usage(ctx, usage);
+    }
+    const std::string& n = args[0];
+    if (n.size() != 1 || n[0] < '1' || n[0] > '5') {
+        ctx.err << "zarkemo-ctl: the profile number must be 1..5\n";
+        return 2;
+    }
+    const int index = n[0] - '1';
+    Session s(ctx);
+    if (int rc = s.Attach(); rc != 0) {
+        return rc;
+    }
+    if (!file.empty() && !ImportProfile(s.driver->Model(), index, file)) {
+        ctx.err << "zarkemo-ctl: " << file << ": "
+                << DescribeProfileFileResult(ReadProfileFile(file)) << "; nothing applied\n";
+        return 1;
+    }
+    s.driver->SelectProfile(index);
+    bool ok = false;
+    if (full) {
+        s.driver->Model().homeProfile = index;
+        ok = s.driver->WriteProfile(true, true);
+    } else {
+        ok = s.driver->ApplyEdits(true);
+    }
+    if (!ok) {
+        ctx.err << "zarkemo-ctl: writing profile " << index + 1
+                << " to the mouse failed; the profile files keep what was applied\n";
+        return 1;
+    }
+    ctx.out << "profile " << index + 1 << " applied\n";
+    return 0;
+}
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+}
+
+int Watch(const std::vector<std::string>& argsIn, CliContext& ctx) {
+    std::vector<std::string> args = argsIn;
+    std::string maxEvents;
+    if (!TakeOption(args, "--max-events", maxEvents, ctx)) {
+        return 2;
+    }
+    if (!RejectUnknownOptions(args, ctx) || !args.empty()) {
+        return Usage(ctx, "watch [--max-events N]");
+    }
+    int limit = -1;
+    if (!maxEvents.empty()) {
+        try {
+            limit = std::stoi(maxEvents);
+        } catch (const std::exception&) {
+            limit = 0;
+        }
+        if (limit < 1) {
+            ctx.err << "zarkemo-ctl: --max-events needs a positive number\n";
+            return 2;
+        }
+    }
+    Session s(ctx);
+    if (int rc = s.Attach(); rc != 0) {
+        return rc;
+    }
+    int events = 0;
+    auto counted = [&] {
+        ctx.out.flush();
+        if (limit > 0 && ++events >= limit) {
+            QCoreApplication::quit();
+        }
+    };
+    s.driver->SetStatusListener([&](int rate, int level) {
+        ctx.out << "status: report rate code " << rate << ", dpi level " << level << '\n';
+        counted();
+    });
+    s.host.onButtonAction = [&](int wParam) {
+        ctx.out << "button action: " << (wParam & 0xFF) << '\n';
+        counted();
+    };
+    s.onCheck = [&](int r) {
+        if (r < 0) {
+            ctx.out << "unplugged\n";
+            counted();
+        } else if (r > 0) {
+            ctx.out << "plugged in\n";
+            counted();
+        }
+    };
+    ctx.out << "watching " << s.driver->Device()->Path() << " (Ctrl+C ends)\n";
+    ctx.out.flush();
+
+    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ctx.err << "zarkemo-ctl: cannot watch for Ctrl+C\n";
+        return 1;
+    }
+    QSocketNotifier notifier(gSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    auto oldInt = std::signal(SIGINT, OnSignal);
+    auto oldTerm = std::signal(SIGTERM, OnSignal);
+    QCoreApplication::exec();
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
+    ::close(gSignalPipe[0]);
+    ::close(gSignalPipe[1]);
+    return 0;
+}
+
+const CliCommand kCommands[] = {
+    {"list", "", "the mice found: path, ids, firmware version, supported or not", List},
+    {"status", "", "report rate and DPI level of the active profile, as the mouse reports them",
+     Status},
+    {"read", "[--json]",
+     "read the mouse into the active profile (writing back damaged data) and print it", Read},
+    {"apply", "N [--file FILE] [--full]",
+     "import FILE into profile N (1..5) if given, make N active and home and write it to the "
+     "mouse (only changed blocks unless --full)",
+     Apply},
+    {"watch", "[--max-events N]",
+     "print status changes, button actions and plugging until Ctrl+C (or N events)", Watch},
+};
+
+}  // namespace
+
+std::span<const CliCommand> DeviceCommands() {
+    return kCommands;
+}
+
+}  // namespace zk::cli

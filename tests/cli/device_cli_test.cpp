@@ -1,0 +1,156 @@
+// zarkemo-ctl's device commands against the simulator program, both run as real processes.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "device/profile_files.h"
+
+namespace zk {
+namespace {
+
+struct ProcResult {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+class DeviceCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        socket_ = dir_.filePath("sim.sock");
+        config_ = dir_.filePath("config");
+    }
+    void TearDown() override {
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.kill();
+            sim_.waitForFinished(5000);
+        }
+    }
+
+    void StartSim(QStringList extra = {}) {
+        sim_.setProgram(ZK_SIM_PROGRAM);
+        sim_.setArguments(QStringList{"--socket", socket_} + extra);
+        sim_.start();
+        ASSERT_TRUE(sim_.waitForStarted(5000));
+        ASSERT_TRUE(sim_.waitForReadyRead(5000));  // "listening on ..."
+    }
+
+    ProcResult Exec(const QString& program, const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZARKEMO_SIM_SOCKET", socket_);
+        env.insert("ZARKEMO_CONFIG_DIR", config_);
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    ProcResult Ctl(const QStringList& args) {
+        return Exec(ZK_CTL_PROGRAM, QStringList{"device"} + args);
+    }
+    ProcResult SimCtl(const QStringList& args) {
+        return Exec(ZK_SIM_PROGRAM, QStringList{"--socket", socket_, "ctl"} + args);
+    }
+    QJsonObject Dump() {
+        const ProcResult r = SimCtl({"dump"});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
+
+    QTemporaryDir dir_;
+    QString socket_;
+    QString config_;
+    QProcess sim_;
+};
+
+QByteArray Hex(std::span<const std::uint8_t> bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()))
+        .toHex();
+}
+
+TEST_F(DeviceCliTest, ReadThenApplyLeavesProfile2InTheMouse) {
+    StartSim();
+    ProcResult r = Ctl({"list"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("3c5a:2e47")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("firmware 1.00  supported")) << r.out.toStdString();
+
+    r = Ctl({"read", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out.toUtf8()).object().value("name").toString(),
+              "PROFILE1");
+
+    // Profile 2 differs from what the mouse holds: a DPI the mouse never had.
+    ProfileFileResult p2 =
+        ReadProfileFile(std::filesystem::path(config_.toStdString()) / "Default2.QX740R");
+    ASSERT_TRUE(p2.valid());
+    p2.image.settings.setDpiValue(1, 1200);
+    p2.image.settings.seal();
+    ASSERT_TRUE(WriteProfileFile(std::filesystem::path(config_.toStdString()) / "Default2.QX740R",
+                                 p2.image));
+
+    r = Ctl({"apply", "2"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    p2 = ReadProfileFile(std::filesystem::path(config_.toStdString()) / "Default2.QX740R");
+    ASSERT_TRUE(p2.valid());
+    const QJsonObject dump = Dump();
+    EXPECT_EQ(dump.value("settings").toString().toLatin1(), Hex(p2.image.settings.bytes));
+    EXPECT_EQ(dump.value("buttons").toString().toLatin1(), Hex(p2.image.deviceImage));
+    EXPECT_EQ(p2.image.settings.dpiValue(1), 1200);
+
+    r = Ctl({"status"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("active profile: 2")) << r.out.toStdString();
+}
+
+TEST_F(DeviceCliTest, NoMouseUnsupportedFirmwareAndLostEchoesFail) {
+    StartSim({"--unplugged"});
+    ProcResult r = Ctl({"read"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("no ZARKEMO-4100 found")) << r.err.toStdString();
+
+    ASSERT_EQ(SimCtl({"version", "19A"}).code, 0);
+    ASSERT_EQ(SimCtl({"plug"}).code, 0);
+    r = Ctl({"apply", "1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("1.9A is not supported")) << r.err.toStdString();
+    EXPECT_TRUE(Dump().value("traffic").toArray().isEmpty());
+
+    ASSERT_EQ(SimCtl({"version", "0150"}).code, 0);
+    ASSERT_EQ(SimCtl({"fault", "lose-echo"}).code, 0);
+    r = Ctl({"read"});  // waits out the 5000 ms echo timeout
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("reading the mouse failed")) << r.err.toStdString();
+
+    EXPECT_EQ(Ctl({"apply", "9"}).code, 2);
+}
+
+TEST_F(DeviceCliTest, WatchPrintsWhatHappensOnTheMouse) {
+    StartSim();
+    QProcess watch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZARKEMO_SIM_SOCKET", socket_);
+    env.insert("ZARKEMO_CONFIG_DIR", config_);
+    watch.setProcessEnvironment(env);
+    watch.start(ZK_CTL_PROGRAM, {"device", "watch", "--max-events", "3"});
+    ASSERT_TRUE(watch.waitForReadyRead(30000));  // "watching ..."
+    ASSERT_EQ(SimCtl({"dpi-button"}).code, 0);
+    ASSERT_EQ(SimCtl({"button-action", "7"}).code, 0);
+    ASSERT_EQ(SimCtl({"unplug"}).code, 0);
+    ASSERT_TRUE(watch.waitForFinished(30000));
+    const QString out = QString::fromUtf8(watch.readAllStandardOutput());
+    EXPECT_EQ(watch.exitCode(), 0);
+    EXPECT_TRUE(out.contains("status: report rate code 8, dpi level 1")) << out.toStdString();
+    EXPECT_TRUE(out.contains("button action: 7")) << out.toStdString();
+    EXPECT_TRUE(out.contains("unplugged")) << out.toStdString();
+}
+
+}  // namespace
+}  // namespace zk

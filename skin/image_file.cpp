@@ -1,0 +1,47 @@
+#include "skin/image_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "skin/bmp_decode.h"
+
+namespace zk {
+
+bool HasJpegExtension(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".jpg" || ext == ".jpeg";
+}
+
+std::optional<Image24> DecodeImageBytes(std::span<const uint8_t> bytes, bool isJpeg, int maxWidth,
+                                        int maxHeight, JpegQuality quality) {
+    std::optional<Image24> image =
+        isJpeg ? DecodeJpeg(bytes, quality, maxHeight) : DecodeBmp(bytes);
+    if (!image || image->IsEmpty()) {
+        return std::nullopt;
+    }
+    CropImage(*image, maxWidth, maxHeight);
+    return image;
+}
+
+std::optional<Image24> LoadImageFile(const std::filesystem::path& path, int maxWidth,
+                                     int maxHeight, JpegQuality quality) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    return DecodeImageBytes(bytes, HasJpegExtension(path), maxWidth, maxHeight, quality);
+}
+
+}  // namespace zk

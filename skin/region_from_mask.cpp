@@ -1,0 +1,66 @@
+#include "skin/region_from_mask.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace zk {
+
+std::optional<MaskRegion> RegionFromMaskPixels(const BmpPixels& pixels, uint32_t keyRgb) {
+    const int bpp = pixels.bitsPerPixel;
+    if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+        return std::nullopt;
+    }
+    const uint32_t r = (keyRgb >> 16) & 0xFF;
+    const uint32_t g = (keyRgb >> 8) & 0xFF;
+    const uint32_t b = keyRgb & 0xFF;
+    const uint32_t key565 = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+    auto isKey = [&](uint32_t value) {
+        switch (bpp) {
+            case 8:
+                return pixels.ColorOf(value) == (keyRgb & 0xFFFFFF);
+            case 16:
+                return value == key565;
+            default:
+                return (value & 0xFFFFFF) == (keyRgb & 0xFFFFFF);
+        }
+    };
+    MaskRegion region;
+    region.width = pixels.width;
+    region.height = pixels.height;
+    region.rects.reserve(static_cast<size_t>(pixels.height));
+    for (int y = 0; y < pixels.height; ++y) {
+        const uint32_t* row = pixels.values.data() + static_cast<size_t>(y) * pixels.width;
+        int x = 0;
+        while (x < pixels.width) {
+            while (x < pixels.width && isKey(row[x])) {
+                ++x;
+            }
+            if (x >= pixels.width) {
+                break;
+            }
+            const int start = x;
+            while (x < pixels.width && !isKey(row[x])) {
+                ++x;
+            }
+            region.rects.push_back(SkinRect{start, y, x, y + 1});
+        }
+    }
+    return region;
+}
+
+std::optional<MaskRegion> RegionFromMask(const std::filesystem::path& path, uint32_t keyRgb) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    const std::optional<BmpPixels> pixels = DecodeBmpPixels(bytes);
+    if (!pixels) {
+        return std::nullopt;
+    }
+    return RegionFromMaskPixels(*pixels, keyRgb);
+}
+
+}  // namespace zk

@@ -1,0 +1,814 @@
+// Building a skin page from its file, and the setters the owners call by control name.
+#include "skin/skin_page.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QWidget>
+#include <algorithm>
+#include <charconv>
+
+#include "qorlib/ini_file.h"
+#include "skin/control_line.h"
+#include "skin/image_file.h"
+#include "skin/skin_fonts.h"
+#include "skin/skin_picture.h"
+#include "skin/window_helpers.h"
+
+Q_LOGGING_CATEGORY(lcSkin, "zk.skin")
+
+namespace zk {
+namespace {
+
+constexpr int kLeaveTimerMs = 100;
+constexpr int kDotsPerMeter96Dpi = 3780;
+
+const char* const kThumbFiles[8] = {
+    "scroll_arrow_up.bmp",   "scroll_arrow_up_dis.bmp",   "scroll_arrow_down.bmp",
+    "scroll_arrow_down_dis.bmp", "scroll_arrow_left.bmp", "scroll_arrow_left_dis.bmp",
+    "scroll_arrow_right.bmp", "scroll_arrow_right_dis.bmp",
+};
+
+QImage ToQImage(const Image24& image) {
+    QImage out(image.width, image.height, QImage::Format_BGR888);
+    for (int y = 0; y < image.height; ++y) {
+        std::copy_n(image.Row(y), static_cast<size_t>(image.width) * 3, out.scanLine(y));
+    }
+    out.setDotsPerMeterX(kDotsPerMeter96Dpi);
+    out.setDotsPerMeterY(kDotsPerMeter96Dpi);
+    return out;
+}
+
+std::optional<QImage> LoadPagePicture(const std::filesystem::path& path, int maxW, int maxH) {
+    std::optional<Image24> image = LoadImageFile(path, maxW, maxH, JpegQuality::Fastest);
+    if (!image) {
+        return std::nullopt;
+    }
+    return ToQImage(*image);
+}
+
+// Leading decimal number as the Windows profile functions read it; 0 when there is none.
+int LeadingInt(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// "%d,%d,%d" with three numbers in 0..255.
+std::optional<uint32_t> ParseRgb(std::string_view text) {
+    int parts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+            text.remove_prefix(1);
+        }
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parts[i]);
+        if (ec != std::errc() || parts[i] < 0 || parts[i] > 255) {
+            return std::nullopt;
+        }
+        text.remove_prefix(static_cast<size_t>(end - text.data()));
+        if (i < 2) {
+            if (text.empty() || text.front() != ',') {
+                return std::nullopt;
+            }
+            text.remove_prefix(1);
+        }
+    }
+    return (static_cast<uint32_t>(parts[0]) << 16) | (static_cast<uint32_t>(parts[1]) << 8) |
+           static_cast<uint32_t>(parts[2]);
+}
+
+// Windows colour value of a back-buffer pixel.
+uint32_t ColorRefAt(const QImage& image, int x, int y) {
+    const uchar* p = image.constScanLine(y) + x * 3;  // blue, green, red
+    return uint32_t{p[2]} | (uint32_t{p[1]} << 8) | (uint32_t{p[0]} << 16);
+}
+
+}  // namespace
+
+int& SkinEventNestingCounter() {
+    static int counter = 0;
+    return counter;
+}
+
+int SkinEventNesting() { return SkinEventNestingCounter(); }
+
+std::unique_ptr<TSkin> TSkin::CreateSkinPage(const std::filesystem::path& skinDir,
+                                             const std::string& pageFile, QWidget* owner,
+                                             SkinPicture* picture, SkinEventHandler handler,
+                                             int left, int top, int maxWidth, int maxHeight) {
+    std::unique_ptr<TSkin> page(new TSkin());
+    page->handler_ = std::move(handler);
+    page->owner_ = owner;
+    page->picture_ = picture;
+    if (!page->Build(skinDir, pageFile, left, top, maxWidth, maxHeight)) {
+        qCWarning(lcSkin) << "skin page" << QString::fromStdString(pageFile)
+                          << "not created: the skin folder lacks the page file or its Normal"
+                             " picture";
+        return nullptr;
+    }
+    return page;
+}
+
+bool TSkin::Build(const std::filesystem::path& skinDir, const std::string& pageFile, int left,
+                  int top, int maxWidth, int maxHeight) {
+    InstallSkinFontSubstitutions();
+    const std::filesystem::path pagePath = skinDir / pageFile;
+    const std::filesystem::path imageDir = pagePath.parent_path();
+    if (owner_ != nullptr) {
+        SetDoubleBuffered(owner_, true);
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(pagePath, ec)) {
+        return false;
+    }
+    const std::optional<IniFile> ini = IniFile::Load(pagePath);
+    if (!ini) {
+        return false;
+    }
+    const std::string normalName = ini->ReadString("SCREEN", "Normal", "");
+    if (!normalName.empty()) {
+        pictures_[static_cast<size_t>(PagePicture::Normal)] =
+            LoadPagePicture(imageDir / normalName, maxWidth, maxHeight);
+    }
+    const std::optional<QImage>& normal = pictures_[static_cast<size_t>(PagePicture::Normal)];
+    if (!normal) {
+        return false;
+    }
+    backBuffer_ = QImage(normal->size(), QImage::Format_BGR888);
+    backBuffer_.setDotsPerMeterX(kDotsPerMeter96Dpi);
+    backBuffer_.setDotsPerMeterY(kDotsPerMeter96Dpi);
+
+    if (owner_ != nullptr) {
+        if (auto key = ini->Read("SCREEN", "TransparentColor")) {
+            transparentRgb_ = ParseRgb(*key);
+            if (transparentRgb_) {
+                QPalette palette = owner_->palette();
+                palette.setColor(QPalette::Window, QColor::fromRgb(*transparentRgb_));
+                owner_->setPalette(palette);
+            }
+        }
+    }
+    const std::string maskName = ini->ReadString("SCREEN", "Mask", "");
+    maskPath_ = maskName.empty() ? std::filesystem::path() : imageDir / maskName;
+    const std::pair<PagePicture, const char*> others[] = {{PagePicture::Over, "Over"},
+                                                           {PagePicture::Down, "Down"},
+                                                           {PagePicture::Disable, "Disable"},
+                                                           {PagePicture::Hide, "Hide"}};
+    for (const auto& [which, key] : others) {
+        const std::string file = ini->ReadString("SCREEN", key, "");
+        if (!file.empty()) {
+            pictures_[static_cast<size_t>(which)] =
+                LoadPagePicture(imageDir / file, maxWidth, maxHeight);
+        }
+    }
+    const std::string colorMask = ini->ReadString("SCREEN", "ColorMask", "");
+    if (!colorMask.empty()) {
+        colorMask_ = LoadPagePicture(imageDir / colorMask, maxWidth, maxHeight);
+    }
+    const int offsetX = LeadingInt(ini->ReadString("SCREEN", "OffsetX", "0"));
+    const int offsetY = LeadingInt(ini->ReadString("SCREEN", "OffsetY", "0"));
+
+    LoadThumbs(skinDir);
+
+    leaveTimer_.setInterval(kLeaveTimerMs);
+    QObject::connect(&leaveTimer_, &QTimer::timeout, [this] { LeaveTimerTick(); });
+
+    if (picture_ == nullptr && owner_ != nullptr) {
+        picture_ = new SkinPicture(owner_);
+        ownsPicture_ = true;
+    }
+    if (picture_ != nullptr) {
+        picture_->setEnabled(true);
+        picture_->setVisible(true);
+        picture_->unsetCursor();
+        picture_->SetPage(this);
+    }
+
+    for (const std::string& value : ini->SectionValues("BUTTONPOS")) {
+        std::optional<ControlGeometry> g =
+            BuildControlGeometry(value, offsetX, offsetY, normal->width(), normal->height());
+        if (!g) {
+            continue;
+        }
+        auto button = std::make_unique<TSkinButton>(g->name, g->rect);
+        button->once = g->once;
+        button->slantLeft = g->slantLeft;
+        button->slantRight = g->slantRight;
+        button->textRect = g->textRect;
+        const int cx = g->rect.left + g->rect.Width() / 2;
+        const int cy = g->rect.top + g->rect.Height() / 2;
+        if (cx >= 0 && cy >= 0 && cx < normal->width() && cy < normal->height()) {
+            button->backColor = ColorRefAt(*normal, cx, cy);
+        }
+        button->SetAllTextColors(~button->backColor & 0xFFFFFF);
+        buttons_.push_back(std::move(button));
+    }
+
+    backBuffer_ = normal->copy();
+    fontFamily_ = QApplication::font().family();
+    if (picture_ != nullptr) {
+        picture_->SetImage(backBuffer_);
+        picture_->move(left, top);
+    }
+    return true;
+}
+
+void TSkin::LoadThumbs(const std::filesystem::path& skinDir) {
+    for (size_t i = 0; i < thumbs_.size(); ++i) {
+        thumbs_[i] = LoadPagePicture(skinDir / kThumbFiles[i], 0, 0);
+        if (!thumbs_[i]) {
+            continue;
+        }
+        const QImage& t = *thumbs_[i];
+        const int w = t.width();
+        const int h = t.height();
+        int x = 0;
+        int y = 0;
+        switch (i / 2) {
+            case 0:  // up
+                x = 0;
+                y = h / 2;
+                break;
+            case 1:  // down
+                x = w - 1;
+                y = h / 2;
+                break;
+            case 2:  // left
+                x = w / 2;
+                y = 0;
+                break;
+            default:  // right
+                x = w / 2;
+                y = h - 1;
+                break;
+        }
+        const uchar* p = t.constScanLine(y) + x * 3;
+        thumbKeys_[i] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+    }
+}
+
+TSkin::~TSkin() {
+    *alive_ = false;
+    leaveTimer_.stop();
+    CancelBalloon();
+    if (picture_ != nullptr) {
+        picture_->SetPage(nullptr);
+        if (ownsPicture_) {
+            delete picture_.data();
+        }
+    }
+}
+
+const QImage* TSkin::PagePictureImage(PagePicture which) const {
+    const auto& p = pictures_[static_cast<size_t>(which)];
+    return p ? &*p : nullptr;
+}
+
+// Page-wide operations ----------------------------------------------------------------------
+
+void TSkin::SetPageFont(const QString& family, int charset, bool refit) {
+    bool changed = false;
+    if (!family.isEmpty() && family != fontFamily_) {
+        fontFamily_ = family;
+        changed = true;
+    }
+    if (charset != charset_) {
+        charset_ = charset;
+        changed = true;
+    }
+    if (changed && refit) {
+        Redraw("", true);
+    }
+}
+
+void TSkin::BringToFront() {
+    if (picture_ != nullptr) {
+        picture_->raise();
+    }
+}
+
+void TSkin::Redraw(std::string_view name, bool refit) {
+    for (auto& button : buttons_) {
+        if (!name.empty() && button->name != name) {
+            continue;
+        }
+        if (refit && button->fitToText) {
+            ApplyCaption(*button, button->caption, false);
+        }
+        PaintButton(*button);
+        if (!name.empty()) {
+            break;
+        }
+    }
+    Flush(true);
+}
+
+void TSkin::Flush(bool force) {
+    if (!force && !dirty_) {
+        return;
+    }
+    if (picture_ != nullptr) {
+        picture_->SetImage(backBuffer_);
+    }
+    dirty_ = false;
+}
+
+void TSkin::Repaint(TSkinButton& button, bool flush) {
+    PaintButton(button);
+    if (flush) {
+        Flush(false);
+    }
+}
+
+TSkinButton* TSkin::FindButton(std::string_view name) {
+    for (auto& button : buttons_) {
+        if (button->name == name) {
+            return button.get();
+        }
+    }
+    return nullptr;
+}
+
+const TSkinButton* TSkin::FindButton(std::string_view name) const {
+    return const_cast<TSkin*>(this)->FindButton(name);
+}
+
+int TSkin::IndexOfName(std::string_view text, std::span<const std::string_view> names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == text) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Captions and styles -----------------------------------------------------------------------
+
+bool TSkin::SetText(std::string_view name, const QString& text) {
+    TSkinButton* b = FindButton(name);
+    return b != nullptr && SetText(*b, text);
+}
+
+bool TSkin::SetText(TSkinButton& button, const QString& text) {
+    return ApplyCaption(button, text, false);
+}
+
+void TSkin::SetTextStyle(std::string_view name, const SkinTextLayout& layout,
+                         const SkinTextStyle& style) {
+    if (TSkinButton* b = FindButton(name)) {
+        ApplyLayout(*b, layout, {style, style, style, style});
+    }
+}
+
+void TSkin::SetTextStyle(std::string_view name, const SkinTextLayout& layout,
+                         const SkinTextStyle& normal, const SkinTextStyle& over,
+                         const SkinTextStyle& down) {
+    if (TSkinButton* b = FindButton(name)) {
+        ApplyLayout(*b, layout, {normal, over, down, normal});
+    }
+}
+
+void TSkin::SetTextStyle(std::string_view name, const SkinTextLayout& layout, int size,
+                         uint32_t normal, uint32_t over, uint32_t down, unsigned style) {
+    if (TSkinButton* b = FindButton(name)) {
+        SetTextStyle(*b, layout, size, normal, over, down, normal, style);
+    }
+}
+
+void TSkin::SetTextStyle(TSkinButton& button, const SkinTextLayout& layout, int size,
+                         uint32_t normal, uint32_t over, uint32_t down, uint32_t disabled,
+                         unsigned style) {
+    ApplyLayout(button, layout,
+                {SkinTextStyle{size, style, normal}, SkinTextStyle{size, style, over},
+                 SkinTextStyle{size, style, down}, SkinTextStyle{size, style, disabled}});
+}
+
+void TSkin::ApplyLayout(TSkinButton& b, const SkinTextLayout& layout,
+                        const std::array<SkinTextStyle, 4>& styles) {
+    bool changed = false;
+    const SkinRect& r = layout.textRect;
+    if (r.Width() > 0 && r.Height() > 0 && !(r == b.textRect)) {
+        b.textRect = r;
+        changed = true;
+    }
+    if (b.wordWrap != layout.wordWrap) {
+        b.wordWrap = layout.wordWrap;
+        changed = true;
+    }
+    if (b.alignment != layout.alignment) {
+        b.alignment = layout.alignment;
+        changed = true;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        SkinTextStyle s = styles[i];
+        if (s.color == kKeepColor) {
+            s.color = b.styles[i].color;
+        }
+        if (!(s == b.styles[i])) {
+            b.styles[i] = s;
+            changed = true;
+        }
+    }
+    if (b.enabled == layout.disabled) {
+        b.enabled = !layout.disabled;
+        changed = true;
+    }
+    if (b.fitToText != layout.fitToText) {
+        b.fitToText = layout.fitToText;
+        changed = true;
+    }
+    ApplyCaption(b, layout.text, changed);
+}
+
+void TSkin::SetTextColor(std::string_view name, uint32_t color, bool redraw) {
+    if (TSkinButton* b = FindButton(name)) {
+        b->SetAllTextColors(color);
+        if (redraw) {
+            Repaint(*b, true);
+        }
+    }
+}
+
+void TSkin::SetBackColor(std::string_view name, uint32_t color, bool redraw) {
+    if (TSkinButton* b = FindButton(name)) {
+        b->backColor = color;
+        if (redraw) {
+            Repaint(*b, true);
+        }
+    }
+}
+
+void TSkin::SetHint(std::string_view name, const QString& hint, bool showHint,
+                    bool captionIfEmpty) {
+    if (TSkinButton* b = FindButton(name)) {
+        if (b->hintText != hint) {
+            b->hintText = hint;
+        }
+        b->showHint = showHint;
+        b->captionAsHint = captionIfEmpty;
+    }
+}
+
+// States ------------------------------------------------------------------------------------
+
+bool TSkin::IsEnabled(std::string_view name) const {
+    const TSkinButton* b = FindButton(name);
+    return b != nullptr && b->EffectivelyEnabled();
+}
+
+void TSkin::SetEnabled(std::string_view name, bool enabled) {
+    TSkinButton* b = FindButton(name);
+    if (b != nullptr && b->enabled != enabled) {
+        b->enabled = enabled;
+        Repaint(*b, true);
+    }
+}
+
+void TSkin::SetVisible(std::string_view name, bool visible) {
+    TSkinButton* b = FindButton(name);
+    if (b == nullptr || b->visible == visible) {
+        return;
+    }
+    b->visible = visible;
+    if (!visible) {
+        // Painted once more in the hidden look so that it vanishes from the back buffer.
+        const bool drawHidden = b->drawWhenHidden;
+        b->drawWhenHidden = true;
+        Repaint(*b, true);
+        b->drawWhenHidden = drawHidden;
+    } else {
+        Repaint(*b, true);
+    }
+}
+
+void TSkin::SetDrawWhenHidden(std::string_view name, bool draw) {
+    if (TSkinButton* b = FindButton(name)) {
+        b->drawWhenHidden = draw;
+    }
+}
+
+bool TSkin::IsChecked(std::string_view name) const {
+    const TSkinButton* b = FindButton(name);
+    return b != nullptr && b->checked;
+}
+
+void TSkin::SetChecked(std::string_view name, bool checked) {
+    if (TSkinButton* b = FindButton(name)) {
+        SetCheckedOn(*b, checked);
+    }
+}
+
+void TSkin::SetCheckedOn(TSkinButton& button, bool checked) {
+    TSkinButton* b = &button;
+    if (b->checked == checked) {
+        return;
+    }
+    b->checked = checked;
+    PaintButton(*b);
+    if (b->kind == SkinKind::Toggle && b->radioGroup >= 0) {
+        for (auto& other : buttons_) {
+            if (other.get() != b && other->kind == SkinKind::Toggle &&
+                other->radioGroup == b->radioGroup && other->checked) {
+                other->checked = false;
+                PaintButton(*other);
+            }
+        }
+    }
+    Flush(false);
+}
+
+bool TSkin::IsButtonActive(std::string_view name) const {
+    const TSkinButton* b = FindButton(name);
+    return b != nullptr && b->IsActive();
+}
+
+void TSkin::SetEnabled(std::span<const std::string_view> names, bool enabled) {
+    for (std::string_view n : names) {
+        SetEnabled(n, enabled);
+    }
+}
+
+void TSkin::SetVisible(std::span<const std::string_view> names, bool visible) {
+    for (std::string_view n : names) {
+        SetVisible(n, visible);
+    }
+}
+
+void TSkin::SetChecked(std::span<const std::string_view> names, bool checked) {
+    for (std::string_view n : names) {
+        SetChecked(n, checked);
+    }
+}
+
+void TSkin::MakeRadio(std::span<const std::string_view> names, int group, bool noHoverLook) {
+    for (std::string_view n : names) {
+        MakeRadio(n, group, noHoverLook);
+    }
+}
+
+// Control kinds ------------------------------------------------------------------------------
+
+void TSkin::MakeRadio(std::string_view name, int group, bool noHoverLook) {
+    if (TSkinButton* b = FindButton(name)) {
+        b->kind = SkinKind::Toggle;
+        b->radioGroup = group;
+        b->noHoverLook = noHoverLook;
+    }
+}
+
+void TSkin::MakeSwatch(std::string_view name, bool recolorWhite) {
+    if (TSkinButton* b = FindButton(name)) {
+        b->kind = SkinKind::Swatch;
+        b->swatchRecolorWhite = recolorWhite;
+    }
+}
+
+void TSkin::SetSwatchColor(std::string_view name, uint32_t color, int alpha, bool flush) {
+    TSkinButton* b = FindButton(name);
+    if (b == nullptr || b->kind != SkinKind::Swatch) {
+        return;
+    }
+    b->swatchColor = color;
+    b->swatchAlpha = alpha;
+    b->swatchSpectrum = false;
+    Repaint(*b, flush);
+}
+
+void TSkin::SetSwatchSpectrum(std::string_view name, bool spectrum) {
+    TSkinButton* b = FindButton(name);
+    if (b == nullptr || b->kind != SkinKind::Swatch || b->swatchSpectrum == spectrum) {
+        return;
+    }
+    b->swatchSpectrum = spectrum;
+    Repaint(*b, true);
+}
+
+void TSkin::MakeSpin(std::string_view name, int minimum, int maximum, int value, bool showValue,
+                     const QString& text) {
+    if (TSkinButton* b = FindButton(name)) {
+        b->SpinSetUp(minimum, maximum, showValue);
+        b->SpinSetValue(value, text);
+    }
+}
+
+void TSkin::SetSpinValue(std::string_view name, int value, const QString& text) {
+    TSkinButton* b = FindButton(name);
+    if (b == nullptr || b->kind != SkinKind::Spin) {
+        return;
+    }
+    b->SpinSetValue(value, text);
+    Repaint(*b, true);
+}
+
+void TSkin::MakeTrackBar(std::string_view name, int minimum, int maximum, int value,
+                         bool reversed, bool useThumbPicture, bool direction, int markerLeft,
+                         int markerTop, int markerRight, int markerBottom,
+                         bool thumbWhenDisabled) {
+    TSkinButton* b = FindButton(name);
+    if (b == nullptr) {
+        return;
+    }
+    std::array<std::pair<int, int>, 4> sizes{};
+    for (size_t kind = 0; kind < 4; ++kind) {
+        if (const auto& t = thumbs_[kind * 2]) {
+            sizes[kind] = {t->width(), t->height()};
+        }
+    }
+    b->markerLeft = markerLeft;
+    b->markerTop = markerTop;
+    b->markerRight = markerRight;
+    b->markerBottom = markerBottom;
+    b->thumbWhenDisabled = thumbWhenDisabled;
+    b->TrackSetUp(minimum, maximum, value, reversed, useThumbPicture, direction, sizes);
+}
+
+void TSkin::SetTrackValue(std::string_view name, int value) {
+    TSkinButton* b = FindButton(name);
+    if (b == nullptr || b->kind != SkinKind::Track) {
+        return;
+    }
+    b->TrackSetValue(value);
+    Repaint(*b, true);
+}
+
+void TSkin::MakePercentBar(std::string_view name, int minimum, int maximum, int value,
+                           int threshold, bool showText, bool fromFarEnd) {
+    if (TSkinButton* b = FindButton(name)) {
+        b->kind = SkinKind::Percent;
+        b->percentMin = minimum;
+        b->percentMax = maximum;
+        b->percentThreshold = threshold;
+        b->percentShowText = showText;
+        b->percentFromFarEnd = fromFarEnd;
+        b->PercentSetValue(value, true);
+    }
+}
+
+void TSkin::SetPercentRange(std::string_view name, int minimum, int maximum, int value) {
+    TSkinButton* b = FindButton(name);
+    if (b == nullptr || b->kind != SkinKind::Percent) {
+        return;
+    }
+    b->percentMin = minimum;
+    b->percentMax = maximum;
+    b->PercentSetValue(value, true);
+    Repaint(*b, true);
+}
+
+void TSkin::SetPercentValue(std::string_view name, int value) {
+    TSkinButton* b = FindButton(name);
+    if (b != nullptr && b->kind == SkinKind::Percent && b->PercentSetValue(value, false)) {
+        Repaint(*b, true);
+    }
+}
+
+void TSkin::MakePicture(std::string_view name, std::string_view templateName) {
+    TSkinButton* b = FindButton(name);
+    if (b == nullptr) {
+        return;
+    }
+    b->kind = SkinKind::Picture;
+    b->enabled = false;
+    b->pictureSource = SkinRect{};
+    if (TSkinButton* t = FindButton(templateName)) {
+        b->pictureSource = t->main.rect;
+        t->visible = false;
+    }
+}
+
+void TSkin::LoadPicture(std::string_view name, const std::filesystem::path& folder,
+                        const std::string& file) {
+    TSkinButton* b = FindButton(name);
+    const QImage* normal = PagePictureImage(PagePicture::Normal);
+    if (b == nullptr || b->kind != SkinKind::Picture || normal == nullptr ||
+        backBuffer_.isNull()) {
+        return;
+    }
+    const std::string path = (folder / file).string();
+    if (path == b->picturePath) {
+        return;
+    }
+    b->picturePath = path;
+    SkinRect dest = b->main.rect;
+    std::optional<Image24> loaded = LoadImageFile(path, 0, 0, JpegQuality::Fastest);
+    if (!loaded) {
+        CopyFromPicture(PagePicture::Normal, dest);
+        Flush(true);
+        return;
+    }
+    const QImage image = ToQImage(*loaded);
+    SkinRect src = b->pictureSource;
+    if (src.IsEmpty() || src.left >= dest.Width() || src.top >= dest.Height()) {
+        src = SkinRect{0, 0, dest.Width(), dest.Height()};
+    }
+    dest.right = std::min(dest.right, dest.left + image.width());
+    dest.bottom = std::min(dest.bottom, dest.top + image.height());
+    if (src.Width() < dest.Width()) {
+        dest.right = dest.left + src.Width();
+    } else if (src.right > image.width()) {
+        src = SkinRect{image.width() - src.Width(), src.top, image.width(), src.bottom};
+    }
+    if (src.Height() < dest.Height()) {
+        dest.bottom = dest.top + src.Height();
+    } else if (src.bottom > image.height()) {
+        src = SkinRect{src.left, image.height() - src.Height(), src.right, image.height()};
+    }
+    const int w = std::min(dest.Width(), src.Width());
+    const int h = std::min(dest.Height(), src.Height());
+    for (int row = 0; row < h; ++row) {
+        const int sy = src.top + row;
+        const int dy = dest.top + row;
+        if (sy < 0 || sy >= image.height() || dy < 0 || dy >= backBuffer_.height()) {
+            continue;
+        }
+        const int x0 = std::max({0, -src.left, -dest.left});
+        const int x1 = std::min({w, image.width() - src.left, backBuffer_.width() - dest.left});
+        if (x1 > x0) {
+            std::copy_n(image.constScanLine(sy) + (src.left + x0) * 3,
+                        static_cast<size_t>(x1 - x0) * 3,
+                        backBuffer_.scanLine(dy) + (dest.left + x0) * 3);
+        }
+    }
+    dirty_ = true;
+    Flush(true);
+}
+
+bool TSkin::ReplaceImages(std::string_view name, const std::filesystem::path& folder,
+                          const std::string& normal, const std::string& over,
+                          const std::string& down, const std::string& disable,
+                          bool pageCoordinates) {
+    TSkinButton* b = FindButton(name);
+    if (b == nullptr) {
+        return false;
+    }
+    const SkinRect dest = b->main.rect;
+    SkinRect src = dest;
+    if (!pageCoordinates) {
+        src = SkinRect{0, 0, dest.Width(), dest.Height()};
+    }
+    const std::string disabledFile = disable.empty() ? normal : disable;
+    // Order: normal, disabled, over, down; replacedPaths is indexed normal, over, down, disabled.
+    const std::tuple<const std::string*, PagePicture, size_t> states[] = {
+        {&normal, PagePicture::Normal, 0},
+        {&disabledFile, PagePicture::Disable, 3},
+        {&over, PagePicture::Over, 1},
+        {&down, PagePicture::Down, 2}};
+    bool copied = false;
+    for (const auto& [file, which, slot] : states) {
+        if (file->empty()) {
+            continue;
+        }
+        const std::string path = (folder / *file).string();
+        if (path == b->replacedPaths[slot]) {
+            continue;
+        }
+        b->replacedPaths[slot] = path;
+        auto& target = pictures_[static_cast<size_t>(which)];
+        std::optional<Image24> loaded = LoadImageFile(path, 0, 0, JpegQuality::Fastest);
+        if (!loaded || !target) {
+            continue;
+        }
+        for (int row = 0; row < dest.Height(); ++row) {
+            const int sy = src.top + row;
+            const int dy = dest.top + row;
+            if (sy < 0 || sy >= loaded->height || dy < 0 || dy >= target->height()) {
+                continue;
+            }
+            const int x0 = std::max({0, -src.left, -dest.left});
+            const int x1 = std::min(
+                {dest.Width(), loaded->width - src.left, target->width() - dest.left});
+            if (x1 > x0) {
+                std::copy_n(loaded->Row(sy) + (src.left + x0) * 3,
+                            static_cast<size_t>(x1 - x0) * 3,
+                            target->scanLine(dy) + (dest.left + x0) * 3);
+                copied = true;
+            }
+        }
+    }
+    if (copied && b->visible) {
+        Repaint(*b, true);
+    }
+    return copied;
+}
+
+void TSkin::LinkButtons(std::string_view name, std::string_view linkedName, bool linkedVisible,
+                        bool extendHitArea, bool suppressLinkedCheckedLook) {
+    TSkinButton* b = FindButton(name);
+    TSkinButton* l = FindButton(linkedName);
+    if (b == nullptr || l == nullptr) {
+        return;
+    }
+    b->linkedArea = l->imageRect;
+    b->linkedName = l->name;
+    b->linked = l;
+    b->extendHit = extendHitArea;
+    l->suppressCheckedLook = suppressLinkedCheckedLook;
+    l->visible = linkedVisible;
+}
+
+}  // namespace zk

@@ -1,0 +1,233 @@
+// A skin page: one window picture described by an INI file in the skin folder ("SCREEN" names
+// the page pictures, "BUTTONPOS" the named controls). The page composes the visible picture in a
+// 24-bit back buffer, shows it in its picture widget on the owner window, turns mouse input into
+// control states and reports clicks to its owner through one handler. Owners never draw: they
+// find controls by name and call the setters below, and they react to events by control name.
+//
+// Every operation that takes a name does nothing when no control has that name (getters answer
+// false). Colours are Windows colour values 0x00BBGGRR.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "skin/skin_button.h"
+#include "skin/skin_picture.h"
+
+class QPainter;
+
+namespace zk {
+
+class TSkin;
+
+// Called with the page and the clicked control (always a control of that page).
+using SkinEventHandler = std::function<void(TSkin*, TSkinButton*)>;
+
+// How a caption is laid out by the SetTextStyle family.
+struct SkinTextLayout {
+    QString text;
+    int alignment = -1;  // 0 centre, negative left, positive right
+    bool disabled = false;
+    bool wordWrap = false;
+    bool fitToText = false;
+    SkinRect textRect;  // taken only when it has a positive size
+};
+
+class TSkin {
+  public:
+    // Builds the page from skinDir / pageFile. Nothing when the page file or its Normal picture
+    // is missing. Without a picture widget the page creates its own on the owner window.
+    static std::unique_ptr<TSkin> CreateSkinPage(const std::filesystem::path& skinDir,
+                                                 const std::string& pageFile, QWidget* owner,
+                                                 SkinPicture* picture, SkinEventHandler handler,
+                                                 int left = 0, int top = 0, int maxWidth = 0,
+                                                 int maxHeight = 0);
+    ~TSkin();
+    TSkin(const TSkin&) = delete;
+    TSkin& operator=(const TSkin&) = delete;
+
+    // Placement and page-wide drawing.
+    bool PlaceWindow(int left, int top, int right, int bottom, bool centre,
+                     uint32_t maskKey = 0xFFFFFF);
+    // The window shape PlaceWindow gives the owner: the mask's shape, less the pixels of the
+    // transparent colour. Nothing when the window keeps its rectangle.
+    std::optional<QRegion> WindowShape(uint32_t maskKey = 0xFFFFFF) const;
+    void SetPageFont(const QString& family, int charset, bool refit);
+    void BringToFront();
+    void Redraw(std::string_view name, bool refit);  // empty name: every control
+    void Flush(bool force);
+
+    // Lookup.
+    TSkinButton* FindButton(std::string_view name);
+    const TSkinButton* FindButton(std::string_view name) const;
+    static int IndexOfName(std::string_view text, std::span<const std::string_view> names);
+
+    // Captions and styles.
+    bool SetText(std::string_view name, const QString& text);
+    bool SetText(TSkinButton& button, const QString& text);
+    void SetTextStyle(std::string_view name, const SkinTextLayout& layout,
+                      const SkinTextStyle& style);
+    void SetTextStyle(std::string_view name, const SkinTextLayout& layout,
+                      const SkinTextStyle& normal, const SkinTextStyle& over,
+                      const SkinTextStyle& down);
+    void SetTextStyle(std::string_view name, const SkinTextLayout& layout, int size,
+                      uint32_t normal, uint32_t over, uint32_t down, unsigned style);
+    void SetTextStyle(TSkinButton& button, const SkinTextLayout& layout, int size,
+                      uint32_t normal, uint32_t over, uint32_t down, uint32_t disabled,
+                      unsigned style);
+    void SetTextColor(std::string_view name, uint32_t color, bool redraw);
+    void SetBackColor(std::string_view name, uint32_t color, bool redraw);
+    void SetHint(std::string_view name, const QString& hint, bool showHint, bool captionIfEmpty);
+
+    // States.
+    bool IsEnabled(std::string_view name) const;
+    void SetEnabled(std::string_view name, bool enabled);
+    void SetVisible(std::string_view name, bool visible);
+    void SetDrawWhenHidden(std::string_view name, bool draw);
+    bool IsChecked(std::string_view name) const;
+    void SetChecked(std::string_view name, bool checked);
+    bool IsButtonActive(std::string_view name) const;
+    void SetEnabled(std::span<const std::string_view> names, bool enabled);
+    void SetVisible(std::span<const std::string_view> names, bool visible);
+    void SetChecked(std::span<const std::string_view> names, bool checked);
+    void MakeRadio(std::span<const std::string_view> names, int group, bool noHoverLook);
+
+    // Control kinds.
+    void MakeRadio(std::string_view name, int group, bool noHoverLook);
+    void MakeSwatch(std::string_view name, bool recolorWhite);
+    void SetSwatchColor(std::string_view name, uint32_t color, int alpha, bool flush);
+    void SetSwatchSpectrum(std::string_view name, bool spectrum);
+    void MakeSpin(std::string_view name, int minimum, int maximum, int value, bool showValue,
+                  const QString& text);
+    void SetSpinValue(std::string_view name, int value, const QString& text);
+    void MakeTrackBar(std::string_view name, int minimum, int maximum, int value, bool reversed,
+                      bool useThumbPicture, bool direction, int markerLeft, int markerTop,
+                      int markerRight, int markerBottom, bool thumbWhenDisabled);
+    void SetTrackValue(std::string_view name, int value);
+    void MakePercentBar(std::string_view name, int minimum, int maximum, int value,
+                        int threshold, bool showText, bool fromFarEnd);
+    void SetPercentRange(std::string_view name, int minimum, int maximum, int value);
+    void SetPercentValue(std::string_view name, int value);
+    void MakePicture(std::string_view name, std::string_view templateName);
+    void LoadPicture(std::string_view name, const std::filesystem::path& folder,
+                     const std::string& file);
+    bool ReplaceImages(std::string_view name, const std::filesystem::path& folder,
+                       const std::string& normal, const std::string& over,
+                       const std::string& down, const std::string& disable,
+                       bool pageCoordinates);
+    void LinkButtons(std::string_view name, std::string_view linkedName, bool linkedVisible,
+                     bool extendHitArea, bool suppressLinkedCheckedLook);
+
+    // Input (skin_input.cpp).
+    void FireEvent(std::string_view name);
+    // Entry of the picture widget's mouse events (picture coordinates).
+    void MouseEvent(int x, int y, bool leftDown);
+    void MouseLeave();
+    // One dispatch with an explicit foreground flag.
+    void Dispatch(int x, int y, bool down, bool fg);
+    void SetDragMovesWindow(bool on) { dragMovesWindow_ = on; }
+    bool DragMovesWindow() const { return dragMovesWindow_; }
+    bool IsDragging() const { return dragging_; }
+    TSkinButton* CapturedButton() const { return captured_; }
+    bool PressBlocked() const { return pressBlocked_; }
+    bool LeaveTimerActive() const { return leaveTimer_.isActive(); }
+    // One tick of the leave timer (the timer calls it every 100 ms).
+    void LeaveTimerTick();
+
+    // What the page holds.
+    const QImage& BackBuffer() const { return backBuffer_; }
+    const QImage* PagePictureImage(PagePicture which) const;
+    SkinPicture* Picture() const { return picture_; }
+    QWidget* Owner() const { return owner_; }
+    const std::vector<std::unique_ptr<TSkinButton>>& Buttons() const { return buttons_; }
+    bool IsDirty() const { return dirty_; }
+    const QString& FontFamily() const { return fontFamily_; }
+    std::optional<uint32_t> TransparentColor() const { return transparentRgb_; }
+    const std::filesystem::path& MaskPath() const { return maskPath_; }
+
+    // Painting (skin_paint.cpp): one control into the back buffer, without flushing.
+    void PaintButton(TSkinButton& button);
+    // A page-picture copy of a rectangle into the back buffer, row by row for slants.
+    void CopyFromPicture(PagePicture which, const SkinRect& rect, int slantLeft = 0,
+                         int slantRight = 0);
+
+  private:
+    TSkin() = default;
+    bool Build(const std::filesystem::path& skinDir, const std::string& pageFile, int left,
+               int top, int maxWidth, int maxHeight);
+    void LoadThumbs(const std::filesystem::path& skinDir);
+    void Repaint(TSkinButton& button, bool flush);
+
+    // Text (skin_text.cpp).
+    QFont FontFor(const SkinTextStyle& style) const;
+    void DrawCaption(QPainter& painter, const TSkinButton& layoutOf, const QString& caption,
+                     const SkinTextStyle& style);
+    void DrawPercentCaption(QPainter& painter, const TSkinButton& button);
+    bool ApplyCaption(TSkinButton& button, const QString& text, bool alwaysRepaint);
+    void ApplyLayout(TSkinButton& button, const SkinTextLayout& layout,
+                     const std::array<SkinTextStyle, 4>& styles);
+
+    // Painting helpers (skin_paint.cpp).
+    void PaintTrack(TSkinButton& button);
+    void PaintSwatch(TSkinButton& button);
+    void DrawThumb(const TSkinButton& button);
+    const QImage* Resolve(PagePicture which) const;
+
+    // Input helpers (skin_input.cpp).
+    bool OwnerIsForeground() const;
+    void UpdateCursorFor(const TSkinButton& button);
+    void SetCursorHand(bool hand);
+    void HandleBalloon(TSkinButton& button);
+    void CancelBalloon();
+    void DragStep();
+    void RunClicks(bool down, bool fg, bool& changed);
+    bool ClickIsEvent(TSkinButton& button, bool down, bool fg);
+    // Sets the checked flag and repaints; unchecks the other members of a radio group.
+    void SetCheckedOn(TSkinButton& button, bool checked);
+    void CallHandler(TSkinButton& button);
+
+    SkinEventHandler handler_;
+    QPointer<QWidget> owner_;
+    QPointer<SkinPicture> picture_;
+    bool ownsPicture_ = false;
+    std::array<std::optional<QImage>, 5> pictures_;  // by PagePicture
+    std::optional<QImage> colorMask_;
+    std::array<std::optional<QImage>, 8> thumbs_;
+    std::array<uint32_t, 8> thumbKeys_{};  // 0x00RRGGBB
+    std::vector<std::unique_ptr<TSkinButton>> buttons_;
+    TSkinButton* captured_ = nullptr;
+    QPoint dragStart_;
+    bool dragging_ = false;
+    bool dirty_ = false;
+    bool dragMovesWindow_ = true;
+    bool pressBlocked_ = false;
+    bool handCursor_ = false;
+    std::filesystem::path maskPath_;
+    std::optional<uint32_t> transparentRgb_;
+    QImage backBuffer_;
+    QString fontFamily_;
+    int charset_ = 1;
+    QTimer leaveTimer_;
+    // Cleared by the destructor, so that a dispatch notices when a handler destroyed the page.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Raised while any page's event handler runs (process-wide; the main window asks it).
+int SkinEventNesting();
+
+}  // namespace zk

@@ -1,0 +1,212 @@
+// skin-preview: renders a skin page offscreen after the given changes, for people who design
+// skins and for tests.
+//
+//   skin-preview [--skins DIR] PAGE.ini OUT.png [--hover NAME] [--press NAME] [--check NAME]
+//                [--disable NAME] [--hide NAME] [--text NAME=TEXT]... [--mask OUT2.png] [--list]
+//
+// Without --skins the page file's own folder is the skin folder. --mask writes the window
+// shape as black on white; --list prints every control with its rectangle.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "skin/skin_page.h"
+
+namespace {
+
+struct Options {
+    std::filesystem::path skins;
+    std::string page;
+    std::string out;
+    std::string mask;
+    std::vector<std::string> hover, press, check, disable, hide;
+    std::vector<std::pair<std::string, QString>> texts;
+    bool list = false;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: skin-preview [--skins DIR] PAGE.ini OUT.png [--hover NAME] "
+                 "[--press NAME] [--check NAME] [--disable NAME] [--hide NAME] "
+                 "[--text NAME=TEXT]... [--mask OUT2.png] [--list]\n");
+}
+
+bool ParseArgs(const QStringList& args, Options& o) {
+    std::vector<std::string> positional;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                return false;
+            }
+            out = args[++i].toStdString();
+            return true;
+        };
+        auto push = [&](std::vector<std::string>& list) {
+            std::string v;
+            if (!value(v)) {
+                return false;
+            }
+            list.push_back(v);
+            return true;
+        };
+        bool ok = true;
+        if (a == "--skins") {
+            std::string v;
+            ok = value(v);
+            o.skins = v;
+        } else if (a == "--hover") {
+            ok = push(o.hover);
+        } else if (a == "--press") {
+            ok = push(o.press);
+        } else if (a == "--check") {
+            ok = push(o.check);
+        } else if (a == "--disable") {
+            ok = push(o.disable);
+        } else if (a == "--hide") {
+            ok = push(o.hide);
+        } else if (a == "--mask") {
+            ok = value(o.mask);
+        } else if (a == "--list") {
+            o.list = true;
+        } else if (a == "--text") {
+            ok = i + 1 < args.size();
+            if (ok) {
+                const QString spec = args[++i];
+                const qsizetype eq = spec.indexOf('=');
+                ok = eq > 0;
+                if (ok) {
+                    o.texts.emplace_back(spec.left(eq).toStdString(), spec.mid(eq + 1));
+                }
+            }
+        } else if (a.startsWith("--")) {
+            ok = false;
+        } else {
+            positional.push_back(a.toStdString());
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+    if (positional.size() != 2) {
+        return false;
+    }
+    o.page = positional[0];
+    o.out = positional[1];
+    if (o.skins.empty()) {
+        const std::filesystem::path p(o.page);
+        o.skins = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+        o.page = p.filename().string();
+    }
+    return true;
+}
+
+zk::TSkinButton* Require(zk::TSkin& page, const std::string& name) {
+    zk::TSkinButton* b = page.FindButton(name);
+    if (b == nullptr) {
+        std::fprintf(stderr, "skin-preview: the page has no control named \"%s\"\n", name.c_str());
+    }
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QTemporaryDir runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid()) {
+        QFile::setPermissions(runtimeDir.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    Options o;
+    if (!ParseArgs(QApplication::arguments(), o)) {
+        Usage();
+        return 2;
+    }
+    QWidget owner;
+    std::unique_ptr<zk::TSkin> page =
+        zk::TSkin::CreateSkinPage(o.skins, o.page, &owner, nullptr, nullptr);
+    if (!page) {
+        std::fprintf(stderr,
+                     "skin-preview: cannot load %s from %s (missing page file or Normal "
+                     "picture)\n",
+                     o.page.c_str(), o.skins.string().c_str());
+        return 1;
+    }
+    if (o.list) {
+        for (const auto& b : page->Buttons()) {
+            std::printf("%s\t%d,%d,%d,%d%s\n", b->name.c_str(), b->imageRect.left,
+                        b->imageRect.top, b->imageRect.right, b->imageRect.bottom,
+                        b->once ? "\tonce" : "");
+        }
+    }
+    bool ok = true;
+    for (const std::string& n : o.check) {
+        ok = Require(*page, n) != nullptr && ok;
+        page->SetChecked(n, true);
+    }
+    for (const std::string& n : o.disable) {
+        ok = Require(*page, n) != nullptr && ok;
+        page->SetEnabled(n, false);
+    }
+    for (const auto& [n, text] : o.texts) {
+        ok = Require(*page, n) != nullptr && ok;
+        page->SetText(n, text);
+    }
+    for (const std::string& n : o.hide) {
+        ok = Require(*page, n) != nullptr && ok;
+        page->SetVisible(n, false);
+    }
+    auto pointAt = [](const zk::TSkinButton& b) {
+        return QPoint(b.main.rect.left + b.main.rect.Width() / 2,
+                      b.main.rect.top + b.main.rect.Height() / 2);
+    };
+    for (const std::string& n : o.hover) {
+        if (const zk::TSkinButton* b = Require(*page, n)) {
+            page->Dispatch(pointAt(*b).x(), pointAt(*b).y(), false, true);
+        } else {
+            ok = false;
+        }
+    }
+    for (const std::string& n : o.press) {
+        if (const zk::TSkinButton* b = Require(*page, n)) {
+            page->Dispatch(pointAt(*b).x(), pointAt(*b).y(), false, true);
+            page->Dispatch(pointAt(*b).x(), pointAt(*b).y(), true, true);
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        return 1;
+    }
+    if (!page->BackBuffer().save(QString::fromStdString(o.out), "PNG")) {
+        std::fprintf(stderr, "skin-preview: cannot write %s\n", o.out.c_str());
+        return 1;
+    }
+    if (!o.mask.empty()) {
+        QImage mask(page->BackBuffer().size(), QImage::Format_RGB32);
+        mask.fill(Qt::white);
+        QPainter painter(&mask);
+        const std::optional<QRegion> shape = page->WindowShape(0xFFFFFF);
+        const QRegion region = shape ? *shape : QRegion(mask.rect());
+        for (const QRect& r : region) {
+            painter.fillRect(r, Qt::black);
+        }
+        painter.end();
+        if (!mask.save(QString::fromStdString(o.mask), "PNG")) {
+            std::fprintf(stderr, "skin-preview: cannot write %s\n", o.mask.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

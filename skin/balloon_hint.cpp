@@ -54,8 +54,8 @@ void BalloonHint::Cancel() {
 void BalloonHint::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect body = downwards_ ? rect().adjusted(0, kTail, -1, -1)
-                                  : rect().adjusted(0, 0, -1, -kTail - 1);
+    const QRect body =
+        downwards_ ? rect().adjusted(0, kTail, -1, -1) : rect().adjusted(0, 0, -1, -kTail - 1);
     QPainterPath path;
     path.addRoundedRect(body, 4, 4);
     QPolygon tail;

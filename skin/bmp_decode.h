@@ -18,7 +18,7 @@ struct BmpPixels {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
-    std::vector<uint32_t> palette;  // 0x00RRGGBB
+    std::vector<uint32_t> palette;                      // 0x00RRGGBB
     uint32_t redMask = 0, greenMask = 0, blueMask = 0;  // 16 bits: how a word holds its colour
     std::vector<uint32_t> values;
 

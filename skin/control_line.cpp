@@ -11,7 +11,9 @@ bool IsScanSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // "%d": blanks, an optional sign, at least one digit. Values beyond int saturate.
 bool ScanInt(std::string_view text, size_t& pos, int& out) {
@@ -99,9 +101,8 @@ ControlLineScan ScanControlLine(std::string_view line) {
     return scan;
 }
 
-std::optional<ControlGeometry> BuildControlGeometry(std::string_view line, int offsetX,
-                                                    int offsetY, int pictureWidth,
-                                                    int pictureHeight) {
+std::optional<ControlGeometry> BuildControlGeometry(std::string_view line, int offsetX, int offsetY,
+                                                    int pictureWidth, int pictureHeight) {
     const ControlLineScan scan = ScanControlLine(line);
     const int* v = scan.values;
     if (scan.fieldsRead < 1 || v[2] <= 0 || v[3] <= 0) {

@@ -24,7 +24,7 @@ struct ControlLineScan {
     std::string name;
     std::string prefix;
     int values[8] = {0, 0, 0, 0, kSkinNoValue, kSkinNoValue, -1, -1};
-    int fieldsRead = 0;   // conversions that succeeded, name and prefix included (0..10)
+    int fieldsRead = 0;  // conversions that succeeded, name and prefix included (0..10)
     int numbersRead() const { return fieldsRead > 2 ? fieldsRead - 2 : 0; }
 };
 
@@ -35,7 +35,7 @@ ControlLineScan ScanControlLine(std::string_view line);
 struct ControlGeometry {
     std::string name;
     bool once = false;
-    SkinRect rect;       // image, hit and (at first) text rectangle
+    SkinRect rect;  // image, hit and (at first) text rectangle
     SkinRect textRect;
     int slantLeft = 0;
     int slantRight = 0;
@@ -44,8 +44,7 @@ struct ControlGeometry {
 // Builds a control from a line: nothing for a line without a positive width and height or
 // without a name. The rectangle is moved by the page offsets and its right and bottom edges are
 // limited to one pixel inside the Normal picture of the given size.
-std::optional<ControlGeometry> BuildControlGeometry(std::string_view line, int offsetX,
-                                                    int offsetY, int pictureWidth,
-                                                    int pictureHeight);
+std::optional<ControlGeometry> BuildControlGeometry(std::string_view line, int offsetX, int offsetY,
+                                                    int pictureWidth, int pictureHeight);
 
 }  // namespace zk

@@ -29,8 +29,8 @@ std::optional<Image24> DecodeImageBytes(std::span<const uint8_t> bytes, bool isJ
     return image;
 }
 
-std::optional<Image24> LoadImageFile(const std::filesystem::path& path, int maxWidth,
-                                     int maxHeight, JpegQuality quality) {
+std::optional<Image24> LoadImageFile(const std::filesystem::path& path, int maxWidth, int maxHeight,
+                                     JpegQuality quality) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
         return std::nullopt;

@@ -14,8 +14,7 @@ namespace zk {
 
 // Skin pages use the fast JPEG mode; other callers may ask for the best one.
 std::optional<Image24> LoadImageFile(const std::filesystem::path& path, int maxWidth = 0,
-                                     int maxHeight = 0,
-                                     JpegQuality quality = JpegQuality::Fastest);
+                                     int maxHeight = 0, JpegQuality quality = JpegQuality::Fastest);
 
 // Decodes bytes by the same rule, the file name only choosing the decoder.
 std::optional<Image24> DecodeImageBytes(std::span<const uint8_t> bytes, bool isJpeg, int maxWidth,

@@ -168,8 +168,7 @@ bool TSkinButton::ProcessArea(SkinHitArea& a, int x, int y, bool down, bool fg) 
 // Track bars ------------------------------------------------------------------------------
 
 void TSkinButton::TrackSetUp(int minimum, int maximum, int value, bool reverse, bool usePicture,
-                             bool direction,
-                             const std::array<std::pair<int, int>, 4>& thumbSizes) {
+                             bool direction, const std::array<std::pair<int, int>, 4>& thumbSizes) {
     kind = SkinKind::Track;
     trackVertical = main.rect.Width() < main.rect.Height();
     thumbKind = trackVertical ? (direction ? ThumbKind::Right : ThumbKind::Left)
@@ -311,8 +310,7 @@ SkinRect TSkinButton::TrackFillRect() const {
     const bool upwards = thumbKind == ThumbKind::Down || thumbKind == ThumbKind::Right;
     const int left = startX + markerLeft;
     const int top = upwards ? startY - markerTop : startY + markerTop;
-    return SkinRect{left, top, left + (markerRight - markerLeft),
-                    top + (markerBottom - markerTop)};
+    return SkinRect{left, top, left + (markerRight - markerLeft), top + (markerBottom - markerTop)};
 }
 
 // Spin boxes ------------------------------------------------------------------------------
@@ -383,8 +381,7 @@ bool TSkinButton::PercentSetValue(int value, bool force) {
             text = QStringLiteral("?");
         } else {
             const int v = std::clamp(value, percentMin, std::max(percentMin, percentMax));
-            const int64_t pct =
-                int64_t{v - percentMin} * 100 / PercentSpan(percentMin, percentMax);
+            const int64_t pct = int64_t{v - percentMin} * 100 / PercentSpan(percentMin, percentMax);
             text = QStringLiteral("%1%").arg(std::clamp<int64_t>(pct, 0, 100));
         }
     }

@@ -9,7 +9,7 @@
 namespace zk {
 
 inline const QEvent::Type kWindowMovedEventType = static_cast<QEvent::Type>(QEvent::User + 200);
-inline constexpr uint16_t kWindowMovedSignature16 = 0x4D56;      // "MV"
+inline constexpr uint16_t kWindowMovedSignature16 = 0x4D56;       // "MV"
 inline constexpr uint32_t kWindowMovedSignature32 = 0x534B494Eu;  // "SKIN"
 
 class SkinWindowMovedEvent : public QEvent {

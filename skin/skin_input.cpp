@@ -31,7 +31,9 @@ void TSkin::MouseEvent(int x, int y, bool leftDown) {
     Dispatch(x, y, leftDown, OwnerIsForeground());
 }
 
-void TSkin::MouseLeave() { Dispatch(0, 0, false, false); }
+void TSkin::MouseLeave() {
+    Dispatch(0, 0, false, false);
+}
 
 void TSkin::Dispatch(int x, int y, bool down, bool fg) {
     if (!down) {
@@ -270,8 +272,8 @@ void TSkin::LeaveTimerTick() {
     }
     const QPoint cursor = QCursor::pos();
     QWidget* under = QApplication::widgetAt(cursor);
-    const bool overPicture = under != nullptr && (under == picture_ ||
-                                                  picture_->isAncestorOf(under));
+    const bool overPicture =
+        under != nullptr && (under == picture_ || picture_->isAncestorOf(under));
     const bool sameWindow = under != nullptr && under->window() == owner_->window();
     if (!overPicture || !OwnerIsForeground() || !sameWindow) {
         MouseLeave();

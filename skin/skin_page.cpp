@@ -23,9 +23,9 @@ constexpr int kLeaveTimerMs = 100;
 constexpr int kDotsPerMeter96Dpi = 3780;
 
 const char* const kThumbFiles[8] = {
-    "scroll_arrow_up.bmp",   "scroll_arrow_up_dis.bmp",   "scroll_arrow_down.bmp",
-    "scroll_arrow_down_dis.bmp", "scroll_arrow_left.bmp", "scroll_arrow_left_dis.bmp",
-    "scroll_arrow_right.bmp", "scroll_arrow_right_dis.bmp",
+    "scroll_arrow_up.bmp",       "scroll_arrow_up_dis.bmp",    "scroll_arrow_down.bmp",
+    "scroll_arrow_down_dis.bmp", "scroll_arrow_left.bmp",      "scroll_arrow_left_dis.bmp",
+    "scroll_arrow_right.bmp",    "scroll_arrow_right_dis.bmp",
 };
 
 QImage ToQImage(const Image24& image) {
@@ -95,7 +95,9 @@ int& SkinEventNestingCounter() {
     return counter;
 }
 
-int SkinEventNesting() { return SkinEventNestingCounter(); }
+int SkinEventNesting() {
+    return SkinEventNestingCounter();
+}
 
 std::unique_ptr<TSkin> TSkin::CreateSkinPage(const std::filesystem::path& skinDir,
                                              const std::string& pageFile, QWidget* owner,
@@ -156,9 +158,9 @@ bool TSkin::Build(const std::filesystem::path& skinDir, const std::string& pageF
     const std::string maskName = ini->ReadString("SCREEN", "Mask", "");
     maskPath_ = maskName.empty() ? std::filesystem::path() : imageDir / maskName;
     const std::pair<PagePicture, const char*> others[] = {{PagePicture::Over, "Over"},
-                                                           {PagePicture::Down, "Down"},
-                                                           {PagePicture::Disable, "Disable"},
-                                                           {PagePicture::Hide, "Hide"}};
+                                                          {PagePicture::Down, "Down"},
+                                                          {PagePicture::Disable, "Disable"},
+                                                          {PagePicture::Hide, "Hide"}};
     for (const auto& [which, key] : others) {
         const std::string file = ini->ReadString("SCREEN", key, "");
         if (!file.empty()) {
@@ -605,10 +607,9 @@ void TSkin::SetSpinValue(std::string_view name, int value, const QString& text) 
     Repaint(*b, true);
 }
 
-void TSkin::MakeTrackBar(std::string_view name, int minimum, int maximum, int value,
-                         bool reversed, bool useThumbPicture, bool direction, int markerLeft,
-                         int markerTop, int markerRight, int markerBottom,
-                         bool thumbWhenDisabled) {
+void TSkin::MakeTrackBar(std::string_view name, int minimum, int maximum, int value, bool reversed,
+                         bool useThumbPicture, bool direction, int markerLeft, int markerTop,
+                         int markerRight, int markerBottom, bool thumbWhenDisabled) {
     TSkinButton* b = FindButton(name);
     if (b == nullptr) {
         return;
@@ -685,8 +686,7 @@ void TSkin::LoadPicture(std::string_view name, const std::filesystem::path& fold
                         const std::string& file) {
     TSkinButton* b = FindButton(name);
     const QImage* normal = PagePictureImage(PagePicture::Normal);
-    if (b == nullptr || b->kind != SkinKind::Picture || normal == nullptr ||
-        backBuffer_.isNull()) {
+    if (b == nullptr || b->kind != SkinKind::Picture || normal == nullptr || backBuffer_.isNull()) {
         return;
     }
     const std::string path = (folder / file).string();
@@ -780,11 +780,10 @@ bool TSkin::ReplaceImages(std::string_view name, const std::filesystem::path& fo
                 continue;
             }
             const int x0 = std::max({0, -src.left, -dest.left});
-            const int x1 = std::min(
-                {dest.Width(), loaded->width - src.left, target->width() - dest.left});
+            const int x1 =
+                std::min({dest.Width(), loaded->width - src.left, target->width() - dest.left});
             if (x1 > x0) {
-                std::copy_n(loaded->Row(sy) + (src.left + x0) * 3,
-                            static_cast<size_t>(x1 - x0) * 3,
+                std::copy_n(loaded->Row(sy) + (src.left + x0) * 3, static_cast<size_t>(x1 - x0) * 3,
                             target->scanLine(dy) + (dest.left + x0) * 3);
                 copied = true;
             }

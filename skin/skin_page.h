@@ -87,9 +87,8 @@ class TSkin {
                       const SkinTextStyle& down);
     void SetTextStyle(std::string_view name, const SkinTextLayout& layout, int size,
                       uint32_t normal, uint32_t over, uint32_t down, unsigned style);
-    void SetTextStyle(TSkinButton& button, const SkinTextLayout& layout, int size,
-                      uint32_t normal, uint32_t over, uint32_t down, uint32_t disabled,
-                      unsigned style);
+    void SetTextStyle(TSkinButton& button, const SkinTextLayout& layout, int size, uint32_t normal,
+                      uint32_t over, uint32_t down, uint32_t disabled, unsigned style);
     void SetTextColor(std::string_view name, uint32_t color, bool redraw);
     void SetBackColor(std::string_view name, uint32_t color, bool redraw);
     void SetHint(std::string_view name, const QString& hint, bool showHint, bool captionIfEmpty);
@@ -119,17 +118,16 @@ class TSkin {
                       bool useThumbPicture, bool direction, int markerLeft, int markerTop,
                       int markerRight, int markerBottom, bool thumbWhenDisabled);
     void SetTrackValue(std::string_view name, int value);
-    void MakePercentBar(std::string_view name, int minimum, int maximum, int value,
-                        int threshold, bool showText, bool fromFarEnd);
+    void MakePercentBar(std::string_view name, int minimum, int maximum, int value, int threshold,
+                        bool showText, bool fromFarEnd);
     void SetPercentRange(std::string_view name, int minimum, int maximum, int value);
     void SetPercentValue(std::string_view name, int value);
     void MakePicture(std::string_view name, std::string_view templateName);
     void LoadPicture(std::string_view name, const std::filesystem::path& folder,
                      const std::string& file);
     bool ReplaceImages(std::string_view name, const std::filesystem::path& folder,
-                       const std::string& normal, const std::string& over,
-                       const std::string& down, const std::string& disable,
-                       bool pageCoordinates);
+                       const std::string& normal, const std::string& over, const std::string& down,
+                       const std::string& disable, bool pageCoordinates);
     void LinkButtons(std::string_view name, std::string_view linkedName, bool linkedVisible,
                      bool extendHitArea, bool suppressLinkedCheckedLook);
 
@@ -168,8 +166,8 @@ class TSkin {
 
   private:
     TSkin() = default;
-    bool Build(const std::filesystem::path& skinDir, const std::string& pageFile, int left,
-               int top, int maxWidth, int maxHeight);
+    bool Build(const std::filesystem::path& skinDir, const std::string& pageFile, int left, int top,
+               int maxWidth, int maxHeight);
     void LoadThumbs(const std::filesystem::path& skinDir);
     void Repaint(TSkinButton& button, bool flush);
 

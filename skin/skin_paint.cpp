@@ -42,8 +42,7 @@ void TSkin::CopyFromPicture(PagePicture which, const SkinRect& rect, int slantLe
 }
 
 void TSkin::PaintButton(TSkinButton& b) {
-    if (b.kind == SkinKind::Picture || (!b.visible && !b.drawWhenHidden) ||
-        backBuffer_.isNull()) {
+    if (b.kind == SkinKind::Picture || (!b.visible && !b.drawWhenHidden) || backBuffer_.isNull()) {
         return;
     }
     // Detach from the copy the picture widget holds before any painter starts on the buffer.

@@ -33,9 +33,17 @@ void SkinPicture::Forward(QMouseEvent* event) {
     }
 }
 
-void SkinPicture::mousePressEvent(QMouseEvent* event) { Forward(event); }
-void SkinPicture::mouseMoveEvent(QMouseEvent* event) { Forward(event); }
-void SkinPicture::mouseReleaseEvent(QMouseEvent* event) { Forward(event); }
-void SkinPicture::mouseDoubleClickEvent(QMouseEvent* event) { Forward(event); }
+void SkinPicture::mousePressEvent(QMouseEvent* event) {
+    Forward(event);
+}
+void SkinPicture::mouseMoveEvent(QMouseEvent* event) {
+    Forward(event);
+}
+void SkinPicture::mouseReleaseEvent(QMouseEvent* event) {
+    Forward(event);
+}
+void SkinPicture::mouseDoubleClickEvent(QMouseEvent* event) {
+    Forward(event);
+}
 
 }  // namespace zk

@@ -15,7 +15,9 @@ int PixelsForPoints(int points) {
     return std::max(px, 1);
 }
 
-QRect ToQRect(const SkinRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQRect(const SkinRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
 
 QColor FromColorRef(uint32_t c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
@@ -24,8 +26,7 @@ QColor FromColorRef(uint32_t c) {
 
 // Width and height of a caption laid out from the rectangle's top-left corner: one line, or
 // broken at words within the rectangle's width.
-QSize MeasureText(const QFontMetrics& fm, const QRect& within, const QString& text,
-                  bool wordWrap) {
+QSize MeasureText(const QFontMetrics& fm, const QRect& within, const QString& text, bool wordWrap) {
     if (wordWrap) {
         const QRect r = fm.boundingRect(QRect(within.left(), within.top(), within.width(), 1 << 20),
                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
@@ -150,8 +151,8 @@ bool TSkin::ApplyCaption(TSkinButton& b, const QString& text, bool alwaysRepaint
             inset.setRight(inset.right() - 4);
         }
         const QSize size = MeasureText(fm, inset, text, b.wordWrap);
-        b.truncated = size.width() > inset.width() ||
-                      (b.wordWrap && size.height() > inset.height());
+        b.truncated =
+            size.width() > inset.width() || (b.wordWrap && size.height() > inset.height());
     }
     // 3. Store and show.
     if (text != b.caption) {

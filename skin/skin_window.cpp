@@ -71,8 +71,7 @@ std::optional<QRegion> TSkin::WindowShape(uint32_t maskKey) const {
     return shape;
 }
 
-bool TSkin::PlaceWindow(int left, int top, int right, int bottom, bool centre,
-                        uint32_t maskKey) {
+bool TSkin::PlaceWindow(int left, int top, int right, int bottom, bool centre, uint32_t maskKey) {
     if (owner_ == nullptr) {
         return false;
     }

@@ -19,7 +19,10 @@ TEST(ControlLineScan, SplitsLikeTheScanFormat) {
         // x directly after the comma: the prefix scan fails, nothing but the name is read.
         {"OK,10,20,30,40", 1, "OK", "", {0, 0, 0, 0, kSkinNoValue, kSkinNoValue, -1, -1}},
         {"OK, 10,20,30,40", 6, "OK", " ", {10, 20, 30, 40, kSkinNoValue, kSkinNoValue, -1, -1}},
-        {"My Button,ONCE, 5,5,40,20", 6, "My Button", "ONCE, ",
+        {"My Button,ONCE, 5,5,40,20",
+         6,
+         "My Button",
+         "ONCE, ",
          {5, 5, 40, 20, kSkinNoValue, kSkinNoValue, -1, -1}},
         // The prefix swallows the minus sign; later numbers may be negative and have blanks.
         {"B,-5,6,7,8", 6, "B", "-", {5, 6, 7, 8, kSkinNoValue, kSkinNoValue, -1, -1}},
@@ -28,7 +31,10 @@ TEST(ControlLineScan, SplitsLikeTheScanFormat) {
         {"B, 1,2 ,3,4", 4, "B", " ", {1, 2, 0, 0, kSkinNoValue, kSkinNoValue, -1, -1}},
         {"", 0, "", "", {0, 0, 0, 0, kSkinNoValue, kSkinNoValue, -1, -1}},
         {",x 1,2,3,4", 0, "", "", {0, 0, 0, 0, kSkinNoValue, kSkinNoValue, -1, -1}},
-        {"B, 99999999999,1,2,3", 6, "B", " ",
+        {"B, 99999999999,1,2,3",
+         6,
+         "B",
+         " ",
          {2147483647, 1, 2, 3, kSkinNoValue, kSkinNoValue, -1, -1}},
     };
     for (const Case& c : cases) {

@@ -19,7 +19,9 @@ using test::MakeBmp32;
 using test::MakeBmp8;
 
 // A picture where every pixel differs: red from x, green from y, blue fixed.
-uint32_t Gradient(int x, int y) { return (uint32_t(x * 40) << 16) | (uint32_t(y * 50) << 8) | 7; }
+uint32_t Gradient(int x, int y) {
+    return (uint32_t(x * 40) << 16) | (uint32_t(y * 50) << 8) | 7;
+}
 
 void ExpectGradient(const Image24& image, int w, int h, uint32_t mask = 0xFFFFFF) {
     ASSERT_EQ(w, image.width);
@@ -37,7 +39,8 @@ TEST(BmpDecode, ReadsEveryDepthAndRowOrder) {
     ExpectGradient(DecodeBmp(MakeBmp32(4, 3, Gradient)).value(), 4, 3);
     // 16 bits keep the top five or six bits of each channel.
     ExpectGradient(DecodeBmp(MakeBmp16(5, 3, Gradient, true)).value(), 5, 3, 0xF8F8F8 & 0xF8FCF8);
-    const Image24 rgb555 = DecodeBmp(MakeBmp16(2, 1, [](int, int) { return 0xFFFFFF; }, false))
+    const Image24 rgb555 = DecodeBmp(MakeBmp16(
+                                         2, 1, [](int, int) { return 0xFFFFFF; }, false))
                                .value();
     EXPECT_EQ(0xFFFFFFu, rgb555.PixelRgb(1, 0));
     const std::vector<uint32_t> palette = {0x112233, 0x445566, 0x778899};
@@ -80,9 +83,9 @@ TEST(BmpDecode, ReadsOneAndFourBitsAndRle8) {
 TEST(BmpDecode, DamagedFilesGiveNothing) {
     const std::vector<uint8_t> good = MakeBmp24(4, 4, Gradient);
     std::vector<std::vector<uint8_t>> bad;
-    bad.emplace_back();                                         // empty
-    bad.emplace_back(good.begin(), good.begin() + 30);          // header cut
-    bad.emplace_back(good.begin(), good.end() - 20);            // pixels cut
+    bad.emplace_back();                                 // empty
+    bad.emplace_back(good.begin(), good.begin() + 30);  // header cut
+    bad.emplace_back(good.begin(), good.end() - 20);    // pixels cut
     auto patched = [&](size_t offset, uint32_t value, bool wide) {
         std::vector<uint8_t> b = good;
         if (wide) {

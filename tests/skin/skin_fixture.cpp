@@ -25,7 +25,9 @@ std::vector<uint8_t> Header(int width, int height, int bpp, uint32_t compression
     return out;
 }
 
-size_t Stride(int width, int bpp) { return static_cast<size_t>((width * bpp + 31) / 32 * 4); }
+size_t Stride(int width, int bpp) {
+    return static_cast<size_t>((width * bpp + 31) / 32 * 4);
+}
 
 template <typename PutPixel>
 void AppendRows(std::vector<uint8_t>& out, int width, int height, int bpp, bool topDown,
@@ -44,8 +46,7 @@ void AppendRows(std::vector<uint8_t>& out, int width, int height, int bpp, bool 
 }  // namespace
 
 std::vector<uint8_t> MakeBmp24(int width, int height, const PixelFunction& rgb, bool topDown) {
-    std::vector<uint8_t> out =
-        Header(width, height, 24, 0, 0, Stride(width, 24) * height, topDown);
+    std::vector<uint8_t> out = Header(width, height, 24, 0, 0, Stride(width, 24) * height, topDown);
     AppendRows(out, width, height, 24, topDown, [&](std::vector<uint8_t>& line, int x, int y) {
         const uint32_t c = rgb(x, y);
         line[x * 3] = static_cast<uint8_t>(c);
@@ -79,10 +80,9 @@ std::vector<uint8_t> MakeBmp16(int width, int height, const PixelFunction& rgb, 
     AppendRows(out, width, height, 16, false, [&](std::vector<uint8_t>& line, int x, int y) {
         const uint32_t c = rgb(x, y);
         const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-        const uint16_t v = rgb565 ? static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) |
-                                                          (b >> 3))
-                                  : static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) |
-                                                          (b >> 3));
+        const uint16_t v =
+            rgb565 ? static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
+                   : static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
         PutU16LE(line, static_cast<size_t>(x) * 2, v);
     });
     return out;
@@ -107,7 +107,9 @@ void WriteSolidBmp(const std::filesystem::path& path, int width, int height, uin
     WriteBytes(path, MakeBmp24(width, height, [rgb](int, int) { return rgb; }));
 }
 
-uint32_t PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+uint32_t PixelAt(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFF;
+}
 
 bool AllPixels(const QImage& image, const SkinRect& r, uint32_t rgb) {
     return CountPixels(image, r, rgb) == r.Width() * r.Height();

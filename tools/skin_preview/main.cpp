@@ -145,9 +145,8 @@ int main(int argc, char** argv) {
     }
     if (o.list) {
         for (const auto& b : page->Buttons()) {
-            std::printf("%s\t%d,%d,%d,%d%s\n", b->name.c_str(), b->imageRect.left,
-                        b->imageRect.top, b->imageRect.right, b->imageRect.bottom,
-                        b->once ? "\tonce" : "");
+            std::printf("%s\t%d,%d,%d,%d%s\n", b->name.c_str(), b->imageRect.left, b->imageRect.top,
+                        b->imageRect.right, b->imageRect.bottom, b->once ? "\tonce" : "");
         }
     }
     bool ok = true;
@@ -171,21 +170,27 @@ int main(int argc, char** argv) {
         return QPoint(b.main.rect.left + b.main.rect.Width() / 2,
                       b.main.rect.top + b.main.rect.Height() / 2);
     };
+    // Each --hover and --press acts on its own control only, so several can be shown at once.
     for (const std::string& n : o.hover) {
-        if (const zk::TSkinButton* b = Require(*page, n)) {
-            page->Dispatch(pointAt(*b).x(), pointAt(*b).y(), false, true);
+        if (zk::TSkinButton* b = Require(*page, n)) {
+            const QPoint p = pointAt(*b);
+            b->ProcessAreas(p.x(), p.y(), false, true);
+            page->PaintButton(*b);
         } else {
             ok = false;
         }
     }
     for (const std::string& n : o.press) {
-        if (const zk::TSkinButton* b = Require(*page, n)) {
-            page->Dispatch(pointAt(*b).x(), pointAt(*b).y(), false, true);
-            page->Dispatch(pointAt(*b).x(), pointAt(*b).y(), true, true);
+        if (zk::TSkinButton* b = Require(*page, n)) {
+            const QPoint p = pointAt(*b);
+            b->ProcessAreas(p.x(), p.y(), false, true);
+            b->ProcessAreas(p.x(), p.y(), true, true);
+            page->PaintButton(*b);
         } else {
             ok = false;
         }
     }
+    page->Flush(false);
     if (!ok) {
         return 1;
     }

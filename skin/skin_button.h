@@ -60,6 +60,9 @@ enum class ThumbKind : int { Up = 0, Down = 1, Left = 2, Right = 3 };
 class TSkinButton {
   public:
     explicit TSkinButton(std::string name, const SkinRect& rect);
+    // Areas are referred to by address (the captured area), so a control never moves.
+    TSkinButton(const TSkinButton&) = delete;
+    TSkinButton& operator=(const TSkinButton&) = delete;
 
     // Enabled and, for a once-control, not inside its own event handler.
     bool EffectivelyEnabled() const { return enabled && (!once || onceArmed); }

@@ -15,6 +15,10 @@ namespace zk {
 
 int& SkinEventNestingCounter();
 
+namespace {
+constexpr int kLeaveTimerMs = 100;
+}  // namespace
+
 void TSkin::FireEvent(std::string_view name) {
     TSkinButton* b = FindButton(name);
     if (b != nullptr && handler_) {
@@ -99,7 +103,7 @@ void TSkin::Dispatch(int x, int y, bool down, bool fg) {
         return;
     }
     if (changed) {
-        leaveTimer_.start();
+        StartLeaveTimer();
     }
 }
 
@@ -262,9 +266,41 @@ void TSkin::HandleBalloon(TSkinButton& b) {
     balloon.ShowAt(owner_, owner_->mapToGlobal(QPoint(x, y)), text, downwards);
 }
 
+void TSkin::SetClock(Clock& clock) {
+    const bool running = leaveTimerOn_;
+    StopLeaveTimer();
+    clock_ = &clock;
+    if (running) {
+        StartLeaveTimer();
+    }
+}
+
+void TSkin::StartLeaveTimer() {
+    if (leaveTimerId_ != 0) {
+        clock_->Cancel(leaveTimerId_);
+    }
+    leaveTimerOn_ = true;
+    leaveTimerId_ = clock_->CallAfter(kLeaveTimerMs, [this] {
+        leaveTimerId_ = 0;
+        const std::shared_ptr<bool> alive = alive_;
+        LeaveTimerTick();
+        if (*alive && leaveTimerOn_ && leaveTimerId_ == 0) {
+            StartLeaveTimer();
+        }
+    });
+}
+
+void TSkin::StopLeaveTimer() {
+    leaveTimerOn_ = false;
+    if (leaveTimerId_ != 0) {
+        clock_->Cancel(leaveTimerId_);
+        leaveTimerId_ = 0;
+    }
+}
+
 void TSkin::LeaveTimerTick() {
     if (picture_ == nullptr || owner_ == nullptr) {
-        leaveTimer_.stop();
+        StopLeaveTimer();
         return;
     }
     if ((QGuiApplication::mouseButtons() & Qt::LeftButton) != 0) {
@@ -277,7 +313,7 @@ void TSkin::LeaveTimerTick() {
     const bool sameWindow = under != nullptr && under->window() == owner_->window();
     if (!overPicture || !OwnerIsForeground() || !sameWindow) {
         MouseLeave();
-        leaveTimer_.stop();
+        StopLeaveTimer();
     }
 }
 

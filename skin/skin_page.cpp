@@ -19,7 +19,6 @@ Q_LOGGING_CATEGORY(lcSkin, "zk.skin")
 namespace zk {
 namespace {
 
-constexpr int kLeaveTimerMs = 100;
 constexpr int kDotsPerMeter96Dpi = 3780;
 
 const char* const kThumbFiles[8] = {
@@ -177,9 +176,6 @@ bool TSkin::Build(const std::filesystem::path& skinDir, const std::string& pageF
 
     LoadThumbs(skinDir);
 
-    leaveTimer_.setInterval(kLeaveTimerMs);
-    QObject::connect(&leaveTimer_, &QTimer::timeout, [this] { LeaveTimerTick(); });
-
     if (picture_ == nullptr && owner_ != nullptr) {
         picture_ = new SkinPicture(owner_);
         ownsPicture_ = true;
@@ -256,7 +252,7 @@ void TSkin::LoadThumbs(const std::filesystem::path& skinDir) {
 
 TSkin::~TSkin() {
     *alive_ = false;
-    leaveTimer_.stop();
+    StopLeaveTimer();
     CancelBalloon();
     if (picture_ != nullptr) {
         picture_->SetPage(nullptr);

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QRegion>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -26,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "skin/skin_button.h"
 #include "skin/skin_picture.h"
 
@@ -143,9 +143,11 @@ class TSkin {
     bool IsDragging() const { return dragging_; }
     TSkinButton* CapturedButton() const { return captured_; }
     bool PressBlocked() const { return pressBlocked_; }
-    bool LeaveTimerActive() const { return leaveTimer_.isActive(); }
+    bool LeaveTimerActive() const { return leaveTimerOn_; }
     // One tick of the leave timer (the timer calls it every 100 ms).
     void LeaveTimerTick();
+    // The clock the leave timer runs on (the system clock unless a test gives a fake one).
+    void SetClock(Clock& clock);
 
     // What the page holds.
     const QImage& BackBuffer() const { return backBuffer_; }
@@ -197,7 +199,8 @@ class TSkin {
     bool ClickIsEvent(TSkinButton& button, bool down, bool fg);
     // Sets the checked flag and repaints; unchecks the other members of a radio group.
     void SetCheckedOn(TSkinButton& button, bool checked);
-    void CallHandler(TSkinButton& button);
+    void StartLeaveTimer();
+    void StopLeaveTimer();
 
     SkinEventHandler handler_;
     QPointer<QWidget> owner_;
@@ -220,7 +223,9 @@ class TSkin {
     QImage backBuffer_;
     QString fontFamily_;
     int charset_ = 1;
-    QTimer leaveTimer_;
+    Clock* clock_ = &SystemClock();
+    ClockTimerId leaveTimerId_ = 0;
+    bool leaveTimerOn_ = false;
     // Cleared by the destructor, so that a dispatch notices when a handler destroyed the page.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -5,7 +5,13 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "platform/event_wait.h"
+
 namespace zk {
+
+void WaitPumping(std::int64_t ms, Clock& clock) {
+    EventWait(clock).Wait(ms);
+}
 
 void RestartTimer(QTimer* timer, bool force) {
     if (timer != nullptr && (timer->isActive() || force)) {

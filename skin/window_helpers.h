@@ -4,11 +4,17 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+
+#include "platform/clock.h"
 
 class QTimer;
 class QWidget;
 
 namespace zk {
+
+// Lets the time pass while events keep flowing (returns early when the application closes).
+void WaitPumping(std::int64_t ms, Clock& clock = SystemClock());
 
 // When the timer runs (or force is set) it is stopped and started again, so its interval
 // starts anew.

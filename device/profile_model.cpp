@@ -165,9 +165,6 @@ bool ProfileModel::CanReassignButton(int button, int profile) const {
     if (p < 0 || button < 0 || button >= kButtonCount) {
         return false;
     }
-    if (button >= 8) {
-        return true;
-    }
     for (int other = 0; other < 8; ++other) {
         if (other != button &&
             profiles[p].slots[other].assignment.functionCode() == kFunctionClick) {

@@ -75,8 +75,8 @@ class ProfileModel {
     ProfileImage::TextField* SendText(int button, int profile = -1);
     ProfileImage* ProfileRef(int profile, ProfileImage::TextField** programPath = nullptr);
 
-    // One of buttons 1-8 must keep "Click": false when `button` is among buttons 1-8 (0..7) and no
-    // other of them has function code 13, so its assignment must not be changed.
+    // One of buttons 1-8 must keep "Click": a button's assignment may change only when some other
+    // button among indexes 0..7 has function code 13.
     bool CanReassignButton(int button, int profile = -1) const;
 
   private:

@@ -272,6 +272,9 @@ TEST(ProfileModel, AccessorsAndValueRules) {
     EXPECT_TRUE(model.CanReassignButton(8));
     model.profiles[2].slots[4].assignment = PresetAssignment(kPresetClick);
     EXPECT_TRUE(model.CanReassignButton(0));
+    model.profiles[2].slots[0].assignment = PresetAssignment(5);
+    model.profiles[2].slots[4].assignment = PresetAssignment(5);
+    EXPECT_FALSE(model.CanReassignButton(8));  // no "Click" left among buttons 1-8
 
     HostSettings h = HostSettings::Factory();
     h.setDoubleClickMs(100);

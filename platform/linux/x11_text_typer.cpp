@@ -99,7 +99,7 @@ std::optional<X11TextTyper::State::Stroke> X11TextTyper::State::FindKey(KeySym k
             }
         }
     }
-    XkbFreeClientMap(map, 0, True);
+    XkbFreeKeyboard(map, 0, True);
     return found;
 }
 

@@ -61,7 +61,7 @@ std::unique_ptr<XkbKeyNameSource> CreateX11KeyNameSource() {
                 }
             }
         }
-        XkbFreeClientMap(map, 0, True);
+        XkbFreeKeyboard(map, 0, True);
         return keysym;
     });
 }

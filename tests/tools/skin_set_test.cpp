@@ -229,33 +229,33 @@ TEST(SkinSet, EveryCaptionFitsInAllFiveLanguages) {
     QFont::insertSubstitution("Microsoft YaHei", "Noto Sans CJK SC");
     QFont::insertSubstitution("Microsoft JhengHei", "Noto Sans CJK TC");
     QFont::insertSubstitution("MS PGothic", "Noto Sans CJK JP");
-    auto specs = LoadCaptions(kData / "skin_captions.txt");
-    ASSERT_FALSE(specs.empty());
-    for (const auto& spec : specs) {
-        const LoadedPage& page = Page(spec.page);
+    auto captions = LoadCaptions(kData / "skin_captions.txt");
+    ASSERT_FALSE(captions.empty());
+    for (const auto& caption : captions) {
+        const LoadedPage& page = Page(caption.page);
         ASSERT_TRUE(page.error.empty()) << page.error;
-        const ScannedControl* c = page.Find(spec.control);
-        ASSERT_NE(c, nullptr) << spec.page << " lacks " << spec.control;
+        const ScannedControl* c = page.Find(caption.control);
+        ASSERT_NE(c, nullptr) << caption.page << " lacks " << caption.control;
         QRect box = c->textRect;
-        const int inset = spec.align == 'c' ? 0 : 4;
+        const int inset = caption.align == 'c' ? 0 : 4;
         for (int language = 0; language < zk::kLanguageCount; ++language) {
             QFont font(kFamilies[language]);
-            font.setPixelSize(static_cast<int>(std::lround(spec.points * 96.0 / 72.0)));
-            font.setBold(spec.bold);
+            font.setPixelSize(static_cast<int>(std::lround(caption.points * 96.0 / 72.0)));
+            font.setBold(caption.bold);
             QFontMetrics fm(font);
-            for (const auto& item : spec.texts) {
+            for (const auto& item : caption.texts) {
                 QString text = QString::fromStdString(ExpandText(item, language));
-                if (spec.wrap) {
+                if (caption.wrap) {
                     QRect need = fm.boundingRect(QRect(0, 0, box.width(), 10000),
                                                  Qt::TextWordWrap | Qt::AlignHCenter, text);
                     EXPECT_LE(need.height(), box.height())
-                        << spec.page << " \"" << spec.control << "\" " << text.toStdString();
+                        << caption.page << " \"" << caption.control << "\" " << text.toStdString();
                     EXPECT_LE(need.width(), box.width())
-                        << spec.page << " \"" << spec.control << "\" " << text.toStdString();
+                        << caption.page << " \"" << caption.control << "\" " << text.toStdString();
                 } else {
                     EXPECT_LE(fm.horizontalAdvance(text) + inset, box.width())
-                        << spec.page << " \"" << spec.control << "\" language " << language << ": "
-                        << text.toStdString();
+                        << caption.page << " \"" << caption.control << "\" language " << language
+                        << ": " << text.toStdString();
                 }
             }
         }
@@ -268,8 +268,8 @@ TEST(SkinSet, CaptionsStayReadableInEveryState) {
         given[{tc.page, tc.control}] = tc;
     }
     std::set<std::pair<std::string, std::string>> controls;
-    for (const auto& spec : LoadCaptions(kData / "skin_captions.txt")) {
-        controls.insert({spec.page, spec.control});
+    for (const auto& caption : LoadCaptions(kData / "skin_captions.txt")) {
+        controls.insert({caption.page, caption.control});
     }
     for (const auto& [key, tc] : given) {
         controls.insert(key);

@@ -12,6 +12,8 @@
 
 #include "skin/skin_page.h"
 
+#include "support/private_runtime_dir.h"
+
 namespace {
 
 constexpr int kWidth = 902;
@@ -109,12 +111,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QTemporaryDir runtimeDir;
-    if (runtimeDir.isValid()) {
-        QFile::setPermissions(runtimeDir.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-    }
+    zk::test::PrivateRuntimeDir runtimeDir;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,8 +5,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
+
+#include "support/private_runtime_dir.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -18,12 +19,7 @@ int main(int argc, char** argv) {
     }
     qputenv("DISPLAY", displayFile.readAll().trimmed());
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QTemporaryDir runtimeDir;
-    if (runtimeDir.isValid()) {
-        QFile::setPermissions(runtimeDir.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-    }
+    zk::test::PrivateRuntimeDir runtimeDir;
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -78,22 +78,22 @@ std::vector<PageManifest> LoadManifest(const std::filesystem::path& file) {
 }
 
 std::vector<CaptionSpec> LoadCaptions(const std::filesystem::path& file) {
-    std::vector<CaptionSpec> specs;
+    std::vector<CaptionSpec> captions;
     for (const auto& line : DataLines(file)) {
         auto f = Split(line, '|');
         if (f.size() != 4) {
             continue;
         }
-        CaptionSpec spec{f[0], f[1], TextItems(f[2])};
+        CaptionSpec caption{f[0], f[1], TextItems(f[2])};
         std::istringstream style(f[3]);
         std::string bold, align, wrap;
-        style >> spec.points >> bold >> align >> wrap;
-        spec.bold = bold == "b";
-        spec.align = align.empty() ? 'l' : align[0];
-        spec.wrap = wrap == "wrap";
-        specs.push_back(spec);
+        style >> caption.points >> bold >> align >> wrap;
+        caption.bold = bold == "b";
+        caption.align = align.empty() ? 'l' : align[0];
+        caption.wrap = wrap == "wrap";
+        captions.push_back(caption);
     }
-    return specs;
+    return captions;
 }
 
 std::vector<TextColours> LoadTextColours(const std::filesystem::path& file) {

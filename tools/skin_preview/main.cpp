@@ -78,11 +78,11 @@ bool ParseArgs(const QStringList& args, Options& o) {
         } else if (a == "--text") {
             ok = i + 1 < args.size();
             if (ok) {
-                const QString spec = args[++i];
-                const qsizetype eq = spec.indexOf('=');
+                const QString assignment = args[++i];
+                const qsizetype eq = assignment.indexOf('=');
                 ok = eq > 0;
                 if (ok) {
-                    o.texts.emplace_back(spec.left(eq).toStdString(), spec.mid(eq + 1));
+                    o.texts.emplace_back(assignment.left(eq).toStdString(), assignment.mid(eq + 1));
                 }
             }
         } else if (a.startsWith("--")) {

@@ -8,13 +8,13 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include "firmware/builtin_firmware.h"
 #include "platform/clock.h"
 #include "platform/event_wait.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/sim_hid_bus.h"
 #include "tools/sim/sim_loader.h"
 #include "tools/sim/sim_mouse.h"
-#include "update/builtin_firmware.h"
 #include "update/loader_kind2.h"
 
 namespace {

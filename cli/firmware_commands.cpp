@@ -13,13 +13,13 @@
 #include "cli/command_table.h"
 #include "device/device_wiring.h"
 #include "device/mouse_driver.h"
+#include "firmware/builtin_firmware.h"
+#include "firmware/firmware_validation.h"
 #include "platform/event_wait.h"
 #include "platform/hid/hid_controller.h"
 #include "qorlib/language_table.h"
-#include "update/builtin_firmware.h"
 #include "update/console_progress.h"
 #include "update/device_firmware_update.h"
-#include "update/firmware_validation.h"
 
 namespace zk::cli {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "device/profile_files.h"
-#include "update/builtin_firmware.h"
-#include "update/firmware_file_name.h"
+#include "firmware/builtin_firmware.h"
+#include "firmware/firmware_file_name.h"
 
 Q_LOGGING_CATEGORY(lcMouse, "zk.device.qx740r", QtWarningMsg)
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "update/firmware_file_name.h"
+#include "firmware/firmware_file_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view name(reinterpret_cast<const char*>(data), size);

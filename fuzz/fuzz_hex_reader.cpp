@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "firmware/firmware_image.h"
 #include "qorlib/checksum.h"
-#include "update/firmware_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static zk::FirmwareImage image;

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "device/class_device.h"
+#include "firmware/firmware_image.h"
 #include "platform/event_wait.h"
 #include "platform/hid/hid_controller.h"
-#include "update/firmware_image.h"
 #include "update/loader_kind2.h"
 #include "update/progress_target.h"
 

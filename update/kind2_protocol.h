@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "update/firmware_image.h"
+#include "firmware/firmware_image.h"
 #include "update/loader_constants.h"
 #include "update/progress_target.h"
 

@@ -16,9 +16,9 @@
 #include <optional>
 #include <span>
 
+#include "firmware/firmware_image.h"
 #include "platform/event_wait.h"
 #include "platform/hid/hid_controller.h"
-#include "update/firmware_image.h"
 #include "update/kind2_protocol.h"
 #include "update/progress_target.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "firmware/kind3_image.h"
 #include "qorlib/byte_order.h"
-#include "update/kind3_image.h"
 
 namespace zk {
 namespace {

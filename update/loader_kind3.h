@@ -12,8 +12,8 @@
 #include <functional>
 #include <span>
 
+#include "firmware/firmware_image.h"
 #include "platform/event_wait.h"
-#include "update/firmware_image.h"
 #include "update/loader_constants.h"
 #include "update/progress_target.h"
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "update/builtin_firmware.h"
-#include "update/firmware_image.h"
+#include "firmware/builtin_firmware.h"
+#include "firmware/firmware_image.h"
 
 namespace zk {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "device/device_wiring.h"
 #include "device/mouse_driver.h"
+#include "firmware/builtin_firmware.h"
+#include "firmware/firmware_validation.h"
 #include "platform/clock.h"
 #include "recording_progress.h"
 #include "support/temp_dir.h"
 #include "tools/sim/sim_control.h"
-#include "update/builtin_firmware.h"
-#include "update/firmware_validation.h"
 
 namespace zk {
 namespace {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include "firmware/builtin_firmware.h"
 #include "recording_progress.h"
 #include "tools/sim/sim_loader_flash.h"
-#include "update/builtin_firmware.h"
 
 namespace zk {
 namespace {

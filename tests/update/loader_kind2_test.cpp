@@ -4,13 +4,13 @@
 
 #include <QObject>
 
+#include "firmware/builtin_firmware.h"
 #include "platform/clock.h"
 #include "platform/event_wait.h"
 #include "platform/hid/sim_hid_bus.h"
 #include "recording_progress.h"
 #include "tools/sim/sim_loader.h"
 #include "tools/sim/sim_mouse.h"
-#include "update/builtin_firmware.h"
 
 namespace zk {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <optional>
 
+#include "firmware/kind3_image.h"
 #include "platform/clock.h"
 #include "platform/event_wait.h"
 #include "qorlib/byte_order.h"
 #include "recording_progress.h"
-#include "update/kind3_image.h"
 
 namespace zk {
 namespace {

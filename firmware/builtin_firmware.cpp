@@ -1,4 +1,4 @@
-#include "update/builtin_firmware.h"
+#include "firmware/builtin_firmware.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "update/kind3_image.h"
+#include "firmware/kind3_image.h"
 
 #include "qorlib/byte_order.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "update/firmware_image.h"
+#include "firmware/firmware_image.h"
 
 namespace zk {
 

@@ -1,9 +1,9 @@
-#include "update/firmware_validation.h"
+#include "firmware/firmware_validation.h"
 
 #include <cstdio>
 
-#include "update/firmware_file_name.h"
-#include "update/kind3_image.h"
+#include "firmware/firmware_file_name.h"
+#include "firmware/kind3_image.h"
 
 namespace zk {
 namespace {

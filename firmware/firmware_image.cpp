@@ -1,4 +1,4 @@
-#include "update/firmware_image.h"
+#include "firmware/firmware_image.h"
 
 #include <algorithm>
 #include <exception>

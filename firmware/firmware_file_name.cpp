@@ -1,4 +1,4 @@
-#include "update/firmware_file_name.h"
+#include "firmware/firmware_file_name.h"
 
 #include <cstdio>
 #include <string>

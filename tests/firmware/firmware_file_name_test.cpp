@@ -1,12 +1,12 @@
-#include "update/firmware_file_name.h"
+#include "firmware/firmware_file_name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "update/firmware_image.h"
-#include "update/firmware_validation.h"
+#include "firmware/firmware_image.h"
+#include "firmware/firmware_validation.h"
 
 namespace zk {
 namespace {

@@ -1,11 +1,11 @@
-#include "update/builtin_firmware.h"
+#include "firmware/builtin_firmware.h"
 
 #include <gtest/gtest.h>
 
+#include "firmware/firmware_file_name.h"
+#include "firmware/firmware_image.h"
+#include "firmware/firmware_validation.h"
 #include "support/temp_dir.h"
-#include "update/firmware_file_name.h"
-#include "update/firmware_image.h"
-#include "update/firmware_validation.h"
 
 namespace zk {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "update/firmware_image.h"
+#include "firmware/firmware_image.h"
 
 namespace zk {
 

@@ -39,10 +39,35 @@ MacroStoreFileResult ParseMacroStoreFile(std::span<const uint8_t> bytes) {
     return result;
 }
 
+namespace {
+
+// Why a file gave no bytes: missing, far too long (a damaged file, reported with its length), or
+// present but unreadable.
+template <typename Result>
+Result UnreadFileResult(const std::filesystem::path& path) {
+    Result result;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        result.status = MacroFileStatus::kMissing;
+        return result;
+    }
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && std::filesystem::is_regular_file(status) && size > kReadLimit) {
+        result.status = MacroFileStatus::kWrongLength;
+        result.length = static_cast<size_t>(size);
+        return result;
+    }
+    result.status = MacroFileStatus::kUnreadable;
+    return result;
+}
+
+}  // namespace
+
 MacroStoreFileResult ReadMacroStoreFile(const std::filesystem::path& path) {
     auto bytes = ReadFileBytes(path, kReadLimit);
     if (!bytes) {
-        return MacroStoreFileResult{};
+        return UnreadFileResult<MacroStoreFileResult>(path);
     }
     return ParseMacroStoreFile(*bytes);
 }
@@ -79,7 +104,7 @@ MacroFileResult ParseMacroFile(std::span<const uint8_t> bytes) {
 MacroFileResult ReadMacroFile(const std::filesystem::path& path) {
     auto bytes = ReadFileBytes(path, kReadLimit);
     if (!bytes) {
-        return MacroFileResult{};
+        return UnreadFileResult<MacroFileResult>(path);
     }
     return ParseMacroFile(*bytes);
 }
@@ -100,6 +125,8 @@ std::string DescribeMacroFileStatus(MacroFileStatus status, size_t length, size_
     switch (status) {
         case MacroFileStatus::kValid:
             return "valid";
+        case MacroFileStatus::kMissing:
+            return "no such file";
         case MacroFileStatus::kUnreadable:
             return "cannot be read";
         case MacroFileStatus::kWrongLength:

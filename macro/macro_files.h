@@ -33,7 +33,9 @@ struct MacroStoreImage {
     bool operator==(const MacroStoreImage&) const = default;
 };
 
-enum class MacroFileStatus { kValid, kUnreadable, kWrongLength, kBadCount, kBadSum };
+// kMissing: no file at the path; kUnreadable: the file exists but could not be read (permission,
+// I/O error); the others describe a file that was read and is damaged.
+enum class MacroFileStatus { kValid, kMissing, kUnreadable, kWrongLength, kBadCount, kBadSum };
 
 struct MacroStoreFileResult {
     MacroFileStatus status = MacroFileStatus::kUnreadable;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <system_error>
 
 #include "device/preset_assignments.h"
@@ -16,6 +17,32 @@ AssignmentSlot DefaultMacroSlot() {
     return slot;
 }
 
+namespace {
+
+std::function<void(const MacroStoreIssue&)>& IssueReporter() {
+    static std::function<void(const MacroStoreIssue&)> reporter;
+    return reporter;
+}
+
+void Report(const MacroStoreIssue& issue) {
+    if (issue.kind == MacroStoreIssue::Kind::kUnreadable) {
+        // Every dialog and every mouse arrival loads the store again: tell the user once.
+        static std::set<std::filesystem::path> told;
+        if (!told.insert(issue.file).second) {
+            return;
+        }
+    }
+    if (IssueReporter()) {
+        IssueReporter()(issue);
+    }
+}
+
+}  // namespace
+
+void SetMacroStoreIssueReporter(std::function<void(const MacroStoreIssue&)> reporter) {
+    IssueReporter() = std::move(reporter);
+}
+
 MacroStore::MacroStore(std::filesystem::path configDir)
     : current(DefaultMacroSlot()),
       configDir_(std::move(configDir)),
@@ -25,9 +52,35 @@ bool MacroStore::load(bool fillList) {
     MacroStoreFileResult file = ReadMacroStoreFile(file_);
     if (file.valid()) {
         image_ = file.image;
-    } else {
+        saveBlocked_ = false;
+    } else if (file.status == MacroFileStatus::kMissing) {
         image_ = MacroStoreImage{};
+        saveBlocked_ = false;
         save();
+    } else if (file.status == MacroFileStatus::kUnreadable) {
+        // Whatever the file holds may still be good: never write over it.
+        image_ = MacroStoreImage{};
+        saveBlocked_ = true;
+        Report({MacroStoreIssue::Kind::kUnreadable,
+                file_,
+                {},
+                DescribeMacroFileStatus(file.status, file.length, kMacroStoreFileSize)});
+    } else {
+        // Damaged: keep it beside the store before the empty store replaces it. The rename
+        // replaces an older ".bad" file in one step.
+        std::filesystem::path kept = file_;
+        kept += ".bad";
+        std::error_code ec;
+        std::filesystem::rename(file_, kept, ec);
+        image_ = MacroStoreImage{};
+        saveBlocked_ = static_cast<bool>(ec);
+        if (ec) {
+            kept.clear();
+        } else {
+            save();
+        }
+        Report({MacroStoreIssue::Kind::kDamaged, file_, kept,
+                DescribeMacroFileStatus(file.status, file.length, kMacroStoreFileSize)});
     }
     for (AssignmentSlot& slot : image_.slots) {
         slot.header.terminateName();
@@ -43,6 +96,9 @@ bool MacroStore::load(bool fillList) {
 }
 
 bool MacroStore::save() {
+    if (saveBlocked_) {
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(configDir_, ec);
     return WriteFileAtomically(file_, EncodeMacroStoreFile(image_));
@@ -165,6 +221,11 @@ void MacroStore::selectMacro(int index) {
         list_.selected = -1;
     }
     list_.nameEdit = current.header.name();
+}
+
+void MacroStore::markSelected(int index) {
+    list_.selected = (index >= 0 && index < image_.count) ? index : -1;
+    list_.nameEdit = list_.selected >= 0 ? image_.slots[list_.selected].header.name() : u"";
 }
 
 std::u16string MacroStore::firstFreeName(const char* pattern, int from, int to) const {

@@ -48,6 +48,22 @@ struct MacroEncodeInputs {
 // The slot of a new macro: the macro template's assignment and the default header.
 AssignmentSlot DefaultMacroSlot();
 
+// A problem with "macro.qor" found while loading it.
+struct MacroStoreIssue {
+    enum class Kind {
+        kDamaged,     // read but invalid: replaced by an empty store, the old file kept as keptAs
+        kUnreadable,  // present but not readable: an empty store in memory, the file left alone
+    };
+    Kind kind = Kind::kDamaged;
+    std::filesystem::path file;
+    std::filesystem::path keptAs;  // "macro.qor.bad"; empty when the damaged file stays in place
+    std::string reason;            // short English reason ("bad checksum" ...)
+};
+
+// Receives the store problems of every MacroStore (the program shows them in its message box).
+// A damaged file is reported each time one is set aside; an unreadable file once per path.
+void SetMacroStoreIssueReporter(std::function<void(const MacroStoreIssue&)> reporter);
+
 class MacroStore {
   public:
     explicit MacroStore(std::filesystem::path configDir);
@@ -65,12 +81,18 @@ class MacroStore {
     // dialog can refresh itself.
     std::function<void()> onStoreChanged;
 
-    // Reads "macro.qor"; an invalid or missing file is replaced by an empty store, saved at once.
-    // With `fillList` the list is rebuilt from the names (each name's sixteenth unit forced to 0).
-    // Returns whether the file was valid.
+    // Reads "macro.qor". A missing file is replaced by an empty store, saved at once. A damaged
+    // one is first renamed to "macro.qor.bad" (replacing an older one), then replaced the same way.
+    // A file that exists but cannot be read leaves an empty store in memory and is never
+    // overwritten: saving is refused until a later load reads the file. With `fillList` the list
+    // is rebuilt from the names (each name's sixteenth unit forced to 0). Returns whether the
+    // file was valid.
     bool load(bool fillList);
-    // Writes the whole store (creating the folder). False when it could not be written.
+    // Writes the whole store (creating the folder). False when it could not be written, or when
+    // the last load could not read (or could not set aside) the file on disk.
     bool save();
+    // Whether saving is refused because the file on disk could not be read or kept.
+    bool saveBlocked() const { return saveBlocked_; }
 
     int findByName(std::u16string_view name) const;
     int findByContent(const ButtonAssignment& record, int start) const;
@@ -82,6 +104,9 @@ class MacroStore {
     int addWithName(std::u16string_view name, const AssignmentSlot& slot);
     void remove(int index);
     void selectMacro(int index);
+    // Marks `index` as the list's selection (-1 none) and shows its name, without touching the
+    // current slot (opening a dialog on a button's own slot).
+    void markSelected(int index);
 
     // Gives unnamed macros "New-%05d" names: all of them, or only the selected one. Returns true
     // when a name was given (the select-macro popup must then be rebuilt).
@@ -118,6 +143,7 @@ class MacroStore {
     std::filesystem::path file_;
     MacroStoreImage image_;
     MacroListState list_;
+    bool saveBlocked_ = false;
 };
 
 // Lets the profile model hand macros found on the mouse to a store in the configuration folder.

@@ -75,6 +75,86 @@ TEST(MacroStoreFile, InvalidFilesBecomeAnEmptyStore) {
     EXPECT_EQ(store.count(), 1);
 }
 
+// Collects what the store reports while it lives.
+class IssueLog {
+  public:
+    IssueLog() {
+        SetMacroStoreIssueReporter([this](const MacroStoreIssue& i) { issues.push_back(i); });
+    }
+    ~IssueLog() { SetMacroStoreIssueReporter(nullptr); }
+    std::vector<MacroStoreIssue> issues;
+};
+
+TEST(MacroStoreFile, DamagedStoreIsKeptAsBadAndReported) {
+    test::TempDir dir;
+    IssueLog log;
+    MacroStore store = StoreWith(dir.path(), {MacroSlot(u"jump", {0x002C, 0x402C})});
+    EXPECT_TRUE(log.issues.empty());  // a missing store is simply created
+    const fs::path bad = dir / "macro.qor.bad";
+
+    std::vector<uint8_t> first = ReadFileBytes(store.filePath()).value();
+    first[1000] ^= 0x40;  // one bad byte
+    ASSERT_TRUE(WriteFileAtomically(store.filePath(), first));
+    EXPECT_FALSE(store.load(true));
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(ReadFileBytes(bad).value(), first);  // every macro is still on disk
+    ASSERT_EQ(log.issues.size(), 1u);
+    EXPECT_EQ(log.issues[0].kind, MacroStoreIssue::Kind::kDamaged);
+    EXPECT_EQ(log.issues[0].keptAs, bad);
+    EXPECT_EQ(log.issues[0].reason, "bad checksum");
+    EXPECT_TRUE(store.load(true));  // the empty store written in its place is valid
+    EXPECT_EQ(log.issues.size(), 1u);
+
+    // A later damage replaces the kept file with the newest one.
+    std::vector<uint8_t> second(29000, 0x11);
+    ASSERT_TRUE(WriteFileAtomically(store.filePath(), second));
+    EXPECT_FALSE(store.load(false));
+    EXPECT_EQ(ReadFileBytes(bad).value(), second);
+    ASSERT_EQ(log.issues.size(), 2u);
+    EXPECT_EQ(log.issues[1].reason, "wrong length: 29000 bytes, expected 30004");
+
+    // A mouse arriving with a macro loads the store the same way.
+    ASSERT_TRUE(WriteFileAtomically(store.filePath(), first));
+    AssignmentSlot fromMouse = MacroSlot(u"", {0x0004, 0x4004});
+    store.importDeviceMacro(fromMouse);
+    EXPECT_EQ(ReadFileBytes(bad).value(), first);
+    EXPECT_EQ(log.issues.size(), 3u);
+}
+
+TEST(MacroStoreFile, UnreadableStoreIsNeverOverwritten) {
+    test::TempDir dir;
+    IssueLog log;
+    // A store the program cannot read (here a folder in its place; the same path as a file
+    // without read permission).
+    MacroStore store(dir / "cfg");
+    fs::create_directories(store.filePath());
+    test::WriteText(store.filePath() / "inside", "keep");
+
+    EXPECT_FALSE(store.load(true));
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_TRUE(store.saveBlocked());
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(store.newMacro(u"new"), 0);
+    MacroEncodeInputs inputs;
+    inputs.rows = {0x0004};
+    inputs.managerMode = true;
+    store.encodeCurrent(inputs, true);  // names and saves: the save is refused
+    AssignmentSlot fromMouse = MacroSlot(u"", {0x0004, 0x4004});
+    store.importDeviceMacro(fromMouse);  // loads again: still unreadable, told only once
+    EXPECT_TRUE(fs::is_directory(store.filePath()));
+    EXPECT_EQ(test::ReadText(store.filePath() / "inside"), "keep");
+    EXPECT_FALSE(fs::exists(dir / "cfg" / "macro.qor.bad"));
+    ASSERT_EQ(log.issues.size(), 1u);
+    EXPECT_EQ(log.issues[0].kind, MacroStoreIssue::Kind::kUnreadable);
+    EXPECT_TRUE(log.issues[0].keptAs.empty());
+
+    // Once the file reads again, saving works again.
+    fs::remove_all(store.filePath());
+    EXPECT_FALSE(store.load(true));  // missing: created
+    EXPECT_FALSE(store.saveBlocked());
+    EXPECT_TRUE(fs::is_regular_file(store.filePath()));
+}
+
 TEST(MacroStoreFile, NamesKeepFifteenUnitsAndEndInZero) {
     test::TempDir dir;
     MacroStoreImage image;
@@ -382,6 +462,21 @@ TEST(MacroFiles, ImportAndExport) {
     store.current.assignment.setEventCount(0);
     EXPECT_FALSE(store.exportCurrent(dir / "empty.macro"));
     EXPECT_FALSE(fs::exists(dir / "empty.macro"));
+}
+
+TEST(MacroFiles, UnnamedFileGetsADefaultNameNotTheEditedOne) {
+    test::TempDir dir;
+    MacroStore store = StoreWith(dir.path(), {MacroSlot(u"jump", {0x002C, 0x402C})});
+    store.selectMacro(0);
+    ASSERT_EQ(store.current.header.name(), u"jump");
+    ASSERT_TRUE(WriteMacroFile(dir / "unnamed.macro", MacroSlot(u"", {0x0004, 0x4004})));
+
+    const int imported = store.importMacroFile(dir / "unnamed.macro");
+    ASSERT_EQ(imported, 1);
+    EXPECT_EQ(store.slot(imported).header.name(), u"New-00001");
+    EXPECT_EQ(store.slot(imported).assignment.event(0), 0x0004);
+    EXPECT_EQ(store.list().items, (std::vector<std::u16string>{u"jump", u"New-00001"}));
+    EXPECT_EQ(store.findByName(u"jump"), 0);
 }
 
 }  // namespace

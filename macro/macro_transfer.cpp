@@ -132,9 +132,13 @@ int MacroStore::importMacroFile(const std::filesystem::path& path) {
     }
     current = file.slot;
     current.header = editing;
-    nameCurrent(target, name);
     if (name.empty()) {
-        commit(target);  // an unnamed macro file still lands in its slot
+        // The header came from the macro being edited: its name must not travel with it, or two
+        // macros would share one name. Left unnamed, the default naming below gives it one.
+        current.header.setName(u"");
+        commit(target);
+    } else {
+        nameCurrent(target, name);
     }
     assignDefaultNames(true);
     selectMacro(target);

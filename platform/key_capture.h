@@ -22,6 +22,14 @@ class KeyCapture {
     // Returns whether the capture is installed afterwards as asked.
     virtual bool SetKeyboardHook(bool on) = 0;
     virtual bool IsHookInstalled() const = 0;
+
+    // Takes the keyboard for this program's active window now (hold true), before any key was
+    // seen, so that a quick Alt+Tab or a window manager's shortcut cannot pass between the start
+    // of a recording (or a key field taking the focus) and the first key; keeps it whatever the
+    // callback answers until hold false, the window losing the focus or the hook's removal.
+    // Returns whether the keyboard is held afterwards (false without an active window of ours).
+    virtual bool HoldKeyboard(bool hold) = 0;
+    virtual bool IsKeyboardHeld() const = 0;
 };
 
 // The desktop's capture (X11: the RECORD extension), or nullptr when the desktop offers none.

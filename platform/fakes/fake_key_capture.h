@@ -15,9 +15,24 @@ class FakeKeyCapture : public KeyCapture {
         if (on != installed_)
             ++hookChanges;
         installed_ = on;
+        if (!on)
+            held_ = false;
         return true;
     }
     bool IsHookInstalled() const override { return installed_; }
+    bool HoldKeyboard(bool hold) override {
+        held_ = hold && windowActive;
+        if (hold)
+            ++holdRequests;
+        return held_;
+    }
+    bool IsKeyboardHeld() const override { return held_; }
+    // Whether one of our windows is active (a hold needs one); losing it gives the hold back.
+    void SetWindowActive(bool active) {
+        windowActive = active;
+        if (!active)
+            held_ = false;
+    }
 
     // Sends one key event; empty when the hook is not installed (nobody saw the key).
     std::optional<bool> Send(const HookKey& key) {
@@ -33,12 +48,15 @@ class FakeKeyCapture : public KeyCapture {
         return Send({virtualKey, scanCode, flags | kHookFlagUp, time});
     }
 
-    // How often the hook went on or off.
+    // How often the hook went on or off; how often the keyboard was asked to be held.
     int hookChanges = 0;
+    int holdRequests = 0;
+    bool windowActive = true;
 
   private:
     HookKeyCallback callback_;
     bool installed_ = false;
+    bool held_ = false;
 };
 
 }  // namespace zk

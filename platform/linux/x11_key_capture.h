@@ -17,6 +17,8 @@ class X11KeyCapture : public KeyCapture {
     void SetCallback(HookKeyCallback callback) override;
     bool SetKeyboardHook(bool on) override;
     bool IsHookInstalled() const override;
+    bool HoldKeyboard(bool hold) override;
+    bool IsKeyboardHeld() const override;
 
   private:
     struct State;

@@ -164,6 +164,41 @@ TEST_F(KeyCaptureTest, SwallowedKeysGrabTheKeyboardForOurActiveWindow) {
     EXPECT_TRUE(KeyboardIsFree());
 }
 
+TEST_F(KeyCaptureTest, AHeldKeyboardIsTakenBeforeTheFirstKeyAndKeptUntilLetGo) {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return window.isActiveWindow(); }, 10000));
+    ASSERT_TRUE(KeyboardIsFree());
+
+    // Held at once: no key has been seen yet.
+    ASSERT_TRUE(capture.HoldKeyboard(true));
+    EXPECT_TRUE(capture.IsKeyboardHeld());
+    EXPECT_FALSE(KeyboardIsFree());
+
+    // Keys the callback does not swallow leave the hold in place.
+    swallow = false;
+    ASSERT_TRUE(RunToEnd("xdotool", {"key", "Tab"}));
+    ASSERT_TRUE(WaitForKeys(2));
+    EXPECT_FALSE(KeyboardIsFree());
+
+    capture.HoldKeyboard(false);
+    EXPECT_FALSE(capture.IsKeyboardHeld());
+    EXPECT_TRUE(KeyboardIsFree());
+
+    // Removing the hook lets go of a hold too.
+    ASSERT_TRUE(capture.HoldKeyboard(true));
+    capture.SetKeyboardHook(false);
+    EXPECT_FALSE(capture.IsKeyboardHeld());
+    EXPECT_TRUE(KeyboardIsFree());
+}
+
+TEST_F(KeyCaptureTest, NothingIsHeldWithoutAnActiveWindowOfOurs) {
+    EXPECT_FALSE(capture.HoldKeyboard(true));
+    EXPECT_TRUE(KeyboardIsFree());
+}
+
 TEST_F(KeyCaptureTest, ARemovedHookReportsNothing) {
     capture.SetKeyboardHook(false);
     EXPECT_FALSE(capture.IsHookInstalled());

@@ -1,0 +1,67 @@
+#include "macro/assignment_text.h"
+
+#include "device/utf16_field.h"
+#include "macro/macro_rows.h"
+#include "qorlib/language_table.h"
+
+namespace zk {
+
+namespace {
+
+constexpr int kTextFireButtonItems = 102;  // "LB Click", "RB Click", "MB Click"
+
+std::string NameOfKeyEvent(MacroEvent event) {
+    return event == 0 ? std::string() : KeyNameOfEvent(event);
+}
+
+}  // namespace
+
+int FireButtonItemOf(const ButtonAssignment& assignment) {
+    if (assignment.eventCount() == 0)
+        return 0;
+    const MacroEvent first = assignment.event(0);
+    if (first & kMouseRight)
+        return 1;
+    if (first & kMouseMiddle)
+        return 2;
+    return 0;
+}
+
+std::string DescribeAssignment(SetupMode mode, const AssignmentSlot& slot) {
+    const ButtonAssignment& a = slot.assignment;
+    switch (mode) {
+        case SetupMode::kManager:
+        case SetupMode::kEmbeddedManager:
+        case SetupMode::kSelect:
+            return Utf16ToUtf8(slot.header.name());
+        case SetupMode::kFireButton:
+            return LanguageText(kTextFireButtonItems + FireButtonItemOf(a));
+        case SetupMode::kKeyRepeat:
+            return a.eventCount() == 0 ? std::string() : NameOfKeyEvent(a.event(0));
+        case SetupMode::kShortcut: {
+            std::string text;
+            auto add = [&](const std::string& part) {
+                if (part.empty())
+                    return;
+                if (!text.empty())
+                    text += '+';
+                text += part;
+            };
+            if (slot.header.at(SlotHeader::kNoModifier) == 0) {
+                static constexpr std::pair<size_t, const char*> kModifiers[] = {
+                    {SlotHeader::kModCtrl, "Ctrl"},
+                    {SlotHeader::kModShift, "Shift"},
+                    {SlotHeader::kModAlt, "Alt"},
+                    {SlotHeader::kModWin, "Win"}};
+                for (const auto& [offset, name] : kModifiers)
+                    if (slot.header.at(offset) != 0)
+                        add(name);
+            }
+            add(NameOfKeyEvent(a.event(4)));
+            return text;
+        }
+    }
+    return {};
+}
+
+}  // namespace zk

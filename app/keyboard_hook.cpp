@@ -33,6 +33,14 @@ bool KeyboardHook::IsHookInstalled() const {
     return capture_ && capture_->IsHookInstalled();
 }
 
+bool KeyboardHook::HoldKeyboard(bool hold) {
+    return capture_ && capture_->HoldKeyboard(hold);
+}
+
+bool KeyboardHook::IsKeyboardHeld() const {
+    return capture_ && capture_->IsKeyboardHeld();
+}
+
 bool KeyboardHook::OnKey(const HookKey& key) {
     if (key.scanCode < 0 || key.scanCode >= 256 || !receiver_) {
         return false;

@@ -21,6 +21,8 @@ class KeyboardHook : public KeyCapture {
     // On installs the capture unless it is installed; off removes it if it is.
     bool SetKeyboardHook(bool on) override;
     bool IsHookInstalled() const override;
+    bool HoldKeyboard(bool hold) override;
+    bool IsKeyboardHeld() const override;
 
   private:
     bool OnKey(const HookKey& key);

@@ -11,6 +11,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -54,16 +55,45 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 #endif
 
+// A symbolic link stays a link: the file it points to is replaced (through any chain of links,
+// relative ones resolved against the link's folder). A dangling link gives its would-be target.
+std::filesystem::path FinalTarget(const std::filesystem::path& path) {
+    constexpr int kMaxLinks = 40;  // what the kernel allows before ELOOP
+    std::filesystem::path current = path;
+    std::error_code ec;
+    for (int hops = 0; hops < kMaxLinks && std::filesystem::is_symlink(current, ec); ++hops) {
+        const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+        if (ec)
+            break;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return current;
+}
+
+#if !defined(_WIN32)
+// The replacement keeps the permission bits of the file it replaces (a private 0600 settings file
+// stays private); a new file gets the process's default.
+void KeepMode(std::FILE* file, const std::filesystem::path& replaced) {
+    struct stat old {};
+    if (::stat(replaced.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(::fileno(file), old.st_mode & 07777);
+}
+#endif
+
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+bool WriteFileAtomically(const std::filesystem::path& requested, std::span<const uint8_t> bytes,
                          std::string* error) {
+    const std::filesystem::path path = FinalTarget(requested);
     const std::filesystem::path tmp = TemporaryPathBeside(path);
     std::FILE* file = std::fopen(tmp.string().c_str(), "wb");
     if (file == nullptr) {
         SetError(error, "cannot create " + tmp.string() + ": " + std::strerror(errno));
         return false;
     }
+#if !defined(_WIN32)
+    KeepMode(file, path);
+#endif
     const bool written =
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool flushed = written && FlushToDisk(file);

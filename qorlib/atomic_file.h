@@ -14,8 +14,9 @@
 namespace zk {
 
 // Writes `bytes` to `path`, replacing it atomically. The folder must exist (it is never created
-// here). Returns false, leaving any existing file untouched, when anything fails; `error` (when
-// given) receives a short reason.
+// here). A symbolic link is kept and the file it points to replaced; the replacement keeps the
+// permission bits of the file it replaces. Returns false, leaving any existing file untouched, when
+// anything fails; `error` (when given) receives a short reason.
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                          std::string* error = nullptr);
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,

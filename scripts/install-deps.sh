@@ -10,6 +10,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxtst-dev libxres-dev libxkbcommon-dev libxkbcommon-x11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-xkb-utils xdotool xterm libglib2.0-bin gsettings-desktop-schemas
+  dbus-daemon desktop-file-utils appstream
   fonts-noto-cjk fonts-liberation fonts-dejavu-core
   binutils
 )

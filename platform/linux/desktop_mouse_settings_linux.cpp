@@ -2,6 +2,7 @@
 
 #include "platform/event_wait.h"
 #include "platform/linux/desktop_log.h"
+#include "platform/linux/kde_settings_notice.h"
 #include "qorlib/ini_file.h"
 
 #include <QProcess>
@@ -88,8 +89,11 @@ bool GnomeMouseSettings::SetWheelScrollLines(int lines) {
     return false;
 }
 
-KdeMouseSettings::KdeMouseSettings(std::filesystem::path kdeglobals)
-    : file_(std::move(kdeglobals)) {}
+KdeMouseSettings::KdeMouseSettings(std::filesystem::path kdeglobals, std::function<void()> notice)
+    : file_(std::move(kdeglobals)), notice_(std::move(notice)) {
+    if (!notice_)
+        notice_ = [] { SendKdeMouseSettingsNotice(); };
+}
 
 std::optional<int> KdeMouseSettings::ReadKey(const char* key) const {
     const auto value = IniReadString(file_, kKdeSection, key);
@@ -101,6 +105,8 @@ bool KdeMouseSettings::WriteKey(const char* key, int value) {
         return true;
     const bool ok = IniWriteString(file_, kKdeSection, key, std::to_string(value));
     qCDebug(lcDesktopSettings) << "KDE" << key << "set to" << value << "in" << file_.c_str() << ok;
+    if (ok)
+        notice_();
     return ok;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/desktop_mouse_settings.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ class GnomeMouseSettings : public DesktopMouseSettings {
 
 class KdeMouseSettings : public DesktopMouseSettings {
   public:
-    // `kdeglobals`: the file (normally $XDG_CONFIG_HOME/kdeglobals).
-    explicit KdeMouseSettings(std::filesystem::path kdeglobals);
+    // `kdeglobals`: the file (normally $XDG_CONFIG_HOME/kdeglobals). `notice` runs after each
+    // write that changed the file, to tell running programs (default: KDE's session-bus notice).
+    explicit KdeMouseSettings(std::filesystem::path kdeglobals,
+                              std::function<void()> notice = nullptr);
 
     std::string DesktopName() const override { return "KDE"; }
     std::optional<int> DoubleClickTimeMs() const override;
@@ -44,6 +47,7 @@ class KdeMouseSettings : public DesktopMouseSettings {
     std::optional<int> ReadKey(const char* key) const;
     bool WriteKey(const char* key, int value);
     std::filesystem::path file_;
+    std::function<void()> notice_;
 };
 
 // No known desktop: reads are empty, writes fail, and the debug log says so.

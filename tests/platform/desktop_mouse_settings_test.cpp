@@ -1,22 +1,43 @@
 // Desktop mouse settings: KDE's kdeglobals, GNOME's settings through the real gsettings program
 // (on a private key-file backend), and no desktop at all.
+#include "platform/event_wait.h"
 #include "platform/linux/desktop_mouse_settings_linux.h"
+#include "platform/linux/kde_settings_notice.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QProcess>
 #include <QtGlobal>
 #include <filesystem>
 
 namespace zk {
+
+// Receives KDE's settings-change signal on a private bus.
+class KdeNoticeListener : public QObject {
+    Q_OBJECT
+  public:
+    int notices = 0;
+    int type = -1;
+    int category = -1;
+  public Q_SLOTS:
+    void notifyChange(int changeType, int arg) {
+        ++notices;
+        type = changeType;
+        category = arg;
+    }
+};
+
 namespace {
 
 TEST(KdeMouseSettings, WritesTheKdeSectionAndKeepsTheRestOfTheFile) {
     test::TempDir dir;
     const auto file = dir / "kdeglobals";
     test::WriteText(file, "[General]\nColorScheme=Breeze\n\n[KDE]\nSingleClick=false\n");
-    KdeMouseSettings settings(file);
+    int notices = 0;
+    KdeMouseSettings settings(file, [&] { ++notices; });
     EXPECT_FALSE(settings.DoubleClickTimeMs().has_value());
     EXPECT_TRUE(settings.SetDoubleClickTimeMs(550));
     EXPECT_TRUE(settings.SetWheelScrollLines(7));
@@ -27,22 +48,53 @@ TEST(KdeMouseSettings, WritesTheKdeSectionAndKeepsTheRestOfTheFile) {
     EXPECT_NE(text.find("SingleClick=false"), std::string::npos);
     EXPECT_NE(text.find("DoubleClickInterval=550"), std::string::npos);
     EXPECT_NE(text.find("WheelScrollLines=7"), std::string::npos);
+    EXPECT_EQ(2, notices);
 
-    // The same values again: the file is not rewritten.
+    // The same values again: the file is not rewritten and nobody is told.
     const auto stamp = std::filesystem::last_write_time(file);
     std::filesystem::last_write_time(file, stamp - std::chrono::hours(1));
     const auto old = std::filesystem::last_write_time(file);
     EXPECT_TRUE(settings.SetDoubleClickTimeMs(550));
     EXPECT_TRUE(settings.SetWheelScrollLines(7));
     EXPECT_EQ(std::filesystem::last_write_time(file), old);
+    EXPECT_EQ(2, notices);
+}
+
+// Running KDE programs hear of the change on the session bus as KDE's own settings module tells
+// them: notifyChange(SettingsChanged = 3, SETTINGS_MOUSE = 0) on /KGlobalSettings.
+TEST(KdeMouseSettings, TheNoticeReachesListenersOnTheSessionBus) {
+    QProcess daemon;
+    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(daemon.waitForStarted(5000)) << "dbus-daemon (scripts/install-deps.sh) missing";
+    ASSERT_TRUE(daemon.waitForReadyRead(10000));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    {
+        QDBusConnection sender = QDBusConnection::connectToBus(address, "zk-sender");
+        QDBusConnection receiver = QDBusConnection::connectToBus(address, "zk-receiver");
+        ASSERT_TRUE(sender.isConnected());
+        KdeNoticeListener listener;
+        ASSERT_TRUE(receiver.connect(QString(), "/KGlobalSettings", "org.kde.KGlobalSettings",
+                                     "notifyChange", &listener, SLOT(notifyChange(int, int))));
+
+        test::TempDir dir;
+        KdeMouseSettings settings(dir / "kdeglobals", [&] { SendKdeMouseSettingsNotice(sender); });
+        ASSERT_TRUE(settings.SetDoubleClickTimeMs(420));
+        EXPECT_TRUE(EventWait().WaitUntil([&] { return listener.notices == 1; }, 10000));
+        EXPECT_EQ(3, listener.type);
+        EXPECT_EQ(0, listener.category);
+    }
+    QDBusConnection::disconnectFromBus("zk-sender");
+    QDBusConnection::disconnectFromBus("zk-receiver");
+    daemon.terminate();
+    daemon.waitForFinished(5000);
 }
 
 TEST(KdeMouseSettings, AMissingFileIsCreatedButNotItsFolder) {
     test::TempDir dir;
-    KdeMouseSettings fresh(dir / "kdeglobals");
+    KdeMouseSettings fresh(dir / "kdeglobals", [] {});
     EXPECT_TRUE(fresh.SetWheelScrollLines(3));
     EXPECT_EQ(fresh.WheelScrollLines(), 3);
-    KdeMouseSettings nowhere(dir / "missing" / "kdeglobals");
+    KdeMouseSettings nowhere(dir / "missing" / "kdeglobals", [] {});
     EXPECT_FALSE(nowhere.SetWheelScrollLines(3));
 }
 
@@ -93,3 +145,5 @@ TEST(DesktopMouseSettings, TheDesktopIsChosenFromItsName) {
 
 }  // namespace
 }  // namespace zk
+
+#include "desktop_mouse_settings_test.moc"

@@ -37,6 +37,32 @@ TEST(AtomicFile, FailureLeavesTheOldFileAndCreatesNoFolder) {
     EXPECT_EQ("keep", test::ReadText(dir / "folder" / "inside"));
 }
 
+// A settings file kept as a link (a dotfile manager's) stays a link, and a private file stays
+// private: the replacement goes to the link's target and takes the old file's permission bits.
+TEST(AtomicFile, ReplacementKeepsLinksAndPermissionBits) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "dotfiles");
+    const auto target = dir / "dotfiles" / "kdeglobals";
+    test::WriteText(target, "old");
+    std::filesystem::permissions(
+        target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("dotfiles/kdeglobals", dir / "link1");
+    std::filesystem::create_symlink(dir / "link1", dir / "kdeglobals");  // a chain of two
+
+    ASSERT_TRUE(WriteFileAtomically(dir / "kdeglobals", std::string_view("new")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "kdeglobals"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link1"));
+    EXPECT_EQ("new", test::ReadText(target));
+    EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+              std::filesystem::status(target).permissions() & std::filesystem::perms::all);
+
+    // A dangling link gets its target created; the link itself stays.
+    std::filesystem::create_symlink("dotfiles/new.ini", dir / "dangling");
+    ASSERT_TRUE(WriteFileAtomically(dir / "dangling", std::string_view("x")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling"));
+    EXPECT_EQ("x", test::ReadText(dir / "dotfiles" / "new.ini"));
+}
+
 TEST(AtomicFile, ReadRefusesMissingAndOversizedFiles) {
     test::TempDir dir;
     EXPECT_FALSE(ReadFileBytes(dir / "none"));

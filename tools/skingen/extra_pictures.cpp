@@ -202,9 +202,9 @@ QImage DevicePicture(const Theme& t, const QImage& base, const Box& box) {
     return Rgb(img);
 }
 
-std::vector<QImage> ProgramIcon(const Theme& t, bool plugged) {
+std::vector<QImage> ProgramIcon(const Theme& t, bool plugged, std::initializer_list<int> pixels) {
     std::vector<QImage> sizes;
-    for (int s : {16, 32, 48}) {
+    for (int s : pixels) {
         QImage img(s, s, QImage::Format_ARGB32);
         img.fill(Qt::transparent);
         QPainter p(&img);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,12 @@ std::vector<NamedPicture> DirectionPictures(const Theme& theme, const QImage& ba
 // The device picture: the drawn mouse on the page's surface at the picture area.
 QImage DevicePicture(const Theme& theme, const QImage& base, const Box& box);
 
-// The program icon in 16, 32 and 48 pixels: plugged (accent) or unplugged (grey, with a mark).
-std::vector<QImage> ProgramIcon(const Theme& theme, bool plugged);
+// The program icon in the given sizes (default: the .ico files' 16, 32 and 48 pixels): plugged
+// (accent) or unplugged (grey, with a mark).
+std::vector<QImage> ProgramIcon(const Theme& theme, bool plugged,
+                                std::initializer_list<int> pixels = {16, 32, 48});
+
+// The sizes of the desktop's icon theme (hicolor) that the program's icon is installed in.
+inline constexpr int kDesktopIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 }  // namespace zk::skingen

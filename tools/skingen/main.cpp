@@ -224,6 +224,13 @@ int main(int argc, char** argv) {
         fs::path path = args.icons / (plugged ? "Icon.ico" : "IconUnplug.ico");
         ok = !bytes.empty() && zk::WriteFileAtomically(path, bytes, &error) && ok;
     }
+    // The desktop's icon theme takes PNG files, one per size: app-icons/<size>.png.
+    fs::create_directories(args.icons / "app-icons", ec);
+    for (int size : kDesktopIconSizes) {
+        const QImage icon = ProgramIcon(*theme, true, {size}).front();
+        const fs::path path = args.icons / "app-icons" / (std::to_string(size) + ".png");
+        ok = icon.save(QString::fromStdString(path.string()), "PNG") && ok;
+    }
     if (!ok) {
         std::fprintf(stderr, "zk-skingen: writing the skin folder failed\n");
         return 1;

@@ -6,6 +6,10 @@
 #include <QVector>
 #include <QWidget>
 
+#include "skin/skin_window.h"
+
+#include <algorithm>
+
 #include "skin/region_from_mask.h"
 #include "skin/skin_page.h"
 #include "skin/skin_picture.h"
@@ -57,6 +61,57 @@ QRegion OpaquePixels(const QImage& image, uint32_t keyRgb) {
 
 }  // namespace
 
+QPoint PlaceOnScreen(const QRect& target, const QSize& size, bool centre,
+                     const std::vector<QRect>& screens) {
+    QPoint at = target.topLeft();
+    if (centre) {
+        at += QPoint((target.width() - size.width()) / 2, (target.height() - size.height()) / 2);
+    }
+    if (screens.empty()) {
+        return at;
+    }
+    const QRect* screen = nullptr;
+    for (const QRect& s : screens) {
+        if (s.contains(target.center())) {
+            screen = &s;
+            break;
+        }
+    }
+    if (screen == nullptr) {
+        long long best = 0;
+        for (const QRect& s : screens) {
+            const QRect overlap = s & target;
+            const long long area = static_cast<long long>(overlap.width()) * overlap.height();
+            if (!overlap.isEmpty() && area > best) {
+                best = area;
+                screen = &s;
+            }
+        }
+    }
+    if (screen == nullptr) {
+        screen = &screens.front();
+    }
+    // Right and bottom edges first, so a window larger than the screen keeps its top-left on it.
+    at.setX(std::max(std::min(at.x(), screen->left() + screen->width() - size.width()),
+                     screen->left()));
+    at.setY(std::max(std::min(at.y(), screen->top() + screen->height() - size.height()),
+                     screen->top()));
+    return at;
+}
+
+std::vector<QRect> DesktopScreens() {
+    std::vector<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        screens.push_back(primary->geometry());
+    }
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen()) {
+            screens.push_back(screen->geometry());
+        }
+    }
+    return screens;
+}
+
 std::optional<QRegion> TSkin::WindowShape(uint32_t maskKey) const {
     std::optional<QRegion> shape;
     const uint32_t keyRgb =
@@ -76,28 +131,10 @@ bool TSkin::PlaceWindow(int left, int top, int right, int bottom, bool centre, u
         return false;
     }
     if (picture_ != nullptr && right - left > 0 && bottom - top > 0) {
-        const int width = picture_->width();
-        const int height = picture_->height();
-        int x = left;
-        int y = top;
-        if (centre) {
-            x += (right - left - width) / 2;
-            y += (bottom - top - height) / 2;
-        }
-        const QScreen* screen = owner_->screen();
-        if (screen == nullptr) {
-            screen = QGuiApplication::primaryScreen();
-        }
-        const QRect desktop = screen != nullptr ? screen->geometry() : QRect();
-        if (x + width > desktop.width()) {
-            x = desktop.width() - width;
-        }
-        if (y + height > desktop.height()) {
-            y = desktop.height() - height;
-        }
-        x = std::max(x, 0);
-        y = std::max(y, 0);
-        owner_->setGeometry(x, y, width, height);
+        const QSize size = picture_->size();
+        const QRect target(left, top, right - left, bottom - top);
+        const QPoint at = PlaceOnScreen(target, size, centre, DesktopScreens());
+        owner_->setGeometry(QRect(at, size));
     }
     if (std::optional<QRegion> shape = WindowShape(maskKey)) {
         owner_->setMask(*shape);

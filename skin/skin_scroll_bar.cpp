@@ -76,6 +76,9 @@ SkinScrollBar::SkinScrollBar(Qt::Orientation orientation, std::shared_ptr<const 
                              Clock& clock, QWidget* parent)
     : QScrollBar(orientation, parent), picture_(std::move(picture)), clock_(&clock) {
     setMouseTracking(true);
+    // The system bar's own menu ("Scroll here", "Top", ...) speaks only English and is not part of
+    // the skinned bar; the list's menu does not open over its bars either.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 SkinScrollBar::~SkinScrollBar() {

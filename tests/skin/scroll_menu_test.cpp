@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QStyleOptionMenuItem>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/clock.h"
 #include "skin/skin_menu.h"
@@ -135,6 +137,34 @@ TEST_F(SkinScrollBarTest, ThumbDragSnapsBackBeyond120PixelsSideways) {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, grab + QPoint(0, 60));
     EXPECT_EQ(dragged, bar->value());
     EXPECT_EQ(kScrollNoPart, bar->PressedPart());
+    list_.hide();
+}
+
+TEST_F(SkinScrollBarTest, OffersNoContextMenuOfItsOwn) {
+    ASSERT_TRUE(AttachSkinScrollBars(&list_, clock_));
+    list_.show();
+    QApplication::processEvents();
+    for (QScrollBar* bar : {list_.verticalScrollBar(), list_.horizontalScrollBar()}) {
+        ASSERT_NE(nullptr, qobject_cast<SkinScrollBar*>(bar));
+        // A menu that opened would run its own loop: note it and close it from inside.
+        QString opened;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                for (QAction* action : popup->actions()) {
+                    opened += action->text() + QLatin1Char(';');
+                }
+                popup->close();
+            }
+        });
+        closer.start(10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                bar->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(bar, &event);
+        closer.stop();
+        EXPECT_TRUE(event.isAccepted());
+        EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();
+    }
     list_.hide();
 }
 

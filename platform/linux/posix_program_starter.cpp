@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 extern char** environ;
@@ -105,6 +106,22 @@ StartOutcome SpawnDetached(const std::vector<std::string>& argv) {
     return outcome;
 }
 
+// "scheme://...": an address for the desktop's opener rather than a file.
+bool IsAddress(const std::string& text) {
+    const size_t colon = text.find("://");
+    if (colon == std::string::npos || colon < 2) {
+        return false;
+    }
+    for (size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!(letter || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string FindProgram(const std::string& program) {
@@ -132,14 +149,27 @@ StartOutcome PosixProgramStarter::OpenPath(const std::string& path) {
         outcome.error = "no program given";
         return outcome;
     }
-    if (IsExecutableFile(path)) {
-        outcome = SpawnDetached({path});
+    // The opener starts (and so succeeds) whatever it is given, so a file that is not there is
+    // reported here. Files go to it by their full path, which never reads as an option.
+    std::string target = path;
+    if (!IsAddress(path)) {
+        std::error_code error;
+        const std::filesystem::path file(path);
+        if (!std::filesystem::exists(file, error)) {
+            outcome.error = "cannot open \"" + path + "\": no such file or folder";
+            qCWarning(lcProcess) << outcome.error.c_str();
+            return outcome;
+        }
+        target = std::filesystem::absolute(file, error).lexically_normal().string();
+    }
+    if (IsExecutableFile(target)) {
+        outcome = SpawnDetached({target});
     } else {
         const std::string opener = FindProgram(opener_);
         if (opener.empty()) {
             outcome.error = "cannot open \"" + path + "\": no " + opener_ + " on this system";
         } else {
-            outcome = SpawnDetached({opener, path});
+            outcome = SpawnDetached({opener, target});
         }
     }
     if (!outcome.started)

@@ -37,6 +37,14 @@ std::string ReadAll(const fs::path& path) {
 class ProgramStarterTest : public ::testing::Test {
   protected:
     void SetUp() override { watcher.addPath(QString::fromStdString(dir.path().string())); }
+    // An empty record file whose writes wake the waits up (a folder's watch sees only its
+    // creation, which may come before the content).
+    fs::path WatchedRecord() {
+        const fs::path record = dir.path() / "record.txt";
+        std::ofstream{record};
+        watcher.addPath(QString::fromStdString(record.string()));
+        return record;
+    }
     test::TempDir dir;
     // Files written by detached programs wake the waits up.
     QFileSystemWatcher watcher;
@@ -76,6 +84,42 @@ TEST_F(ProgramStarterTest, AnotherFileOpensWithTheDesktopsOpener) {
     ASSERT_TRUE(withOpener.OpenPath(document.string()).started);
     EXPECT_TRUE(EventWait().WaitUntil(
         [&] { return ReadAll(record) == opener.string() + "\n" + document.string() + "\n"; },
+        10000));
+}
+
+TEST_F(ProgramStarterTest, APathThatIsNotThereIsReportedAndNeverReachesTheOpener) {
+    const fs::path record = WatchedRecord();
+    const fs::path opener = WriteRecorder(dir.path() / "opener", record);
+    PosixProgramStarter withOpener(opener.string(), "no-such-elevator-zk");
+    const fs::path missing = dir.path() / "Games" / "game.exe";
+    const StartOutcome outcome = withOpener.OpenPath(missing.string());
+    EXPECT_FALSE(outcome.started);
+    EXPECT_NE(outcome.error.find(missing.string()), std::string::npos) << outcome.error;
+    EXPECT_FALSE(withOpener.OpenPath("C:\\Games\\game.exe").started);
+    EXPECT_EQ(ReadAll(record), "");
+
+    // An address still goes to the opener as it is.
+    ASSERT_TRUE(withOpener.OpenPath("https://example.org/a?b=c").started);
+    EXPECT_TRUE(EventWait().WaitUntil(
+        [&] { return ReadAll(record) == opener.string() + "\nhttps://example.org/a?b=c\n"; },
+        10000));
+}
+
+TEST_F(ProgramStarterTest, ARelativePathReachesTheOpenerInFullSoItNeverReadsAsAnOption) {
+    const fs::path record = WatchedRecord();
+    const fs::path opener = WriteRecorder(dir.path() / "opener", record);
+    PosixProgramStarter withOpener(opener.string(), "no-such-elevator-zk");
+    std::ofstream(dir.path() / "--help") << "text";
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    const StartOutcome outcome = withOpener.OpenPath("--help");
+    fs::current_path(before);
+    ASSERT_TRUE(outcome.started) << outcome.error;
+    EXPECT_TRUE(EventWait().WaitUntil(
+        [&] {
+            return ReadAll(record) ==
+                   opener.string() + "\n" + (dir.path() / "--help").string() + "\n";
+        },
         10000));
 }
 

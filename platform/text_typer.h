@@ -1,5 +1,7 @@
 // Types a text into the window that has the keyboard focus, as if the user typed it: every
-// character in order, including characters that the current keyboard layout has no key for.
+// character in order, including characters that the current keyboard layout has no key for. The
+// text arrives exactly as given whatever the user holds or locks at that moment (Caps Lock,
+// Shift, Ctrl, Alt); the keyboard is as the user left it afterwards.
 #pragma once
 
 #include <memory>

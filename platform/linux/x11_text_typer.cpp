@@ -3,6 +3,7 @@
 #include "platform/linux/desktop_log.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -26,7 +27,16 @@ struct X11TextTyper::State {
         bool shift = false;
     };
 
+    // What the keyboard held or locked before the typing, taken away for its duration.
+    struct KeyboardState {
+        unsigned lockedMods = 0;
+        unsigned latchedMods = 0;
+        std::vector<KeyCode> heldModifiers;
+    };
+
     bool Open();
+    KeyboardState Neutralise();
+    void Reinstate(const KeyboardState& before);
     std::optional<Stroke> FindKey(KeySym keysym);
     std::optional<KeyCode> FreeKeycode();
     std::optional<Stroke> Borrow(KeySym keysym);
@@ -74,6 +84,50 @@ bool X11TextTyper::State::Open() {
         return false;
     }
     return true;
+}
+
+X11TextTyper::State::KeyboardState X11TextTyper::State::Neutralise() {
+    // Caps Lock would turn "ab" into "AB", a held Shift would shift every key and a held Ctrl or
+    // Alt would turn letters into shortcuts: the text is typed on a neutral keyboard instead.
+    KeyboardState before;
+    XkbStateRec state{};
+    if (XkbGetState(display, XkbUseCoreKbd, &state) == Success) {
+        before.lockedMods = state.locked_mods & LockMask;
+        before.latchedMods = state.latched_mods;
+    }
+    if (before.lockedMods != 0)
+        XkbLockModifiers(display, XkbUseCoreKbd, before.lockedMods, 0);
+    if (before.latchedMods != 0)
+        XkbLatchModifiers(display, XkbUseCoreKbd, before.latchedMods, 0);
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    if (XModifierKeymap* modifiers = XGetModifierMapping(display)) {
+        for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
+            const KeyCode code = modifiers->modifiermap[i];
+            const bool down = code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+            if (down && std::find(before.heldModifiers.begin(), before.heldModifiers.end(), code) ==
+                            before.heldModifiers.end()) {
+                before.heldModifiers.push_back(code);
+                XTestFakeKeyEvent(display, code, False, CurrentTime);
+            }
+        }
+        XFreeModifiermap(modifiers);
+    }
+    if (before.lockedMods != 0 || !before.heldModifiers.empty()) {
+        qCDebug(lcX11) << "typing: released" << before.heldModifiers.size()
+                       << "held modifier keys; locks" << Qt::hex << before.lockedMods;
+    }
+    return before;
+}
+
+void X11TextTyper::State::Reinstate(const KeyboardState& before) {
+    // The user still holds those keys: press them again, so the keyboard is as it was.
+    for (KeyCode code : before.heldModifiers)
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+    if (before.lockedMods != 0)
+        XkbLockModifiers(display, XkbUseCoreKbd, before.lockedMods, before.lockedMods);
+    if (before.latchedMods != 0)
+        XkbLatchModifiers(display, XkbUseCoreKbd, before.latchedMods, before.latchedMods);
 }
 
 std::optional<X11TextTyper::State::Stroke> X11TextTyper::State::FindKey(KeySym keysym) {
@@ -199,6 +253,7 @@ int X11TextTyper::BorrowedKeyCount() const {
 bool X11TextTyper::TypeText(std::u16string_view text) {
     if (!state_->Open())
         return false;
+    const State::KeyboardState before = state_->Neutralise();
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -216,6 +271,7 @@ bool X11TextTyper::TypeText(std::u16string_view text) {
             continue;
         state_->Tap(*stroke);
     }
+    state_->Reinstate(before);
     XSync(state_->display, False);
     if (!state_->spareOrder.empty())
         state_->restoreTimer.start(state_->restoreDelayMs);

@@ -1,7 +1,8 @@
 // Typing through XTEST. A character that the layout has on a key at its first or second level is
 // typed with that key (and Shift); any other character is given a spare key code for the moment:
 // the spare code is mapped to the character's key symbol, typed, and emptied again a while after
-// the typing, once the receiving programs have read the changed map.
+// the typing, once the receiving programs have read the changed map. Caps Lock is unlocked and
+// held modifier keys are released for the typing (through XTEST) and reinstated after it.
 #pragma once
 
 #include "platform/text_typer.h"

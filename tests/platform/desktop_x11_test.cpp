@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <vector>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -228,6 +229,51 @@ TEST(TextTyper, TextWithCharactersTheLayoutLacksArrivesExactly) {
     EXPECT_EQ(line->toStdU16String(), text);
     typer.RestoreSpareKeys();
     EXPECT_EQ(typer.BorrowedKeyCount(), 0);
+}
+
+// The server's locked modifiers (Caps Lock is LockMask).
+unsigned LockedModifiers() {
+    Display* display = XOpenDisplay(nullptr);
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    XCloseDisplay(display);
+    return state.locked_mods;
+}
+
+TEST(TextTyper, TextArrivesAsStoredWhateverTheKeyboardLocksOrHolds) {
+    struct Case {
+        const char* what;
+        QStringList before;  // xdotool words that set the keyboard up
+        QStringList after;   // and put it back
+    };
+    const Case cases[] = {
+        {"Caps Lock on", {"key", "Caps_Lock"}, {"key", "Caps_Lock"}},
+        {"Shift held", {"keydown", "Shift_L"}, {"keyup", "Shift_L"}},
+        {"Ctrl held", {"keydown", "Control_L"}, {"keyup", "Control_L"}},
+        {"Caps Lock on and Shift held",
+         {"key", "Caps_Lock", "keydown", "Shift_R"},
+         {"keyup", "Shift_R", "key", "Caps_Lock"}},
+    };
+    X11TextTyper typer(60000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PeerProcess field(QStringLiteral(ZK_TEXT_FIELD_PEER), {});
+        ASSERT_EQ(field.NextLine(), "ready");
+        ASSERT_TRUE(RunToEnd("xdotool", c.before));
+        const bool capsLock = c.before.contains("Caps_Lock");
+        const bool shift = c.before.contains("Shift_L") || c.before.contains("Shift_R");
+        EXPECT_EQ((LockedModifiers() & LockMask) != 0, capsLock);
+        ASSERT_TRUE(typer.TypeText(u"ab Cd 1!\n"));
+        const auto line = field.NextLine();
+        // The keyboard is as the user left it.
+        EXPECT_EQ((LockedModifiers() & LockMask) != 0, capsLock);
+        EXPECT_EQ(IsKeyDown(kVkShift), shift);
+        ASSERT_TRUE(RunToEnd("xdotool", c.after));
+        EXPECT_EQ(LockedModifiers() & LockMask, 0u);
+        EXPECT_FALSE(IsKeyDown(kVkShift) || IsKeyDown(kVkControl));
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(*line, QStringLiteral("ab Cd 1!"));
+    }
 }
 
 class WindowWatcherTest : public ::testing::Test {

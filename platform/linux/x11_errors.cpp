@@ -3,6 +3,7 @@
 #include "platform/linux/desktop_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace zk {
 namespace {
 
 std::mutex gMutex;
+std::atomic<int> gOpened{0};
 std::vector<Display*> gDisplays;
 XErrorHandler gPrevious = nullptr;
 bool gInstalled = false;
@@ -49,8 +51,10 @@ void ForgetX11Display(Display* display) {
 
 Display* OpenQuietDisplay() {
     Display* display = XOpenDisplay(nullptr);
-    if (display != nullptr)
+    if (display != nullptr) {
         IgnoreX11ErrorsOn(display);
+        ++gOpened;
+    }
     return display;
 }
 
@@ -59,6 +63,10 @@ void CloseQuietDisplay(Display* display) {
         return;
     XCloseDisplay(display);
     ForgetX11Display(display);
+}
+
+int QuietDisplaysOpened() {
+    return gOpened.load();
 }
 
 }  // namespace zk

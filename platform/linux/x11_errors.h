@@ -16,5 +16,7 @@ void ForgetX11Display(Display* display);
 Display* OpenQuietDisplay();
 // Closes a connection opened by OpenQuietDisplay.
 void CloseQuietDisplay(Display* display);
+// How many connections OpenQuietDisplay has opened in this process (for the log and tests).
+int QuietDisplaysOpened();
 
 }  // namespace zk

@@ -59,6 +59,17 @@ std::vector<int> KeycodesOf(Display* display, int virtualKey) {
     return codes;
 }
 
+// The connection every key-state question goes through: the waits that poll the keyboard ask
+// often, and a connection of its own per question costs far more than the question. Opened at the
+// first question, closed when the program ends.
+Display* KeyStateDisplay() {
+    static const struct Connection {
+        Display* display = OpenQuietDisplay();
+        ~Connection() { CloseQuietDisplay(display); }
+    } connection;
+    return connection.display;
+}
+
 }  // namespace
 
 bool ForceForeground(QWindow* window) {
@@ -77,9 +88,18 @@ bool ForceForeground(QWindow* window) {
 }
 
 bool IsKeyDown(int virtualKey) {
-    Display* display = OpenQuietDisplay();
+    Display* display = KeyStateDisplay();
     if (display == nullptr)
         return false;
+    // The connection selects no events; what comes is the server's keyboard-mapping news. It is
+    // read here so the queue of a connection that lives as long as the program stays empty, and
+    // Xlib's key tables follow a layout switched meanwhile.
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MappingNotify)
+            XRefreshKeyboardMapping(&event.xmapping);
+    }
     bool down = false;
     unsigned int buttonMask = 0;
     switch (virtualKey) {
@@ -112,7 +132,6 @@ bool IsKeyDown(int virtualKey) {
         for (int code : KeycodesOf(display, virtualKey))
             down = down || KeycodeDown(keys, code);
     }
-    CloseQuietDisplay(display);
     return down;
 }
 

@@ -3,6 +3,7 @@
 #include "peer_process.h"
 #include "platform/event_wait.h"
 #include "platform/foreground.h"
+#include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_key_capture.h"
 #include "platform/linux/x11_text_typer.h"
 #include "platform/linux/x11_window_watcher.h"
@@ -440,6 +441,34 @@ TEST(KeyState, IsKeyDownFollowsTheServersKeyboard) {
     EXPECT_FALSE(IsKeyDown('A'));
     EXPECT_FALSE(IsKeyDown(0x2D));
     EXPECT_FALSE(IsKeyDown(kVkLButton));
+}
+
+TEST(KeyState, QuestionsShareOneConnection) {
+    IsKeyDown('A');
+    const int opened = QuietDisplaysOpened();
+    for (int i = 0; i < 50; ++i) {
+        IsKeyDown(i % 2 == 0 ? kVkLButton : 'A');
+    }
+    EXPECT_EQ(QuietDisplaysOpened(), opened);
+
+    // The shared connection follows a layout switched after it opened: German has Z where US
+    // has Y.
+    ASSERT_TRUE(RunToEnd("setxkbmap", {"-layout", "de"}));
+    X11KeyCapture capture;
+    int keys = 0;
+    capture.SetCallback([&](const HookKey&) {
+        ++keys;
+        return false;
+    });
+    ASSERT_TRUE(capture.SetKeyboardHook(true));
+    ASSERT_TRUE(RunToEnd("xdotool", {"keydown", "z"}));
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return keys == 1; }, 10000));
+    EXPECT_TRUE(IsKeyDown('Z'));
+    EXPECT_FALSE(IsKeyDown('Y'));
+    ASSERT_TRUE(RunToEnd("xdotool", {"keyup", "z"}));
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return keys == 2; }, 10000));
+    ASSERT_TRUE(RunToEnd("setxkbmap", {"-layout", "us"}));
+    EXPECT_EQ(QuietDisplaysOpened(), opened);
 }
 
 TEST(Foreground, ForceForegroundActivatesAnotherOfOurWindows) {

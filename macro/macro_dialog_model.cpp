@@ -248,7 +248,7 @@ MacroDialogEnabling MacroDialogModel::enabling() const {
     const bool pending = recorder_.panelRecording;
     const bool recording = recorder_.recording();
     const bool sel = macroSelected();
-    e.record = sel && !pending;
+    e.record = !pending;  // without a macro the switch tells the user to choose one
     if (recording)
         return e;  // only the record switch stays, to stop
     const bool room = storeHasRoom();

@@ -1,0 +1,175 @@
+// The macro window on the real skin set, offscreen: pages, captions, hints and the click paths of
+// the key pages and the macro manager.
+#include "macro/macro_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include "device/preset_assignments.h"
+#include "platform/event_wait.h"
+#include "platform/fakes/fake_key_capture.h"
+#include "qorlib/language_table.h"
+#include "skin/modal_dialogs.h"
+#include "skin/skin_page.h"
+#include "support/temp_dir.h"
+
+namespace zk {
+namespace {
+
+AssignmentSlot PresetSlot(int preset) {
+    AssignmentSlot slot;
+    slot.assignment = PresetAssignment(preset);
+    return slot;
+}
+
+// A click in the middle of a control, through the page's mouse path.
+void Click(TSkin& page, std::string_view name) {
+    TSkinButton* b = page.FindButton(name);
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->visible && b->EffectivelyEnabled()) << name;
+    const int x = (b->main.rect.left + b->main.rect.right) / 2;
+    const int y = (b->main.rect.top + b->main.rect.bottom) / 2;
+    page.Dispatch(x, y, false, true);  // the pointer arrives, presses and lets go
+    page.Dispatch(x, y, true, true);
+    page.Dispatch(x, y, false, true);
+}
+
+class MacroDialogTest : public ::testing::Test {
+  protected:
+    // Runs a shown callback and closes the window when a failed check left it open.
+    template <typename F>
+    static std::function<void(MacroDialog&)> Then(F f) {
+        return [f](MacroDialog& d) {
+            f(d);
+            if (d.isVisible())
+                d.done(0);
+        };
+    }
+
+    MacroDialogTest() : dialog(ZK_SKIN_DIR, dir.path(), &capture) {
+        SetCurrentLanguage(0);
+        SetMessageBoxHandler([this](QWidget*, const std::string& skin, const QString& message,
+                                    const QString&, const QString&) {
+            messages.push_back(skin + ": " + message.toStdString());
+            return kMessageOk;
+        });
+    }
+    ~MacroDialogTest() override {
+        SetMessageBoxHandler(nullptr);
+        SetCurrentLanguage(-1);
+    }
+
+    test::TempDir dir;
+    FakeKeyCapture capture;
+    MacroDialog dialog;
+    std::vector<std::string> messages;
+};
+
+TEST_F(MacroDialogTest, ShortcutPageTakesTheKeyAndTheSwitches) {
+    AssignmentSlot slot = PresetSlot(3);
+    bool checked = false;
+    dialog.SetShownCallback(Then([&](MacroDialog& d) {
+        TSkin& page = *d.Page();
+        EXPECT_EQ(page.FindButton("Caption Title")->caption, "Combo Key");
+        EXPECT_TRUE(d.KeyField()->isVisible());
+        EXPECT_TRUE(capture.IsHookInstalled());
+        d.activateWindow();
+        ASSERT_TRUE(EventWait().WaitUntil([&] { return d.isActiveWindow(); }, 10000));
+        d.KeyField()->setFocus();
+        EXPECT_TRUE(EventWait().WaitUntil([&] { return capture.IsKeyboardHeld(); }, 10000));
+        capture.Press(0x43, 0x2E, 0, 10);  // C
+        capture.Release(0x43, 0x2E, 0, 20);
+        EXPECT_EQ(d.KeyField()->text(), "C");
+        Click(page, "Ctrl");
+        EXPECT_TRUE(page.IsChecked("Ctrl"));
+        Click(page, "Ok");
+        checked = true;
+    }));
+    EXPECT_EQ(dialog.OpenDialog("skin_shortcut.ini", SetupMode::kShortcut, slot), 1);
+    ASSERT_TRUE(checked);
+    EXPECT_FALSE(capture.IsHookInstalled());  // every close ends the capture
+    const std::vector<MacroEvent> events = {slot.assignment.event(0), slot.assignment.event(1),
+                                            slot.assignment.event(2), slot.assignment.event(3),
+                                            slot.assignment.event(4)};
+    EXPECT_EQ(events, (std::vector<MacroEvent>{0x0100, 0, 0, 0, 0x0006}));
+    EXPECT_EQ(slot.header.at(SlotHeader::kModCtrl), 1);
+
+    // Cancel leaves the slot alone.
+    const AssignmentSlot before = slot;
+    dialog.SetShownCallback(Then([&](MacroDialog& d) { Click(*d.Page(), "Cancel"); }));
+    EXPECT_EQ(dialog.OpenDialog("skin_shortcut.ini", SetupMode::kShortcut, slot), 2);
+    EXPECT_EQ(slot, before);
+}
+
+TEST_F(MacroDialogTest, FireButtonPageClampsItsEdits) {
+    AssignmentSlot slot = PresetSlot(2);
+    dialog.SetShownCallback(Then([&](MacroDialog& d) {
+        EXPECT_EQ(d.Page()->FindButton("btn")->caption, "LB Click");
+        d.SpeedEdit()->setText("");
+        d.SpeedEdit()->insert("999");
+        EXPECT_EQ(d.SpeedEdit()->text(), "255");
+        d.LoopEdit()->setText("");
+        d.LoopEdit()->insert("3");
+        Click(*d.Page(), "Ok");
+    }));
+    EXPECT_EQ(dialog.OpenDialog("skin_fire_button.ini", SetupMode::kFireButton, slot), 1);
+    EXPECT_EQ(slot.assignment.event(0), 0x2001);
+    EXPECT_EQ(slot.assignment.event(1), 0xC0FF);
+    EXPECT_EQ(slot.assignment.repeatCount(), 3);
+}
+
+TEST_F(MacroDialogTest, ManagerRecordsANamedMacro) {
+    AssignmentSlot slot = PresetSlot(kPresetMacro);
+    dialog.SetShownCallback(Then([&](MacroDialog& d) {
+        TSkin& page = *d.Page();
+        d.activateWindow();
+        ASSERT_TRUE(EventWait().WaitUntil([&] { return d.isActiveWindow(); }, 10000));
+        EXPECT_EQ(page.FindButton("BUTTON_Delete")->hintText, "Delete");
+        EXPECT_EQ(page.FindButton("Macro_Item_Delete_All")->hintText, "DELETE ALL");
+        EXPECT_EQ(page.FindButton("BUTTON_ImportMacro")->hintText, "Import");
+        EXPECT_EQ(page.FindButton("BUTTON_Start_Record")->caption, "REC ");
+        Click(page, "BUTTON_Start_Record");  // no macro yet: told to select one
+        ASSERT_EQ(messages.size(), 1u);
+
+        Click(page, "BUTTON_New");
+        EXPECT_TRUE(d.NameEdit()->hasFocus());
+        d.NameEdit()->setText("hello");
+        Q_EMIT d.NameEdit()->returnPressed();
+        ASSERT_EQ(d.MacroList()->count(), 1);
+        EXPECT_EQ(d.MacroList()->item(0)->text(), "hello");
+
+        Click(page, "BUTTON_Start_Record");
+        EXPECT_EQ(page.FindButton("BUTTON_Start_Record")->caption, "STOP");
+        EXPECT_FALSE(page.IsEnabled("Ok"));
+        uint32_t t = 100;
+        for (int scan : {0x23, 0x12}) {  // h e
+            capture.Press(0, scan, 0, t);
+            capture.Release(0, scan, 0, t + 30);
+            t += 100;
+        }
+        Click(page, "BUTTON_Start_Record");
+        EXPECT_FALSE(capture.IsHookInstalled());
+        EXPECT_EQ(d.EventList()->count(), 7);
+        EXPECT_EQ(d.EventList()->item(0)->text(), "H");
+        EXPECT_EQ(d.EventList()->item(1)->text(), "30 ms");
+        Click(page, "Ok");
+    }));
+    EXPECT_EQ(dialog.OpenDialog("skin_macro_manager.ini", SetupMode::kManager, slot), 1);
+    EXPECT_EQ(slot.header.name(), u"hello");
+    EXPECT_EQ(slot.assignment.eventCount(), 7);
+    EXPECT_EQ(slot.assignment.event(2), 0x400B);
+
+    // The select dialog now has a macro to offer; with none it does not open.
+    test::TempDir empty;
+    MacroDialog other(ZK_SKIN_DIR, empty.path(), &capture);
+    bool shown = false;
+    other.SetShownCallback([&](MacroDialog&) { shown = true; });
+    AssignmentSlot untouched = PresetSlot(kPresetMacro);
+    EXPECT_EQ(other.OpenDialog("skin_select_macro.ini", SetupMode::kSelect, untouched), 2);
+    EXPECT_FALSE(shown);
+}
+
+}  // namespace
+}  // namespace zk

@@ -40,15 +40,30 @@ constexpr int kTextRec = 194;
 constexpr int kTextStop = 195;
 
 // Controls that the macro page's click handler takes (embedded and in the window).
-const std::string_view kManagerControls[] = {
-    "BUTTON_New",         "BUTTON_Delete",         "BUTTON_Copy",
-    "BUTTON_ExportMacro", "BUTTON_ImportMacro",    "BUTTON_Start_Record",
-    "BUTTON_Record_Start", "BUTTON_Record_Stop",   "BUTTON_Delay_ON_OFF",
-    "BUTTON_Delay_ON",    "BUTTON_Delay_OFF",      "BUTTON_Delay_ON_FIXED",
-    "Record After",       "Record Before",         "BUTTON_LoopTimes",
-    "BUTTON_LoopTimes_Until_Press", "BUTTON_LoopTimes_Until_Release", "Macro_Select",
-    "Insert_Delay",       "Macro_Item_Delete",     "Macro_Item_Delete_All",
-    "Macro_Item_Insert",  "Macro_Item_Up",         "Macro_Item_Down"};
+const std::string_view kManagerControls[] = {"BUTTON_New",
+                                             "BUTTON_Delete",
+                                             "BUTTON_Copy",
+                                             "BUTTON_ExportMacro",
+                                             "BUTTON_ImportMacro",
+                                             "BUTTON_Start_Record",
+                                             "BUTTON_Record_Start",
+                                             "BUTTON_Record_Stop",
+                                             "BUTTON_Delay_ON_OFF",
+                                             "BUTTON_Delay_ON",
+                                             "BUTTON_Delay_OFF",
+                                             "BUTTON_Delay_ON_FIXED",
+                                             "Record After",
+                                             "Record Before",
+                                             "BUTTON_LoopTimes",
+                                             "BUTTON_LoopTimes_Until_Press",
+                                             "BUTTON_LoopTimes_Until_Release",
+                                             "Macro_Select",
+                                             "Insert_Delay",
+                                             "Macro_Item_Delete",
+                                             "Macro_Item_Delete_All",
+                                             "Macro_Item_Insert",
+                                             "Macro_Item_Up",
+                                             "Macro_Item_Down"};
 
 // Captions by control name and TextId, for every mode (names a page lacks are skipped).
 struct Caption {
@@ -81,9 +96,15 @@ const Caption kManagerCaptions[] = {
 
 // Hints of the icon-only commands.
 const Caption kHints[] = {
-    {"BUTTON_New", 38},           {"BUTTON_Copy", 36},         {"BUTTON_Delete", 147},
-    {"BUTTON_ImportMacro", 166},  {"BUTTON_ExportMacro", 167}, {"Macro_Item_Delete", 147},
-    {"Macro_Item_Delete_All", 192}, {"Insert_Delay", 144},     {"Macro_Item_Insert", 183},
+    {"BUTTON_New", 38},
+    {"BUTTON_Copy", 36},
+    {"BUTTON_Delete", 147},
+    {"BUTTON_ImportMacro", 166},
+    {"BUTTON_ExportMacro", 167},
+    {"Macro_Item_Delete", 147},
+    {"Macro_Item_Delete_All", 192},
+    {"Insert_Delay", 144},
+    {"Macro_Item_Insert", 183},
 };
 
 }  // namespace
@@ -92,33 +113,34 @@ MacroDialog::MacroDialog(std::filesystem::path skinDir, std::filesystem::path co
                          KeyCapture* capture, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       skinDir_(std::move(skinDir)),
-      model_(std::move(configDir), capture,
-             MacroDialogHost{
-                 .messageBox =
-                     [this](const char* skin, const std::string& text) {
-                         return ShowMessageBox(isVisible() ? this : nullptr, std::string(skin),
-                                               Q(text));
-                     },
-                 .windowActive =
-                     [this] {
-                         const QWidget* w = embeddedHost_ ? embeddedHost_->window() : this;
-                         return w->isActiveWindow();
-                     },
-                 .keyFieldFocused = [this] { return keyField_->isVisible() && keyField_->hasFocus(); },
-                 .chooseImportFile = [this] { return ChooseFile(false, {}); },
-                 .chooseExportFile =
-                     [this](const std::u16string& name) { return ChooseFile(true, Q(name)); },
-                 .changed = [this] { ShowState(); },
-                 .rowsInserted =
-                     [this](int row, bool centre) {
-                         ShowLists();
-                         if (row >= 0 && row < eventList_->count())
-                             eventList_->scrollToItem(eventList_->item(row),
-                                                      centre ? QAbstractItemView::PositionAtCenter
-                                                             : QAbstractItemView::EnsureVisible);
-                         else
-                             eventList_->scrollToBottom();
-                     }}) {
+      model_(
+          std::move(configDir), capture,
+          MacroDialogHost{
+              .messageBox =
+                  [this](const char* skin, const std::string& text) {
+                      return ShowMessageBox(isVisible() ? this : nullptr, std::string(skin),
+                                            Q(text));
+                  },
+              .windowActive =
+                  [this] {
+                      const QWidget* w = embeddedHost_ ? embeddedHost_->window() : this;
+                      return w->isActiveWindow();
+                  },
+              .keyFieldFocused = [this] { return keyField_->isVisible() && keyField_->hasFocus(); },
+              .chooseImportFile = [this] { return ChooseFile(false, {}); },
+              .chooseExportFile =
+                  [this](const std::u16string& name) { return ChooseFile(true, Q(name)); },
+              .changed = [this] { ShowState(); },
+              .rowsInserted =
+                  [this](int row, bool centre) {
+                      ShowLists();
+                      if (row >= 0 && row < eventList_->count())
+                          eventList_->scrollToItem(eventList_->item(row),
+                                                   centre ? QAbstractItemView::PositionAtCenter
+                                                          : QAbstractItemView::EnsureVisible);
+                      else
+                          eventList_->scrollToBottom();
+                  }}) {
     setWindowTitle(QStringLiteral("ZARKEMO-4100"));
     picture_ = new SkinPicture(this);
     BuildWidgets();
@@ -154,9 +176,9 @@ void MacroDialog::BuildWidgets() {
     keyField_->installEventFilter(this);
     nameEdit_->installEventFilter(this);
     delayEditor_->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{macroList_, eventList_, nameEdit_,
-                                                      delayEditor_, loopEdit_, fixedDelayEdit_,
-                                                      speedEdit_, keyField_, panelEdit_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{macroList_, eventList_, nameEdit_, delayEditor_, loopEdit_,
+                                         fixedDelayEdit_, speedEdit_, keyField_, panelEdit_})
         w->hide();
     AttachSkinScrollBars(macroList_);
     AttachSkinScrollBars(eventList_);
@@ -246,10 +268,10 @@ bool MacroDialog::BuildPages(const std::string& skinFile) {
     if (model_.mode() == SetupMode::kManager) {
         if (const TSkinButton* at = page_->FindButton("Page Insert Option")) {
             auto make = [&](const char* file) {
-                auto panel =
-                    TSkin::CreateSkinPage(skinDir_, file, this, nullptr,
-                                          [this](TSkin* p, TSkinButton* b) { OnPanelClick(p, b); },
-                                          at->imageRect.left, at->imageRect.top);
+                auto panel = TSkin::CreateSkinPage(
+                    skinDir_, file, this, nullptr,
+                    [this](TSkin* p, TSkinButton* b) { OnPanelClick(p, b); }, at->imageRect.left,
+                    at->imageRect.top);
                 if (panel && panel->Picture())
                     panel->Picture()->hide();
                 return panel;
@@ -263,9 +285,9 @@ bool MacroDialog::BuildPages(const std::string& skinFile) {
 
 void MacroDialog::PlaceWidgets(TSkin& page, QPoint offset) {
     QWidget* surface = Surface();
-    for (QWidget* w : std::initializer_list<QWidget*>{macroList_, eventList_, nameEdit_,
-                                                      delayEditor_, loopEdit_, fixedDelayEdit_,
-                                                      speedEdit_, keyField_, panelEdit_}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{macroList_, eventList_, nameEdit_, delayEditor_, loopEdit_,
+                                         fixedDelayEdit_, speedEdit_, keyField_, panelEdit_}) {
         if (w->parentWidget() != surface)
             w->setParent(surface);
         w->hide();
@@ -275,7 +297,8 @@ void MacroDialog::PlaceWidgets(TSkin& page, QPoint offset) {
         if (b == nullptr)
             return false;
         const SkinRect& r = b->imageRect;
-        w->setGeometry(QRect(offset + QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top)));
+        w->setGeometry(
+            QRect(offset + QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top)));
         w->show();
         w->raise();
         return true;
@@ -306,7 +329,8 @@ void MacroDialog::PlaceWidgets(TSkin& page, QPoint offset) {
         const int height = key ? key->imageRect.bottom - key->imageRect.top : 0;
         eventList_->Delegate()->itemHeight = height > 0 ? height : 16;
         if (const TSkinButton* h = page.FindButton("BUTTON_List_MacroName ItemHeight"))
-            macroList_->Delegate()->itemHeight = std::max(h->imageRect.bottom - h->imageRect.top, 8);
+            macroList_->Delegate()->itemHeight =
+                std::max(h->imageRect.bottom - h->imageRect.top, 8);
         for (std::string_view name :
              {"BUTTON_List_key_sequence_ex_No", "BUTTON_List_key_sequence_ex_Device",
               "BUTTON_List_key_sequence_ex_Action", "BUTTON_List_key_sequence_ex_Key",
@@ -380,12 +404,11 @@ void MacroDialog::ApplyCaptions(TSkin& page) {
         page.MakeRadio(std::array<std::string_view, 5>{"None", "Ctrl", "Shift", "Alt", "Win+"}, -1,
                        false);
     }
-    page.MakeRadio(std::array<std::string_view, 3>{"BUTTON_LoopTimes",
-                                                   "BUTTON_LoopTimes_Until_Press",
-                                                   "BUTTON_LoopTimes_Until_Release"},
-                   1, false);
-    page.MakeRadio(std::array<std::string_view, 3>{"Repeat Times", "Repeat Always",
-                                                   "Repeat Break"},
+    page.MakeRadio(
+        std::array<std::string_view, 3>{"BUTTON_LoopTimes", "BUTTON_LoopTimes_Until_Press",
+                                        "BUTTON_LoopTimes_Until_Release"},
+        1, false);
+    page.MakeRadio(std::array<std::string_view, 3>{"Repeat Times", "Repeat Always", "Repeat Break"},
                    1, false);
     page.MakeRadio(std::array<std::string_view, 3>{"BUTTON_Delay_ON", "BUTTON_Delay_OFF",
                                                    "BUTTON_Delay_ON_FIXED"},
@@ -700,8 +723,8 @@ void MacroDialog::CloseDelayEditor(bool accept) {
 std::optional<std::filesystem::path> MacroDialog::ChooseFile(bool save, const QString& name) {
     if (fileChooser_)
         return fileChooser_(save, name);
-    const QString filter = QStringLiteral("Macro|*.macro").replace('|', QStringLiteral(" ("))
-                           + QStringLiteral(")");
+    const QString filter =
+        QStringLiteral("Macro|*.macro").replace('|', QStringLiteral(" (")) + QStringLiteral(")");
     QFileDialog dialog(this);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(QStringLiteral("macro"));
@@ -845,8 +868,8 @@ void MacroDialog::ShowState() {
         const bool recording = model_.recorder().recording();
         if (!nameEdit_->hasFocus())
             nameEdit_->setText(Q(model_.store().list().nameEdit));
-        const QString selectedName = model_.selected() >= 0 ? Q(model_.current().header.name())
-                                                             : QString();
+        const QString selectedName =
+            model_.selected() >= 0 ? Q(model_.current().header.name()) : QString();
         page->SetText("Macro Select", selectedName);
         page->SetText("Macro_Select", selectedName);
         if (!loopEdit_->hasFocus())
@@ -865,8 +888,10 @@ void MacroDialog::ShowState() {
         const bool times = h.at(SlotHeader::kRepeatTimes) != 0;
         const bool press = h.at(SlotHeader::kRepeatUntilPress) != 0;
         const bool release = h.at(SlotHeader::kRepeatUntilRelease) != 0;
-        for (auto [name, on] : {std::pair{"Repeat Times", times}, {"Repeat Always", press},
-                                {"Repeat Break", release}, {"BUTTON_LoopTimes", times},
+        for (auto [name, on] : {std::pair{"Repeat Times", times},
+                                {"Repeat Always", press},
+                                {"Repeat Break", release},
+                                {"BUTTON_LoopTimes", times},
                                 {"BUTTON_LoopTimes_Until_Press", press},
                                 {"BUTTON_LoopTimes_Until_Release", release}})
             page->SetChecked(name, on);

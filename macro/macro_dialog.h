@@ -30,8 +30,8 @@ class TSkinButton;
 class MacroDialog : public QDialog {
     Q_OBJECT
   public:
-    MacroDialog(std::filesystem::path skinDir, std::filesystem::path configDir,
-                KeyCapture* capture, QWidget* parent = nullptr);
+    MacroDialog(std::filesystem::path skinDir, std::filesystem::path configDir, KeyCapture* capture,
+                QWidget* parent = nullptr);
     ~MacroDialog() override;
 
     // Runs the window modally on `slot` with the page `skinFile`; returns 1 when the user
@@ -70,9 +70,9 @@ class MacroDialog : public QDialog {
         shown_ = std::move(callback);
     }
     // The file dialogs of import and export (tests give answers instead).
-    void SetFileChooser(std::function<std::optional<std::filesystem::path>(bool save,
-                                                                          const QString& name)>
-                            chooser) {
+    void SetFileChooser(
+        std::function<std::optional<std::filesystem::path>(bool save, const QString& name)>
+            chooser) {
         fileChooser_ = std::move(chooser);
     }
 

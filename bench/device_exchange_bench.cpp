@@ -25,7 +25,8 @@ struct BenchRig {
         dev = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(SystemClock()),
                                                    dir.path().toStdString(), nullptr);
         wiring = ConnectDevice(*hid, *dev);
-        mouse.Plug();  // arrival: one full read
+        mouse.Plug();  // arrival: one full read, run from the event loop
+        EventWait(SystemClock()).WaitUntil([this] { return dev->IsProfileLoaded(); }, 10000);
     }
     ~BenchRig() { wiring.Disconnect(); }
 

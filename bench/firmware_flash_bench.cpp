@@ -47,6 +47,7 @@ void BM_Kind2FlashAt1msLatency(benchmark::State& state) {
     QObject::connect(&controller, &zk::HidController::DeviceChange, checkMouse);
     zk::ConnectLoader(controller, loader);
     mouse.Plug();
+    wait.WaitUntil([&] { return mouseDevice != nullptr; }, 10000);
 
     zk::FirmwareImage image;
     image.Fill(0xFF);

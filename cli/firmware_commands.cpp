@@ -150,7 +150,12 @@ int Flash(const std::vector<std::string>& argsIn, CliContext& ctx) {
         progress.SetProgressTarget(&console);
         const bool ok = update.Run(mouse, *image);
         progress.ClearProgressTarget();
-        if (ok) {
+        if (ok && mouse.IsSupported() && !mouse.LastArrivalReadOk()) {
+            // The loader's work is done, but the returned mouse did not answer its read: the
+            // update cannot be called a success.
+            ctx.err << "zarkemo-ctl: " << mouse.DisplayName() << " came back with firmware "
+                    << Hex4(mouse.Version()) << " but reading it failed\n";
+        } else if (ok) {
             ctx.out << mouse.DisplayName() << " now reports firmware " << Hex4(mouse.Version())
                     << '\n';
             code = 0;

@@ -21,7 +21,8 @@ class DeviceHost {
     virtual bool IsBeingUpdated(const TClassDevice& /*device*/) const { return false; }
     // The loader still holds `device`: normal traffic to it must be refused.
     virtual bool IsHeldByLoader(const TClassDevice& /*device*/) const { return false; }
-    // The mouse asks for a button's launch path or send text: code + 256 x device index.
+    // The mouse asks for a button's launch path or send text: code + 256 x device index. Always
+    // called from the event loop (posted by the driver), never inside input-report handling.
     virtual void PostButtonAction(int /*wParam*/) {}
     // A plain message box (start-up style, no skin).
     virtual void ShowPlainMessage(const std::string& /*text*/) {}

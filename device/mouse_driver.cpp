@@ -181,9 +181,15 @@ bool TClassDeviceQX740R::HandleInput(std::uint8_t reportId, std::span<const std:
         case kRead:
             HandleReadAnswer(data);
             break;
-        case kButtonAction:
-            Host().PostButtonAction(data[1] + 256 * TableIndex());
+        case kButtonAction: {
+            // Posted: the host starts programs or types text from the event loop, never from
+            // inside the handling of an input report.
+            const int wParam = data[1] + 256 * TableIndex();
+            QMetaObject::invokeMethod(
+                &postContext_, [this, wParam] { Host().PostButtonAction(wParam); },
+                Qt::QueuedConnection);
             break;
+        }
         default:
             break;
     }

@@ -10,6 +10,7 @@
 //   5 write n bytes of the settings, 6 begin button block at address, 7 end write session.
 #pragma once
 
+#include <QObject>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -126,6 +127,8 @@ class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplie
     DevicePageObserver defaultPage_;
     DevicePageObserver* page_ = &defaultPage_;
     std::function<void(int, int)> statusListener_;
+    // Context of the button-action notices posted to the host: they die with the driver.
+    QObject postContext_;
     bool lastReadOk_ = false;
     bool lastWroteBack_ = false;
     bool lastWriteBackOk_ = true;

@@ -60,6 +60,7 @@ void HidController::Enumerate() {
         const bool valid = parsed.caps.has_value();
         devices_.push_back(std::make_unique<HidDevice>(*backend_, std::move(info),
                                                        valid ? *parsed.caps : HidCaps{}, valid));
+        devices_.back()->serial_ = nextSerial_++;
     }
 }
 
@@ -100,8 +101,9 @@ std::vector<const HidDevice*> HidController::Devices() const {
 }
 
 void HidController::OnBackendChange() {
+    // The list follows the backend at once; the handlers run from the event loop.
     Enumerate();
-    Q_EMIT DeviceChange();
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT DeviceChange(); }, Qt::QueuedConnection);
 }
 
 void HidController::OnBackendInput(const std::string& path, std::span<const std::uint8_t> report) {
@@ -110,12 +112,30 @@ void HidController::OnBackendInput(const std::string& path, std::span<const std:
     }
     for (auto& d : devices_) {
         if (d->plugged_ && d->checkedOut_ && d->Path() == path) {
-            const QByteArray data(reinterpret_cast<const char*>(report.data() + 1),
-                                  static_cast<qsizetype>(report.size() - 1));
-            Q_EMIT DeviceData(d.get(), report[0], data);
+            const std::uint64_t serial = d->serial_;
+            const quint8 reportId = report[0];
+            QByteArray data(reinterpret_cast<const char*>(report.data() + 1),
+                            static_cast<qsizetype>(report.size() - 1));
+            QMetaObject::invokeMethod(
+                this,
+                [this, serial, reportId, data = std::move(data)] {
+                    if (HidDevice* device = UsableBySerial(serial)) {
+                        Q_EMIT DeviceData(device, reportId, data);
+                    }
+                },
+                Qt::QueuedConnection);
             return;
         }
     }
+}
+
+HidDevice* HidController::UsableBySerial(std::uint64_t serial) const {
+    for (const auto& d : devices_) {
+        if (d->serial_ == serial) {
+            return d->Usable() ? d.get() : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace zk

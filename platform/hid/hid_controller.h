@@ -4,6 +4,14 @@
 // A device-change event follows every change the backend reports, after the list has been
 // brought up to date: new devices are added, vanished free devices are dropped, and vanished
 // checked-out devices stay listed as unplugged until their owner checks them in.
+//
+// Delivery is queued: the list is brought up to date when the backend reports the change (so a
+// wait that watches a device sees it go at once), but DeviceChange and DeviceData are emitted
+// from the event loop, never from inside the backend's callback (a socket's readyRead, a udev
+// notifier, a simulated bus call). A handler may therefore wait for the device: the event loop
+// it runs keeps delivering the replies. Order is kept: changes and reports come out in the order
+// the backend reported them. A report queued for a device that was checked in or dropped before
+// delivery is discarded; it never reaches a device object created later for the same path.
 #pragma once
 
 #include <QByteArray>
@@ -46,9 +54,12 @@ class HidController : public QObject {
   private:
     void OnBackendChange();
     void OnBackendInput(const std::string& path, std::span<const std::uint8_t> report);
+    // The listed, checked-out and plugged-in device with this serial, or none.
+    HidDevice* UsableBySerial(std::uint64_t serial) const;
 
     std::unique_ptr<HidBackend> backend_;
     std::vector<std::unique_ptr<HidDevice>> devices_;
+    std::uint64_t nextSerial_ = 1;
 };
 
 // The backend every program of the project uses: the simulator program when the environment

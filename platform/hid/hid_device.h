@@ -41,6 +41,10 @@ class HidDevice {
     friend class HidController;
     bool Usable() const { return plugged_ && checkedOut_; }
 
+    // Numbers every device object the controller creates, so a queued report finds the very
+    // object it was read for (a replugged device gets a new object under the same path).
+    std::uint64_t serial_ = 0;
+
     HidBackend* backend_;
     HidDeviceInfo info_;
     HidCaps caps_;

@@ -10,6 +10,7 @@
 #include "device/profile_files.h"
 #include "platform/fakes/fake_desktop_mouse_settings.h"
 #include "qorlib/ini_int.h"
+#include "support/posted_events.h"
 #include "support/temp_dir.h"
 #include "tools/sim/sim_control.h"
 
@@ -53,6 +54,8 @@ struct Rig {
         return {mouse.Settings().begin(), mouse.Settings().end()};
     }
     ProfileImage& Profile(int i) { return dev->Model().profiles[static_cast<std::size_t>(i)]; }
+    // Runs the queued device changes and reports (arrival reads run inside).
+    void Settle() { test::DeliverPostedEvents(); }
     // Sends a 63-byte report 4 as if the mouse had sent it.
     bool Inject(std::vector<std::uint8_t> data) {
         data.resize(63);
@@ -74,6 +77,7 @@ struct Rig {
 TEST(MouseDriverTest, ArrivalReadsTheWholeMouseIn72Exchanges) {
     Rig rig;
     rig.mouse.Plug();
+    rig.Settle();
     EXPECT_EQ(rig.checks, std::vector<int>{1});
     EXPECT_TRUE(rig.dev->IsPlugged());
     EXPECT_TRUE(rig.dev->IsProfileLoaded());
@@ -93,6 +97,7 @@ TEST(MouseDriverTest, ArrivalReadsTheWholeMouseIn72Exchanges) {
 TEST(MouseDriverTest, WritesSendOnlyWhatChanged) {
     Rig rig;
     rig.mouse.Plug();
+    rig.Settle();
 
     rig.mouse.ClearTraffic();
     EXPECT_TRUE(rig.dev->WriteProfile(true, true));
@@ -125,6 +130,7 @@ TEST(MouseDriverTest, WritesSendOnlyWhatChanged) {
 TEST(MouseDriverTest, ResetToFactoryWritesEverything) {
     Rig rig;
     rig.mouse.Plug();
+    rig.Settle();
     rig.mouse.ClearTraffic();
     EXPECT_TRUE(rig.dev->ResetToFactory());
     EXPECT_EQ(rig.mouse.Traffic().size(), 83u);
@@ -135,6 +141,7 @@ TEST(MouseDriverTest, BadSumsOrRepairedRecordsAreWrittenBack) {
         Rig rig;
         rig.mouse.Buttons()[5 * 512 + 510] ^= 0x01;  // block 5's stored sum is wrong
         rig.mouse.Plug();
+        rig.Settle();
         const auto t = rig.mouse.TrafficCommands();
         ASSERT_GT(t.size(), 72u);
         EXPECT_EQ(t[72], 2);
@@ -149,6 +156,7 @@ TEST(MouseDriverTest, BadSumsOrRepairedRecordsAreWrittenBack) {
         rig.mouse.Buttons()[1] = 0;
         rig.mouse.FixSums();
         rig.mouse.Plug();
+        rig.Settle();
         const auto t = rig.mouse.TrafficCommands();
         ASSERT_GT(t.size(), 72u);
         EXPECT_EQ(t[72], 2);
@@ -159,6 +167,7 @@ TEST(MouseDriverTest, BadSumsOrRepairedRecordsAreWrittenBack) {
         Rig rig;
         rig.mouse.InjectFault(Fault::BadSum);  // a wrong sum in what the mouse answers
         rig.mouse.Plug();
+        rig.Settle();
         EXPECT_GT(rig.mouse.Traffic().size(), 72u);
     }
 }
@@ -181,6 +190,7 @@ TEST(MouseDriverTest, FailedReadKeepsTheActiveProfileFromItsFile) {
     rig.mouse.FixSums();
     rig.mouse.InjectFault(Fault::LoseEcho, 1);
     rig.mouse.Plug();
+    rig.Settle();
     EXPECT_EQ(rig.mouse.TrafficCommands(), std::vector<int>{1});  // no write after a failed read
     EXPECT_GE(rig.clock.NowMs(), 5000);
     EXPECT_EQ(rig.Profile(1).settings.dpiValue(0), 800);
@@ -195,12 +205,14 @@ TEST(MouseDriverTest, FirmwareVersionWindow) {
         SCOPED_TRACE(version);
         Rig rig(version);
         rig.mouse.Plug();
+        rig.Settle();
         EXPECT_TRUE(rig.dev->IsPlugged());
         EXPECT_EQ(rig.dev->IsSupported(), supported);
         if (!supported) {
             EXPECT_TRUE(rig.mouse.Traffic().empty());  // every command refused
             EXPECT_FALSE(rig.dev->SendCommand(1));
             rig.mouse.PressDpiButton();  // its reports are ignored
+            rig.Settle();
             EXPECT_EQ(rig.Profile(0).settings.dpiLevel(), 0);
             EXPECT_TRUE(rig.mouse.Traffic().empty());
         } else {
@@ -212,6 +224,7 @@ TEST(MouseDriverTest, FirmwareVersionWindow) {
 TEST(MouseDriverTest, EchoFaultsAndUnplugging) {
     Rig rig;
     rig.mouse.Plug();
+    rig.Settle();
 
     // A wrong echo does not end the wait: the exchange fails after 5000 ms of the clock.
     rig.mouse.InjectFault(Fault::WrongEcho);
@@ -230,6 +243,7 @@ TEST(MouseDriverTest, EchoFaultsAndUnplugging) {
     start = rig.clock.NowMs();
     EXPECT_FALSE(rig.dev->SendCommand(1));
     EXPECT_LT(rig.clock.NowMs() - start, 10);
+    rig.Settle();
     EXPECT_EQ(rig.checks, (std::vector<int>{1, -1}));
     EXPECT_FALSE(rig.dev->IsPlugged());
     EXPECT_EQ(rig.dev->Version(), -1);
@@ -237,6 +251,7 @@ TEST(MouseDriverTest, EchoFaultsAndUnplugging) {
 
     // Back again: a new connection, read anew.
     rig.mouse.Plug();
+    rig.Settle();
     EXPECT_EQ(rig.checks, (std::vector<int>{1, -1, 1}));
     EXPECT_EQ(rig.dev->ConnectionCount(), 2);
 }
@@ -244,6 +259,7 @@ TEST(MouseDriverTest, EchoFaultsAndUnplugging) {
 TEST(MouseDriverTest, UnplugInTheMiddleOfAWriteFailsIt) {
     Rig rig;
     rig.mouse.Plug();
+    rig.Settle();
     rig.dev->ButtonSlot(0, -1)->assignment = PresetAssignment(5);
     rig.mouse.ClearTraffic();
     rig.mouse.InjectFault(Fault::UnplugInside, 1);  // pulled out as the session begins
@@ -257,14 +273,17 @@ TEST(MouseDriverTest, UnplugInTheMiddleOfAWriteFailsIt) {
 TEST(MouseDriverTest, OneMouseAtATimeAndVirtualDevices) {
     Rig rig;
     rig.mouse.Plug();
+    rig.Settle();
     const std::string first = rig.dev->Device()->Path();
     sim::SimMouse& second = rig.world.AddMouse();
     second.Plug();
+    rig.Settle();
     EXPECT_EQ(rig.dev->Device()->Path(), first);
     EXPECT_EQ(rig.checks, (std::vector<int>{1, 0}));
     EXPECT_TRUE(second.Traffic().empty());
     // When the first goes, the second is taken at the same change.
     rig.mouse.Unplug();
+    rig.Settle();
     EXPECT_EQ(rig.dev->Device()->Path(), second.VendorPath());
     EXPECT_EQ(second.Traffic().size(), 72u);
 
@@ -280,6 +299,7 @@ TEST(MouseDriverTest, OneMouseAtATimeAndVirtualDevices) {
 TEST(MouseDriverTest, OnlyTheVendorInterfaceMatches) {
     Rig rig;
     rig.mouse.Plug();
+    rig.Settle();
     int matching = 0;
     for (const HidDevice* d : rig.hid->Devices()) {
         matching += rig.dev->Matches(*d) ? 1 : 0;
@@ -291,6 +311,7 @@ TEST(MouseDriverTest, OnlyTheVendorInterfaceMatches) {
 TEST(MouseDriverTest, CommandLengthLimitsAndLoaderHold) {
     Rig rig;
     rig.mouse.Plug();
+    rig.Settle();
     rig.mouse.ClearTraffic();
     std::vector<std::uint8_t> data(252, 0xAB);
     EXPECT_FALSE(rig.dev->SendCommand(5, 0xBE00, data, 252));
@@ -308,6 +329,7 @@ TEST(MouseDriverTest, CommandLengthLimitsAndLoaderHold) {
 TEST(MouseDriverTest, StatusReportsAndReadAnswers) {
     Rig rig;
     rig.mouse.Plug();
+    rig.Settle();
     SettingsBlock& s = rig.Profile(0).settings;
     struct Case {
         std::uint8_t rate, level;
@@ -347,16 +369,20 @@ TEST(MouseDriverTest, StatusReportsAndReadAnswers) {
 TEST(MouseDriverTest, ChangesMadeOnTheMouseAndButtonActions) {
     Rig rig;
     rig.mouse.Plug();
+    rig.Settle();
     std::vector<std::pair<int, int>> statuses;
     rig.dev->SetStatusListener([&](int rate, int level) { statuses.push_back({rate, level}); });
     rig.mouse.PressDpiButton();
+    rig.Settle();
     rig.mouse.PressReportRateButton();
+    rig.Settle();
     EXPECT_EQ(statuses, (std::vector<std::pair<int, int>>{{8, 1}, {1, 1}}));
     EXPECT_EQ(rig.Profile(0).settings.dpiLevel(), 1);
     EXPECT_EQ(rig.Profile(0).settings.reportRate(), 1);
 
     rig.dev->SetTableIndex(1);
     rig.mouse.SendButtonAction(5);
+    rig.Settle();
     EXPECT_EQ(rig.host.actions, std::vector<int>{5 + 256});
 }
 
@@ -367,6 +393,7 @@ TEST(MouseDriverTest, HostSettingsGoToTheDesktopOnlyWhenTheMouseIsThere) {
     rig.dev->ApplyHostSettings(0);
     EXPECT_TRUE(rig.desktop.writes.empty());  // not plugged in
     rig.mouse.Plug();
+    rig.Settle();
     // The factory profile: 550 ms differs, 3 lines do not.
     using W = FakeDesktopMouseSettings::Write;
     using S = FakeDesktopMouseSettings::Setting;

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "platform/hid/sim_hid_bus.h"
+#include "support/posted_events.h"
 
 namespace zk {
 namespace {
@@ -84,16 +85,19 @@ TEST(HidControllerTest, CheckOutIoAndCheckInAcrossUnplug) {
     // Input reports reach only checked-out devices, without the id byte.
     const std::uint8_t in[] = {2, 0xAA, 0xBB};
     bus.SendInput(a, in);
+    test::DeliverPostedEvents();
     ASSERT_EQ(data.size(), 1);
     EXPECT_EQ(data[0][1].value<quint8>(), 2);
     EXPECT_EQ(data[0][2].toByteArray(), QByteArray("\xAA\xBB"));
     ctl.CheckIn(second);
     bus.SendInput(b, in);
+    test::DeliverPostedEvents();
     EXPECT_EQ(data.size(), 1);
 
     // Unplugged while held: listed as unplugged, I/O fails, gone after check-in.
     a.plugged = false;
     bus.NotifyChange();
+    test::DeliverPostedEvents();
     EXPECT_EQ(changes.size(), 1);
     EXPECT_FALSE(first->IsPluggedIn());
     EXPECT_TRUE(first->IsCheckedOut());

@@ -9,6 +9,7 @@
 #include "firmware/firmware_validation.h"
 #include "platform/clock.h"
 #include "recording_progress.h"
+#include "support/posted_events.h"
 #include "support/temp_dir.h"
 #include "tools/sim/sim_control.h"
 
@@ -47,6 +48,7 @@ struct Rig {
         progress.SetProgressTarget(&target);
         world.Loader().SetVersionAfterFlash(0x0105);
         mouse.Plug();
+        test::DeliverPostedEvents();
     }
     ~Rig() {
         loaderWiring.Disconnect();

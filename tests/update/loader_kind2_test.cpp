@@ -9,6 +9,7 @@
 #include "platform/event_wait.h"
 #include "platform/hid/sim_hid_bus.h"
 #include "recording_progress.h"
+#include "support/posted_events.h"
 #include "tools/sim/sim_loader.h"
 #include "tools/sim/sim_mouse.h"
 
@@ -46,6 +47,7 @@ struct Kind2Fixture : ::testing::Test {
         loader.SetReleaseHold([this] { ++holdReleases; });
         simLoader.SetVersionAfterFlash(0x0105);
         mouse.Plug();
+        test::DeliverPostedEvents();
     }
     ~Kind2Fixture() override {
         if (mouseDevice != nullptr) {

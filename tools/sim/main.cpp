@@ -17,10 +17,13 @@ int Usage() {
                  "usage: zarkemo-sim --socket PATH [--version HEX] [--unplugged] [--latency MS]\n"
                  "       zarkemo-sim --socket PATH ctl COMMAND [ARGS...]\n"
                  "commands: plug, unplug, version HEX, dpi-button, report-rate-button,\n"
-                 "          button-action CODE, fault KIND [COUNT], clear-faults, latency MS,\n"
-                 "          add-mouse [HEX], dump, loader-version HEX,\n"
+                 "          button-action CODE, press N (button 1..16),\n"
+                 "          fault KIND [COUNT] [skip N] [command C], clear-faults,\n"
+                 "          clear-traffic, latency MS, add-mouse [HEX], dump, loader-version HEX,\n"
                  "          loader-fault KIND [COUNT] (unplug-programming, lose-reply,\n"
-                 "          late-reply, flip-byte)\n");
+                 "          late-reply, flip-byte)\n"
+                 "fault kinds: lose-echo, late-echo, wrong-echo, bad-sum, unplug, short-write,\n"
+                 "          write-error, wrong-id, wrong-length, replug, status-during-read\n");
     return 2;
 }
 

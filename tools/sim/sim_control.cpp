@@ -55,6 +55,20 @@ std::string DumpJson(const SimMouse& mouse) {
     for (std::size_t i = 0; i < traffic.size(); ++i) {
         out << (i == 0 ? "" : ",") << traffic[i];
     }
+    out << "],\"trafficLog\":[";
+    for (std::size_t i = 0; i < mouse.Traffic().size(); ++i) {
+        const SimCommand& c = mouse.Traffic()[i];
+        out << (i == 0 ? "" : ",") << "{\"command\":" << int{c.command}
+            << ",\"address\":" << c.address << ",\"length\":" << int{c.length} << ",\"data\":\""
+            << Hex(c.data.data(), c.data.size()) << "\"}";
+    }
+    out << "],\"hostEvents\":[";
+    for (std::size_t i = 0; i < mouse.HostEvents().size(); ++i) {
+        const HostEvent& e = mouse.HostEvents()[i];
+        out << (i == 0 ? "" : ",") << "{\"button\":" << e.button << ",\"event\":\""
+            << HostEventName(e.type) << "\","
+            << (e.type == HostEvent::Type::Delay ? "\"ms\":" : "\"code\":") << e.value << "}";
+    }
     out << "]}";
     return out.str();
 }
@@ -112,21 +126,52 @@ ControlResult SimWorld::Control(const std::vector<std::string>& args) {
         m.SendButtonAction(static_cast<std::uint8_t>(*v));
         return {true, "sent"};
     }
-    if (cmd == "fault" && (args.size() == 2 || args.size() == 3)) {
+    if (cmd == "press" && args.size() == 2) {
+        auto n = ParseNumber(args[1], 10);
+        if (!n || *n < 1 || *n > 16) {
+            return {false, "button must be 1..16"};
+        }
+        if (auto account = m.PressButton(static_cast<int>(*n) - 1)) {
+            return {true, *account};
+        }
+        return {false, "the mouse is not plugged in"};
+    }
+    if (cmd == "fault" && args.size() >= 2) {
         auto fault = FaultFromName(args[1]);
         if (!fault) {
-            return {false, "faults: lose-echo, late-echo, wrong-echo, bad-sum, unplug"};
+            return {false, "faults: " + FaultNames()};
         }
+        std::size_t next = 2;
         long count = 1;
-        if (args.size() == 3) {
-            auto c = ParseNumber(args[2], 10);
+        if (next < args.size() && args[next] != "skip" && args[next] != "command") {
+            auto c = ParseNumber(args[next], 10);
             if (!c || *c < 1 || *c > 100000) {
                 return {false, "count must be 1..100000"};
             }
             count = *c;
+            ++next;
         }
-        m.InjectFault(*fault, static_cast<int>(count));
+        long skip = 0;
+        long command = -1;
+        for (; next < args.size(); next += 2) {
+            const bool isSkip = args[next] == "skip";
+            if ((!isSkip && args[next] != "command") || next + 1 >= args.size()) {
+                return {false, "usage: fault KIND [COUNT] [skip N] [command C]"};
+            }
+            auto v = ParseNumber(args[next + 1], 10);
+            if (!v || *v < 0 || *v > (isSkip ? 100000 : 255)) {
+                return {false, isSkip ? "skip must be 0..100000" : "command must be 0..255"};
+            }
+            (isSkip ? skip : command) = *v;
+        }
+        m.InjectFault(*fault, static_cast<int>(count), static_cast<int>(skip),
+                      static_cast<int>(command));
         return {true, "fault armed"};
+    }
+    if (cmd == "clear-traffic") {
+        m.ClearTraffic();
+        m.ClearHostEvents();
+        return {true, "traffic cleared"};
     }
     if (cmd == "clear-faults") {
         m.ClearFaults();

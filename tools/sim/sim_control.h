@@ -1,10 +1,16 @@
 // The simulator's world (a bus, the mice on it) and its control commands, shared by the
 // in-process tests and the zarkemo-sim program:
 //   plug | unplug | version HEX | dpi-button | report-rate-button | button-action CODE |
-//   fault KIND [COUNT] (lose-echo, late-echo, wrong-echo, bad-sum, unplug) | clear-faults |
-//   latency MS | add-mouse [HEX] | dump | loader-version HEX | loader-fault KIND [COUNT]
+//   press N (button 1..16) | fault KIND [COUNT] [skip N] [command C] | clear-faults |
+//   clear-traffic | latency MS | add-mouse [HEX] | dump | loader-version HEX |
+//   loader-fault KIND [COUNT]
+// Fault kinds: lose-echo, late-echo, wrong-echo, bad-sum, unplug, short-write, write-error,
+// wrong-id, wrong-length, replug, status-during-read; "skip N" lets N matching commands pass
+// first, "command C" matches only command number C.
 // Commands act on the first mouse. `dump` answers one JSON object with "version", "plugged",
-// "settings" (hex), "buttons" (hex) and "traffic" (the command numbers received, in order), "flash"
+// "settings" (hex), "buttons" (hex), "traffic" (the command numbers received, in order),
+// "trafficLog" (per command: "command", "address" and "length" as numbers, "data" as hex),
+// "hostEvents" (what pressed buttons sent the PC: "button", "event", and "code" or "ms"), "flash"
 // (the loader's 64 KiB, hex) and "loaderPresent".
 #pragma once
 

@@ -64,14 +64,42 @@ const std::array<FactoryButton, 8> kFactoryButtons = {{
 
 }  // namespace
 
-std::optional<Fault> FaultFromName(const std::string& name) {
-    static const std::map<std::string, Fault> kNames = {
-        {"lose-echo", Fault::LoseEcho},   {"late-echo", Fault::LateEcho},
-        {"wrong-echo", Fault::WrongEcho}, {"bad-sum", Fault::BadSum},
+namespace {
+
+const std::vector<std::pair<std::string, Fault>>& FaultTable() {
+    static const std::vector<std::pair<std::string, Fault>> kNames = {
+        {"lose-echo", Fault::LoseEcho},
+        {"late-echo", Fault::LateEcho},
+        {"wrong-echo", Fault::WrongEcho},
+        {"bad-sum", Fault::BadSum},
         {"unplug", Fault::UnplugInside},
+        {"short-write", Fault::ShortWrite},
+        {"write-error", Fault::WriteError},
+        {"wrong-id", Fault::WrongReportId},
+        {"wrong-length", Fault::WrongLength},
+        {"replug", Fault::Replug},
+        {"status-during-read", Fault::StatusDuringRead},
     };
-    auto it = kNames.find(name);
-    return it != kNames.end() ? std::optional<Fault>(it->second) : std::nullopt;
+    return kNames;
+}
+
+}  // namespace
+
+std::optional<Fault> FaultFromName(const std::string& name) {
+    for (const auto& [text, fault] : FaultTable()) {
+        if (text == name) {
+            return fault;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string FaultNames() {
+    std::string out;
+    for (const auto& entry : FaultTable()) {
+        out += (out.empty() ? "" : ", ") + entry.first;
+    }
+    return out;
 }
 
 // One HID interface of the mouse on the bus.
@@ -127,6 +155,7 @@ SimMouse::SimMouse(SimHidBus& bus, Clock& clock, int index, std::uint16_t versio
 }
 
 SimMouse::~SimMouse() {
+    CancelReplug();
     for (ClockTimerId id : pendingAnswers_) {
         clock_->Cancel(id);
     }
@@ -171,7 +200,15 @@ void SimMouse::FixSums() {
     }
 }
 
+void SimMouse::CancelReplug() {
+    if (replugTimer_) {
+        clock_->Cancel(*replugTimer_);
+        replugTimer_.reset();
+    }
+}
+
 void SimMouse::Plug() {
+    CancelReplug();
     if (plugged_) {
         return;
     }
@@ -181,6 +218,7 @@ void SimMouse::Plug() {
 }
 
 void SimMouse::Unplug() {
+    CancelReplug();
     if (!plugged_) {
         return;
     }
@@ -209,35 +247,44 @@ std::vector<int> SimMouse::TrafficCommands() const {
     return out;
 }
 
-void SimMouse::InjectFault(Fault fault, int count) {
-    faults_[fault] += std::max(count, 0);
-}
-
-bool SimMouse::TakeFault(Fault f) {
-    auto it = faults_.find(f);
-    if (it == faults_.end() || it->second <= 0) {
-        return false;
+void SimMouse::InjectFault(Fault fault, int count, int skip, int command) {
+    if (count > 0) {
+        faults_.push_back({fault, count, std::max(skip, 0), command});
     }
-    --it->second;
-    return true;
 }
 
-void SimMouse::SendNow(const std::vector<std::uint8_t>& data) {
+bool SimMouse::TakeFault(Fault f, std::uint8_t command, bool applies) {
+    for (ArmedFault& a : faults_) {
+        if (a.fault != f || a.count <= 0 || (a.command >= 0 && a.command != command) ||
+            !applies) {
+            continue;
+        }
+        if (a.skip > 0) {
+            --a.skip;
+            return false;
+        }
+        --a.count;
+        return true;
+    }
+    return false;
+}
+
+void SimMouse::SendNow(const std::vector<std::uint8_t>& data, AnswerShape shape) {
     if (!plugged_) {
         return;
     }
-    std::array<std::uint8_t, kReportSize> report{};
-    report[0] = kReportId;
-    std::copy_n(data.begin(), std::min(data.size(), kReportSize - 1), report.begin() + 1);
+    std::vector<std::uint8_t> report(std::max<std::size_t>(shape.size, 1), 0);
+    report[0] = shape.reportId;
+    std::copy_n(data.begin(), std::min(data.size(), report.size() - 1), report.begin() + 1);
     ++inputReportsSent_;
     bus_->SendInput(*interfaces_[2], report);
 }
 
-void SimMouse::Answer(std::vector<std::uint8_t> data, std::int64_t delayMs) {
+void SimMouse::Answer(std::vector<std::uint8_t> data, std::int64_t delayMs, AnswerShape shape) {
     auto id = std::make_shared<ClockTimerId>(0);
-    *id = clock_->CallAfter(delayMs, [this, id, data = std::move(data)] {
+    *id = clock_->CallAfter(delayMs, [this, id, shape, data = std::move(data)] {
         std::erase(pendingAnswers_, *id);
-        SendNow(data);
+        SendNow(data, shape);
     });
     pendingAnswers_.push_back(*id);
 }
@@ -287,10 +334,28 @@ int SimMouse::OnVendorOutput(std::span<const std::uint8_t> report) {
     const std::uint16_t address = static_cast<std::uint16_t>(report[2] | (report[3] << 8));
     const std::uint8_t length = std::min<std::uint8_t>(report[4], kMaxData);
     const std::uint8_t* data = report.data() + 5;
-    traffic_.push_back({command, address, report[4]});
+    // A failed or partial transfer never reaches the firmware: not logged, not carried out.
+    if (TakeFault(Fault::WriteError, command)) {
+        return -1;
+    }
+    if (TakeFault(Fault::ShortWrite, command)) {
+        return static_cast<int>(report.size() / 2);
+    }
+    const bool carriesData = command == 4 || command == 5;
+    traffic_.push_back({command, address, report[4],
+                        carriesData ? std::vector<std::uint8_t>(data, data + length)
+                                    : std::vector<std::uint8_t>{}});
 
-    if (TakeFault(Fault::UnplugInside)) {
+    if (TakeFault(Fault::UnplugInside, command)) {
         Unplug();
+        return static_cast<int>(report.size());
+    }
+    if (TakeFault(Fault::Replug, command)) {
+        Unplug();
+        replugTimer_ = clock_->CallAfter(kReplugMs, [this] {
+            replugTimer_.reset();
+            Plug();
+        });
         return static_cast<int>(report.size());
     }
 
@@ -306,20 +371,22 @@ int SimMouse::OnVendorOutput(std::span<const std::uint8_t> report) {
         case 3: {
             answer = {3, report[2], report[3], length};
             std::vector<std::uint8_t> bytes = ReadMemory(address, length);
-            if (faults_.count(Fault::BadSum) != 0 && faults_[Fault::BadSum] > 0) {
-                // Spoil the first checksum byte this answer carries.
-                for (std::size_t i = 0; i < bytes.size(); ++i) {
-                    const std::uint32_t a = address + i;
-                    const bool settingsSum = a == kSettingsAddress + 21;
-                    const bool blockSum = a >= kButtonAddress &&
-                                          a < kButtonAddress + kButtonMemorySize &&
-                                          (a - kButtonAddress) % 512 == 510;
-                    if (settingsSum || blockSum) {
+            // Spoil the first checksum byte this answer carries.
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                const std::uint32_t a = address + i;
+                const bool settingsSum = a == kSettingsAddress + 21;
+                const bool blockSum = a >= kButtonAddress &&
+                                      a < kButtonAddress + kButtonMemorySize &&
+                                      (a - kButtonAddress) % 512 == 510;
+                if (settingsSum || blockSum) {
+                    if (TakeFault(Fault::BadSum, command)) {
                         bytes[i] ^= 0x5A;
-                        TakeFault(Fault::BadSum);
-                        break;
                     }
+                    break;
                 }
+            }
+            if (TakeFault(Fault::StatusDuringRead, command)) {
+                Answer({1, settings_[0], settings_[1]}, latencyMs_);
             }
             answer.insert(answer.end(), bytes.begin(), bytes.end());
             break;
@@ -360,17 +427,24 @@ int SimMouse::OnVendorOutput(std::span<const std::uint8_t> report) {
             break;  // unknown commands are echoed and otherwise ignored
     }
 
-    if (TakeFault(Fault::LoseEcho)) {
+    if (TakeFault(Fault::LoseEcho, command)) {
         return static_cast<int>(report.size());
     }
     std::int64_t delay = latencyMs_;
-    if (TakeFault(Fault::LateEcho)) {
+    if (TakeFault(Fault::LateEcho, command)) {
         delay += kLateMs;
     }
-    if (TakeFault(Fault::WrongEcho)) {
+    if (TakeFault(Fault::WrongEcho, command)) {
         answer[0] = static_cast<std::uint8_t>(command == 0x7F ? 0x7E : 0x7F);
     }
-    Answer(std::move(answer), delay);
+    AnswerShape shape;
+    if (TakeFault(Fault::WrongReportId, command)) {
+        shape.reportId = kReportId + 1;
+    }
+    if (TakeFault(Fault::WrongLength, command)) {
+        shape.size = kReportSize / 2;
+    }
+    Answer(std::move(answer), delay, shape);
     return static_cast<int>(report.size());
 }
 

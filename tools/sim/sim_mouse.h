@@ -7,6 +7,12 @@
 // The mouse shows three HID interfaces, like the real one: an ordinary mouse, an ordinary
 // keyboard and the vendor interface that carries the configuration protocol. Answers are sent
 // `latencyMs` after the command on the given clock (0: at the next turn of the event loop).
+//
+// Its buttons run the functions their records hold (PressButton): device functions change the
+// settings and report the new status, launch and send-text functions ask the PC through the
+// button-action report, and everything the mouse would send to the PC over its ordinary mouse
+// and keyboard interfaces (keys, clicks, wheel steps, macro events with their delays) is kept as
+// host events for tests to read.
 #pragma once
 
 #include <array>
@@ -32,20 +38,45 @@ inline constexpr std::uint16_t kSettingsAddress = 0xBE00;
 inline constexpr std::uint16_t kButtonAddress = 0xC000;
 
 enum class Fault {
-    LoseEcho,      // the command is carried out, no answer is sent
-    LateEcho,      // the answer comes 6000 ms late
-    WrongEcho,     // the answer carries another command byte
-    BadSum,        // a read answer that carries a checksum byte gets it wrong
-    UnplugInside,  // the mouse is pulled out right after it received the command
+    LoseEcho,          // the command is carried out, no answer is sent
+    LateEcho,          // the answer comes 6000 ms late
+    WrongEcho,         // the answer carries another command byte
+    BadSum,            // a read answer that carries a checksum byte gets it wrong
+    UnplugInside,      // the mouse is pulled out right after it received the command
+    ShortWrite,        // the report is taken only in part: not carried out, not answered
+    WriteError,        // the write fails although the mouse is plugged in
+    WrongReportId,     // the answer comes in another report (id 5)
+    WrongLength,       // the answer comes as a report of 32 bytes instead of 64
+    Replug,            // pulled out on receiving the command, back in after kReplugMs
+    StatusDuringRead,  // a status report goes out before the read answer
 };
 std::optional<Fault> FaultFromName(const std::string& name);
+// The fault names of the control command, comma separated.
+std::string FaultNames();
 
-// One received command, as the traffic log keeps it.
+inline constexpr std::int64_t kReplugMs = 200;
+
+// One received command, as the traffic log keeps it: the data bytes are those the command
+// carried (at most 59, as many as its length says).
 struct SimCommand {
     std::uint8_t command = 0;
     std::uint16_t address = 0;
     std::uint8_t length = 0;
+    std::vector<std::uint8_t> data;
 };
+
+// What the mouse sends the PC over its ordinary interfaces while a button runs its function.
+struct HostEvent {
+    enum class Type { KeyDown, KeyUp, ConsumerDown, ConsumerUp, MouseDown, MouseUp, Wheel, Delay };
+    int button = 0;  // 1..16
+    Type type = Type::KeyDown;
+    // Key: the device key code (usage in bits 0-7, modifier bits 8-11); consumer: the usage;
+    // mouse: the button bits; wheel: signed steps (+ up); delay: milliseconds.
+    int value = 0;
+};
+// "key-down", "key-up", "consumer-down", "consumer-up", "mouse-down", "mouse-up", "wheel",
+// "delay".
+const char* HostEventName(HostEvent::Type type);
 
 class SimMouse {
   public:
@@ -69,8 +100,16 @@ class SimMouse {
     void PressReportRateButton();
     // A button whose function is "launch" or "send text" asks the PC through this report.
     void SendButtonAction(std::uint8_t code);
+    // Presses and releases button `button` (0..15) and runs the function its record holds.
+    // Returns a short account of what the mouse did, or nothing when it is unplugged or the
+    // button does not exist.
+    std::optional<std::string> PressButton(int button);
+    const std::vector<HostEvent>& HostEvents() const { return hostEvents_; }
+    void ClearHostEvents() { hostEvents_.clear(); }
 
-    void InjectFault(Fault fault, int count = 1);
+    // Arms `fault` for `count` commands. With `skip`, that many matching commands pass first;
+    // with `command` >= 0 only commands with that number match.
+    void InjectFault(Fault fault, int count = 1, int skip = 0, int command = -1);
     void ClearFaults() { faults_.clear(); }
 
     std::array<std::uint8_t, kSettingsSize>& Settings() { return settings_; }
@@ -97,12 +136,31 @@ class SimMouse {
     class Interface;
     friend class Interface;
 
+    struct ArmedFault {
+        Fault fault;
+        int count;
+        int skip;
+        int command;
+    };
+    // How an answer leaves the mouse.
+    struct AnswerShape {
+        std::uint8_t reportId = 4;
+        std::size_t size = 64;
+    };
+
     int OnVendorOutput(std::span<const std::uint8_t> report);
     std::optional<std::string> OnString(int index);
-    void Answer(std::vector<std::uint8_t> data, std::int64_t delayMs);
-    void SendNow(const std::vector<std::uint8_t>& data);
-    bool TakeFault(Fault f);
+    void Answer(std::vector<std::uint8_t> data, std::int64_t delayMs, AnswerShape shape = {});
+    void SendNow(const std::vector<std::uint8_t>& data, AnswerShape shape = {});
+    // Takes one armed `f` that matches `command`; `applies` false lets the command pass without
+    // counting it (a bad sum needs an answer that carries a checksum byte).
+    bool TakeFault(Fault f, std::uint8_t command, bool applies = true);
     void SendStatus();
+    void CancelReplug();
+    // Button functions (sim_mouse_buttons.cpp).
+    void RunDeviceFunction(std::uint8_t code, std::string& account);
+    void StepDpi(int direction);
+    void StepReportRate(int direction);
     std::vector<std::uint8_t> ReadMemory(std::uint16_t address, std::uint8_t count);
 
     SimHidBus* bus_;
@@ -115,8 +173,10 @@ class SimMouse {
     std::array<std::uint8_t, kButtonMemorySize> buttons_{};
     bool session_ = false;
     int currentBlock_ = -1;
-    std::map<Fault, int> faults_;
+    std::vector<ArmedFault> faults_;
+    std::optional<ClockTimerId> replugTimer_;
     std::vector<SimCommand> traffic_;
+    std::vector<HostEvent> hostEvents_;
     int inputReportsSent_ = 0;
     std::vector<ClockTimerId> pendingAnswers_;
     std::function<std::optional<std::string>(int)> stringHandler_;

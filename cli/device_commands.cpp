@@ -291,7 +291,17 @@ int Watch(const std::vector<std::string>& argsIn, CliContext& ctx) {
             ctx.out << "unplugged\n";
             counted();
         } else if (r > 0) {
-            ctx.out << "plugged in\n";
+            ctx.out << "plugged in";
+            if (!s.driver->IsSupported()) {
+                ctx.out << ": firmware "
+                        << VersionWordText(static_cast<std::uint16_t>(s.driver->Version()))
+                        << " is not supported";
+            } else if (s.driver->LastArrivalReadOk()) {
+                ctx.out << ": read into profile " << s.driver->ActiveProfile() + 1;
+            } else {
+                ctx.out << ": reading it failed";
+            }
+            ctx.out << '\n';
             counted();
         }
     };

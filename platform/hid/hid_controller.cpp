@@ -103,7 +103,8 @@ std::vector<const HidDevice*> HidController::Devices() const {
 void HidController::OnBackendChange() {
     // The list follows the backend at once; the handlers run from the event loop.
     Enumerate();
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT DeviceChange(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT DeviceChange(); }, Qt::QueuedConnection);
 }
 
 void HidController::OnBackendInput(const std::string& path, std::span<const std::uint8_t> report) {

@@ -152,5 +152,41 @@ TEST_F(DeviceCliTest, WatchPrintsWhatHappensOnTheMouse) {
     EXPECT_TRUE(out.contains("unplugged")) << out.toStdString();
 }
 
+// The returned mouse is read from inside the device-change handler: its answers must keep
+// arriving while that handler waits for them.
+TEST_F(DeviceCliTest, WatchReadsTheReturnedMouseAfterAReplug) {
+    StartSim();
+    QProcess watch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZARKEMO_SIM_SOCKET", socket_);
+    env.insert("ZARKEMO_CONFIG_DIR", config_);
+    watch.setProcessEnvironment(env);
+    // Events: unplugged, the status answer of the arrival read, plugged in, the DPI press.
+    watch.start(ZK_CTL_PROGRAM, {"device", "watch", "--max-events", "4"});
+    ASSERT_TRUE(watch.waitForReadyRead(30000));  // "watching ..."
+    ASSERT_EQ(SimCtl({"unplug"}).code, 0);
+    ASSERT_EQ(SimCtl({"plug"}).code, 0);
+    QString out;
+    while (!out.contains("plugged in")) {
+        ASSERT_TRUE(watch.waitForReadyRead(30000)) << out.toStdString();
+        out += QString::fromUtf8(watch.readAllStandardOutput());
+    }
+    ASSERT_EQ(SimCtl({"dpi-button"}).code, 0);
+    ASSERT_TRUE(watch.waitForFinished(30000));
+    out += QString::fromUtf8(watch.readAllStandardOutput());
+    EXPECT_EQ(watch.exitCode(), 0);
+    EXPECT_TRUE(
+        out.contains("unplugged\nstatus: report rate code 8, dpi level 0\n"
+                     "plugged in: read into profile 1\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("status: report rate code 8, dpi level 1")) << out.toStdString();
+    // The whole read went out once more, and nothing was written.
+    const QJsonArray traffic = Dump().value("traffic").toArray();
+    EXPECT_EQ(traffic.size(), 2 * 72);
+    for (const QJsonValue& v : traffic) {
+        EXPECT_TRUE(v.toInt() == 1 || v.toInt() == 3) << v.toInt();
+    }
+}
+
 }  // namespace
 }  // namespace zk

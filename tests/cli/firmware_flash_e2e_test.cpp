@@ -120,6 +120,16 @@ TEST_F(SimRig, ImageWithBytesOutsideTheFlashAreaFailsVerificationAndTheMouseIsRe
     EXPECT_FALSE(dump.value("loaderPresent").toBool());
 }
 
+TEST_F(SimRig, AReturnedMouseThatCannotBeReadFailsTheFlash) {
+    // The first read (72 commands, before the update) passes; the returned mouse's status
+    // request gets no answer.
+    SimCtl({"fault", "lose-echo", "1", "skip", "72"});
+    QString out;
+    EXPECT_EQ(1, Ctl({"firmware", "flash", "--builtin"}, &out));
+    EXPECT_TRUE(out.contains("reading it failed")) << out.toStdString();
+    EXPECT_FALSE(out.contains("now reports firmware")) << out.toStdString();
+}
+
 TEST_F(SimRig, ReadReplyLaterThanThreeSecondsFailsTheReadBack) {
     SimCtl({"loader-fault", "late-reply"});
     QString out;

@@ -115,5 +115,46 @@ TEST(HidControllerTest, CheckOutIoAndCheckInAcrossUnplug) {
     EXPECT_TRUE(HidIsUsable(again));
 }
 
+TEST(HidControllerTest, ChangesAndReportsArriveFromTheEventLoopInOrder) {
+    SimHidBus bus;
+    FakeEndpoint a("a", 1);
+    bus.Attach(&a);
+    HidController ctl(bus.CreateBackend());
+    auto byPath = [](HidDevice& d) { return d.Path() == "a"; };
+    HidDevice* held = ctl.CheckOutByCallback(byPath);
+    ASSERT_NE(held, nullptr);
+    std::vector<std::string> seen;
+    QObject::connect(&ctl, &HidController::DeviceChange, [&] { seen.push_back("change"); });
+    QObject::connect(
+        &ctl, &HidController::DeviceData, [&](HidDevice* d, quint8, const QByteArray& bytes) {
+            seen.push_back((d == held ? "held " : "other ") + bytes.toHex().toStdString());
+        });
+
+    const std::uint8_t x[] = {2, 0x01};
+    const std::uint8_t y[] = {2, 0x02};
+    bus.SendInput(a, x);
+    bus.NotifyChange();
+    bus.SendInput(a, y);
+    EXPECT_TRUE(seen.empty());  // nothing runs inside the backend's call
+    test::DeliverPostedEvents();
+    EXPECT_EQ(seen, (std::vector<std::string>{"held 01", "change", "held 02"}));
+
+    // A report read before a quick replug belongs to the old connection: the device object of
+    // the new one never gets it, even under the same path.
+    seen.clear();
+    bus.SendInput(a, x);
+    a.plugged = false;
+    bus.NotifyChange();
+    EXPECT_FALSE(held->IsPluggedIn());  // the list follows the backend at once
+    a.plugged = true;
+    bus.NotifyChange();
+    ctl.CheckIn(held);
+    held = ctl.CheckOutByCallback(byPath);
+    ASSERT_NE(held, nullptr);
+    bus.SendInput(a, y);
+    test::DeliverPostedEvents();
+    EXPECT_EQ(seen, (std::vector<std::string>{"change", "change", "held 02"}));
+}
+
 }  // namespace
 }  // namespace zk

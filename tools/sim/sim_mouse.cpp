@@ -255,8 +255,7 @@ void SimMouse::InjectFault(Fault fault, int count, int skip, int command) {
 
 bool SimMouse::TakeFault(Fault f, std::uint8_t command, bool applies) {
     for (ArmedFault& a : faults_) {
-        if (a.fault != f || a.count <= 0 || (a.command >= 0 && a.command != command) ||
-            !applies) {
+        if (a.fault != f || a.count <= 0 || (a.command >= 0 && a.command != command) || !applies) {
             continue;
         }
         if (a.skip > 0) {
@@ -269,7 +268,7 @@ bool SimMouse::TakeFault(Fault f, std::uint8_t command, bool applies) {
     return false;
 }
 
-void SimMouse::SendNow(const std::vector<std::uint8_t>& data, AnswerShape shape) {
+void SimMouse::SendNow(const std::vector<std::uint8_t>& data, SimAnswerShape shape) {
     if (!plugged_) {
         return;
     }
@@ -280,7 +279,7 @@ void SimMouse::SendNow(const std::vector<std::uint8_t>& data, AnswerShape shape)
     bus_->SendInput(*interfaces_[2], report);
 }
 
-void SimMouse::Answer(std::vector<std::uint8_t> data, std::int64_t delayMs, AnswerShape shape) {
+void SimMouse::Answer(std::vector<std::uint8_t> data, std::int64_t delayMs, SimAnswerShape shape) {
     auto id = std::make_shared<ClockTimerId>(0);
     *id = clock_->CallAfter(delayMs, [this, id, shape, data = std::move(data)] {
         std::erase(pendingAnswers_, *id);
@@ -437,7 +436,7 @@ int SimMouse::OnVendorOutput(std::span<const std::uint8_t> report) {
     if (TakeFault(Fault::WrongEcho, command)) {
         answer[0] = static_cast<std::uint8_t>(command == 0x7F ? 0x7E : 0x7F);
     }
-    AnswerShape shape;
+    SimAnswerShape shape;
     if (TakeFault(Fault::WrongReportId, command)) {
         shape.reportId = kReportId + 1;
     }

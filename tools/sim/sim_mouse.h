@@ -78,6 +78,12 @@ struct HostEvent {
 // "delay".
 const char* HostEventName(HostEvent::Type type);
 
+// How an answer leaves the mouse: its report id and its size with the id.
+struct SimAnswerShape {
+    std::uint8_t reportId = 4;
+    std::size_t size = 64;
+};
+
 class SimMouse {
   public:
     // `index` makes the device paths unique when several mice share a bus.
@@ -142,16 +148,11 @@ class SimMouse {
         int skip;
         int command;
     };
-    // How an answer leaves the mouse.
-    struct AnswerShape {
-        std::uint8_t reportId = 4;
-        std::size_t size = 64;
-    };
 
     int OnVendorOutput(std::span<const std::uint8_t> report);
     std::optional<std::string> OnString(int index);
-    void Answer(std::vector<std::uint8_t> data, std::int64_t delayMs, AnswerShape shape = {});
-    void SendNow(const std::vector<std::uint8_t>& data, AnswerShape shape = {});
+    void Answer(std::vector<std::uint8_t> data, std::int64_t delayMs, SimAnswerShape shape = {});
+    void SendNow(const std::vector<std::uint8_t>& data, SimAnswerShape shape = {});
     // Takes one armed `f` that matches `command`; `applies` false lets the command pass without
     // counting it (a bad sum needs an answer that carries a checksum byte).
     bool TakeFault(Fault f, std::uint8_t command, bool applies = true);

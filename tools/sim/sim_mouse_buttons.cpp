@@ -170,7 +170,8 @@ std::optional<std::string> SimMouse::PressButton(int button) {
                 code = value & 0xFF;
                 const int step = (value >> 8) & 0x0F;
                 if (step != 0 && down) {
-                    events.push_back({number, HostEvent::Type::Wheel, step >= 8 ? step - 16 : step});
+                    events.push_back(
+                        {number, HostEvent::Type::Wheel, step >= 8 ? step - 16 : step});
                 }
                 if (code == 0) {
                     continue;
@@ -198,9 +199,9 @@ std::optional<std::string> SimMouse::PressButton(int button) {
     }
     hostEvents_.insert(hostEvents_.end(), events.begin(), events.end());
     if (hostEvents_.size() > kMaxHostEvents) {
-        hostEvents_.erase(hostEvents_.begin(),
-                          hostEvents_.begin() +
-                              static_cast<std::ptrdiff_t>(hostEvents_.size() - kMaxHostEvents));
+        hostEvents_.erase(
+            hostEvents_.begin(),
+            hostEvents_.begin() + static_cast<std::ptrdiff_t>(hostEvents_.size() - kMaxHostEvents));
     }
     return account;
 }

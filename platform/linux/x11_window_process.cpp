@@ -55,9 +55,11 @@ std::optional<int> ClientPid(Display* display, Window window) {
 }  // namespace
 
 std::optional<int> ProcessIdOfWindow(Display* display, unsigned long window) {
-    if (auto pid = NetWmPid(display, window))
+    // The server knows which process its client is; the window's own claim is only a claim, and
+    // names the wrong process across process-id namespaces (a Flatpak sandbox, a remote client).
+    if (auto pid = ClientPid(display, window))
         return pid;
-    return ClientPid(display, window);
+    return NetWmPid(display, window);
 }
 
 std::string ExecutablePathOfProcess(int processId) {

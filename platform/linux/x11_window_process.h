@@ -1,6 +1,6 @@
-// Which process owns an X11 window: its _NET_WM_PID property, or, for clients that do not set
-// it, the X-Resource extension's answer for the window's client. And the program file of a
-// process.
+// Which process owns an X11 window: the X-Resource extension's answer for the window's client
+// (the server's own knowledge), or, where the server cannot tell (a remote client, no
+// X-Resource), the window's _NET_WM_PID property. And the program file of a process.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 #include "platform/linux/x11_window_watcher.h"
 
 #include "platform/linux/desktop_log.h"
+#include "platform/linux/proc_program_identity.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_window_process.h"
 
@@ -112,6 +113,8 @@ std::optional<TopLevelWindow> X11WindowWatcher::State::Describe(Window window) {
     // A program whose file cannot be read (another user's) is not reported.
     if (info.programPath.size() < 2)
         return std::nullopt;
+    if (auto program = ReadProgramIdentity(*pid))
+        info.program = std::move(*program);
     return info;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_key_capture.h"
 #include "platform/linux/x11_text_typer.h"
+#include "platform/linux/x11_window_process.h"
 #include "platform/linux/x11_window_watcher.h"
 #include "platform/linux/xkb_key_names.h"
 #include "platform/process_control.h"
@@ -21,6 +22,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include <X11/XKBlib.h>
@@ -418,6 +420,39 @@ TEST(ProcessOfWindow, OpenWindowProcessFindsTheOwner) {
     EXPECT_TRUE(TerminateProcess(process));
     EXPECT_FALSE(QorWindow_IsProcessExist(process, 10000));
     EXPECT_FALSE(OpenWindowProcess(0x7FFFFFF).IsValid());
+}
+
+TEST(ProcessOfWindow, TheServersClientIdWinsOverTheWindowsOwnClaim) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    // A claim that is wrong, as a sandboxed program's own process id is.
+    const long claimed = 1;
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&claimed), 1);
+    XSync(display, False);
+    EXPECT_EQ(ProcessIdOfWindow(display, window), static_cast<int>(getpid()));
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+TEST(ProcessOfWindow, AWatchedWindowCarriesWhatItsProgramRuns) {
+    X11WindowWatcher watcher;
+    std::optional<TopLevelWindow> seen;
+    ASSERT_TRUE(watcher.Start([&](WindowChange change, const TopLevelWindow& w) {
+        if (change == WindowChange::Created)
+            seen = w;
+    }));
+    PeerProcess xterm("xterm", {"-title", "identity"});
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return seen.has_value(); }, 10000));
+    EXPECT_EQ(seen->program.processId, xterm.ProcessId());
+    EXPECT_EQ(seen->program.executable, seen->programPath);
+    ASSERT_GE(seen->program.arguments.size(), 3u);
+    EXPECT_EQ(seen->program.arguments[2], "identity");
+    const std::string xtermPath = QStandardPaths::findExecutable("xterm").toStdString();
+    EXPECT_TRUE(
+        ProgramMatchesPath(QString::fromStdString(xtermPath).toStdU16String(), IdentityOf(*seen)));
 }
 
 TEST(KeyState, IsKeyDownFollowsTheServersKeyboard) {

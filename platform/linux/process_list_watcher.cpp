@@ -1,0 +1,266 @@
+#include "platform/linux/process_list_watcher.h"
+
+#include "platform/linux/desktop_log.h"
+#include "platform/linux/proc_program_identity.h"
+#include "platform/process_control.h"
+
+#include <dirent.h>
+#include <unistd.h>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <system_error>
+#include <unordered_map>
+
+namespace zk {
+namespace fs = std::filesystem;
+namespace {
+
+// A process replaces its program (a launcher that executes the game) soon after it starts, so
+// processes stay under watch for a few scans after they were first seen.
+constexpr int kYoungScans = 3;
+
+struct Seen {
+    int firstScan = 0;
+    int lastScan = 0;
+    std::string executable;
+};
+
+struct Matched {
+    TopLevelWindow window;
+    ProcessHandle handle;
+    std::unique_ptr<QSocketNotifier> notifier;
+};
+
+}  // namespace
+
+struct ProcessListWatcher::State {
+    Clock* clock = nullptr;
+    fs::path procRoot;
+    WindowChangeCallback callback;
+    bool active = false;
+    std::vector<std::u16string> wanted;
+    ClockTimerId timer = 0;
+    bool timerOn = false;
+    int scans = 0;
+    bool baseline = true;  // the next scan only records what runs already
+    std::unordered_map<int64_t, Seen> seen;
+    std::map<int64_t, std::unique_ptr<Matched>> matched;
+    std::vector<int64_t> listing;  // kept between scans to avoid reallocating
+
+    void Scan();
+    void Schedule();
+    void Unschedule();
+    void Consider(int64_t pid);
+    void Ended(int64_t pid);
+    bool IsWanted(const ProgramIdentity& program) const;
+};
+
+void ProcessListWatcher::State::Schedule() {
+    if (timerOn || !active || wanted.empty())
+        return;
+    timerOn = true;
+    timer = clock->CallAfter(kScanIntervalMs, [this] {
+        timerOn = false;
+        Scan();
+        Schedule();
+    });
+}
+
+void ProcessListWatcher::State::Unschedule() {
+    if (timerOn)
+        clock->Cancel(timer);
+    timerOn = false;
+}
+
+bool ProcessListWatcher::State::IsWanted(const ProgramIdentity& program) const {
+    return std::any_of(wanted.begin(), wanted.end(), [&](const std::u16string& path) {
+        return ProgramMatchesPath(path, program);
+    });
+}
+
+void ProcessListWatcher::State::Consider(int64_t pid) {
+    if (matched.count(pid) != 0)
+        return;
+    auto program = ReadProgramIdentity(pid, procRoot);
+    if (!program || !IsWanted(*program))
+        return;
+    auto entry = std::make_unique<Matched>();
+    entry->window.window = static_cast<uint64_t>(pid);
+    entry->window.processId = pid;
+    entry->window.programPath = program->executable;
+    entry->window.program = std::move(*program);
+    // The end is awaited on the process descriptor; a process that cannot be opened is not
+    // reported, as its end could not be told.
+    entry->handle = OpenProcessById(pid);
+    if (!entry->handle.IsValid())
+        return;
+    entry->notifier =
+        std::make_unique<QSocketNotifier>(entry->handle.NativeHandle(), QSocketNotifier::Read);
+    QObject::connect(entry->notifier.get(), &QSocketNotifier::activated,
+                     [this, pid] { Ended(pid); });
+    const TopLevelWindow window = entry->window;
+    matched[pid] = std::move(entry);
+    qCDebug(lcProcess) << "program started" << pid << window.programPath.c_str();
+    if (callback)
+        callback(WindowChange::Created, window);
+}
+
+void ProcessListWatcher::State::Ended(int64_t pid) {
+    auto it = matched.find(pid);
+    if (it == matched.end())
+        return;
+    it->second->notifier->setEnabled(false);
+    it->second->notifier.release()->deleteLater();
+    const TopLevelWindow window = it->second->window;
+    matched.erase(it);
+    seen.erase(pid);
+    qCDebug(lcProcess) << "program ended" << pid << window.programPath.c_str();
+    if (callback)
+        callback(WindowChange::Destroyed, window);
+}
+
+void ProcessListWatcher::State::Scan() {
+    State& s = *this;
+    ++s.scans;
+    DIR* dir = ::opendir(s.procRoot.c_str());
+    if (dir == nullptr)
+        return;
+    s.listing.clear();
+    const int64_t own = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] < '1' || name[0] > '9')
+            continue;
+        char* end = nullptr;
+        const long long pid = std::strtoll(name, &end, 10);
+        if (end != nullptr && *end == '\0' && pid != own)
+            s.listing.push_back(pid);
+    }
+    ::closedir(dir);
+
+    for (const int64_t pid : s.listing) {
+        auto [it, added] = s.seen.try_emplace(pid);
+        it->second.lastScan = s.scans;
+        if (added) {
+            it->second.firstScan = s.scans;
+            std::error_code error;
+            it->second.executable =
+                fs::read_symlink(s.procRoot / std::to_string(pid) / "exe", error).string();
+            if (!s.baseline)
+                s.Consider(pid);
+        } else if (!s.baseline && s.scans - it->second.firstScan <= kYoungScans) {
+            std::error_code error;
+            std::string exe =
+                fs::read_symlink(s.procRoot / std::to_string(pid) / "exe", error).string();
+            if (exe != it->second.executable) {
+                it->second.executable = std::move(exe);
+                s.Consider(pid);
+            }
+        }
+    }
+    s.baseline = false;
+    // Forget processes that are gone (their ids may come back for new ones).
+    std::erase_if(s.seen, [&](const auto& entry) { return entry.second.lastScan != s.scans; });
+}
+
+ProcessListWatcher::ProcessListWatcher(Clock& clock, fs::path procRoot)
+    : state_(std::make_unique<State>()) {
+    state_->clock = &clock;
+    state_->procRoot = std::move(procRoot);
+}
+
+ProcessListWatcher::~ProcessListWatcher() {
+    Stop();
+}
+
+bool ProcessListWatcher::Start(WindowChangeCallback callback) {
+    State& s = *state_;
+    s.callback = std::move(callback);
+    if (s.active)
+        return true;
+    s.active = true;
+    // What runs already is not a start, as with windows that are open when watching begins:
+    // the first scan only records it.
+    s.baseline = true;
+    if (!s.wanted.empty())
+        s.Scan();
+    s.Schedule();
+    return true;
+}
+
+void ProcessListWatcher::Stop() {
+    State& s = *state_;
+    s.Unschedule();
+    s.active = false;
+    s.callback = nullptr;
+    for (auto& [pid, entry] : s.matched) {
+        entry->notifier->setEnabled(false);
+        entry->notifier.release()->deleteLater();
+    }
+    s.matched.clear();
+    s.seen.clear();
+}
+
+bool ProcessListWatcher::IsActive() const {
+    return state_->active;
+}
+
+std::vector<TopLevelWindow> ProcessListWatcher::CurrentWindows() {
+    std::vector<TopLevelWindow> result;
+    for (const auto& [pid, entry] : state_->matched)
+        result.push_back(entry->window);
+    return result;
+}
+
+void ProcessListWatcher::SetWantedPrograms(std::vector<std::u16string> paths) {
+    State& s = *state_;
+    paths.erase(std::remove_if(paths.begin(), paths.end(),
+                               [](const std::u16string& p) { return p.size() < 2; }),
+                paths.end());
+    if (s.wanted.empty() && !paths.empty()) {
+        // Nothing was scanned while no program was wanted: start from what runs now.
+        s.seen.clear();
+        s.baseline = true;
+    }
+    s.wanted = std::move(paths);
+    if (s.wanted.empty())
+        s.Unschedule();
+    else
+        s.Schedule();
+}
+
+void ProcessListWatcher::ScanOnce() {
+    state_->Scan();
+}
+
+int ProcessListWatcher::ScanCount() const {
+    return state_->scans;
+}
+
+bool ProcessListWatcher::Scanning() const {
+    return state_->timerOn;
+}
+
+std::unique_ptr<WindowWatcher> CreateProgramWatcher() {
+    const char* forced = std::getenv("ZARKEMO_PROGRAM_WATCH");
+    const bool processes = forced != nullptr && std::string_view(forced) == "processes";
+    if (!processes) {
+        auto windows = CreateWindowWatcher();
+        if (windows->UnavailableReason().empty())
+            return windows;
+    }
+    return std::make_unique<ProcessListWatcher>();
+}
+
+ProgramIdentity IdentityOf(const TopLevelWindow& window) {
+    if (!window.program.executable.empty())
+        return window.program;
+    ProgramIdentity program;
+    program.processId = window.processId;
+    program.executable = window.programPath;
+    return program;
+}
+
+}  // namespace zk

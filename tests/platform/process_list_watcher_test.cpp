@@ -1,0 +1,172 @@
+// Noticing wanted programs by the process list: nothing is scanned while no program is wanted,
+// a wanted program's start is seen by the next scan (also when a launcher turns into it), and
+// its end arrives through the event loop without scanning.
+#include "platform/linux/process_list_watcher.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QString>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+
+extern char** environ;
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Report {
+    WindowChange change;
+    TopLevelWindow window;
+};
+
+// A child process; killed and reaped when the test ends.
+class Child {
+  public:
+    Child(const std::vector<std::string>& argv, int stdinFd = -1) {
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (stdinFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() { Kill(); }
+    pid_t pid() const { return pid_; }
+    void Kill() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+class ProcessListWatcherTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game = dir / "fakegame";
+        fs::copy_file("/bin/sleep", game);
+        fs::permissions(game, fs::perms::owner_all);
+    }
+    WindowChangeCallback Recorder() {
+        return [this](WindowChange change, const TopLevelWindow& w) {
+            reports.push_back({change, w});
+        };
+    }
+    std::u16string GamePath() const {
+        return QString::fromStdString(game.string()).toStdU16String();
+    }
+
+    test::TempDir dir;
+    fs::path game;
+    std::vector<Report> reports;
+};
+
+TEST_F(ProcessListWatcherTest, ScansOnlyWhileAProgramIsWanted) {
+    FakeClock clock;
+    ProcessListWatcher watcher(clock);
+    EXPECT_EQ(watcher.Mode(), WatchMode::Processes);
+    ASSERT_TRUE(watcher.Start(Recorder()));
+    clock.Advance(10 * ProcessListWatcher::kScanIntervalMs);
+    EXPECT_EQ(watcher.ScanCount(), 0);
+    EXPECT_FALSE(watcher.Scanning());
+
+    watcher.SetWantedPrograms({u"", u"x"});  // too short to name anything
+    clock.Advance(5 * ProcessListWatcher::kScanIntervalMs);
+    EXPECT_EQ(watcher.ScanCount(), 0);
+
+    watcher.SetWantedPrograms({GamePath()});
+    EXPECT_TRUE(watcher.Scanning());
+    clock.Advance(3 * ProcessListWatcher::kScanIntervalMs);
+    EXPECT_EQ(watcher.ScanCount(), 3);
+
+    watcher.SetWantedPrograms({});
+    EXPECT_FALSE(watcher.Scanning());
+    clock.Advance(5 * ProcessListWatcher::kScanIntervalMs);
+    EXPECT_EQ(watcher.ScanCount(), 3);
+
+    watcher.SetWantedPrograms({GamePath()});
+    watcher.Stop();
+    EXPECT_FALSE(watcher.Scanning());
+    clock.Advance(5 * ProcessListWatcher::kScanIntervalMs);
+    EXPECT_EQ(watcher.ScanCount(), 3);
+}
+
+TEST_F(ProcessListWatcherTest, ReportsTheStartAndEndOfAWantedProgram) {
+    FakeClock clock;
+    ProcessListWatcher watcher(clock);
+    watcher.SetWantedPrograms({GamePath()});
+    Child before({game.string(), "60"});
+    ASSERT_GT(before.pid(), 0);
+    ASSERT_TRUE(watcher.Start(Recorder()));  // what runs at the start is only recorded
+    watcher.ScanOnce();
+    EXPECT_TRUE(reports.empty());
+
+    Child other({"/bin/sleep", "60"});  // another program: not wanted
+    Child started({game.string(), "60"});
+    ASSERT_GT(started.pid(), 0);
+    watcher.ScanOnce();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].change, WindowChange::Created);
+    EXPECT_EQ(reports[0].window.processId, started.pid());
+    EXPECT_EQ(reports[0].window.programPath, game.string());
+    EXPECT_EQ(watcher.CurrentWindows().size(), 1u);
+
+    watcher.ScanOnce();  // seen once is enough
+    EXPECT_EQ(reports.size(), 1u);
+
+    started.Kill();
+    // The end comes from the process descriptor, with no scan in between.
+    const int scans = watcher.ScanCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }, 30000));
+    EXPECT_EQ(reports[1].change, WindowChange::Destroyed);
+    EXPECT_EQ(reports[1].window.processId, reports[0].window.processId);
+    EXPECT_EQ(watcher.ScanCount(), scans);
+    EXPECT_TRUE(watcher.CurrentWindows().empty());
+}
+
+TEST_F(ProcessListWatcherTest, ALauncherThatBecomesTheProgramIsSeen) {
+    FakeClock clock;
+    ProcessListWatcher watcher(clock);
+    watcher.SetWantedPrograms({GamePath()});
+    ASSERT_TRUE(watcher.Start(Recorder()));
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    Child launcher({"/bin/sh", "-c", "read go; exec '" + game.string() + "' 60"}, pipeFds[0]);
+    ::close(pipeFds[0]);
+    ASSERT_GT(launcher.pid(), 0);
+    watcher.ScanOnce();
+    EXPECT_TRUE(reports.empty());
+
+    ASSERT_EQ(::write(pipeFds[1], "\n", 1), 1);
+    ::close(pipeFds[1]);
+    const fs::path exe = "/proc/" + std::to_string(launcher.pid()) + "/exe";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::error_code error;
+            return fs::read_symlink(exe, error) == game;
+        },
+        30000));
+    watcher.ScanOnce();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].change, WindowChange::Created);
+    EXPECT_EQ(reports[0].window.processId, launcher.pid());
+}
+
+}  // namespace
+}  // namespace zk

@@ -19,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "device/color_request.h"
 #include "device/device_host.h"
+#include "device/light_sync_data.h"
 #include "device/profile_image.h"
 #include "platform/event_wait.h"
 #include "platform/hid/hid_controller.h"
@@ -108,7 +110,12 @@ class TClassDevice {
     virtual std::vector<std::pair<int, int>> PageTable() const { return {{266, 266}}; }
     // `HomeProfile` when `path` equals, ignoring case, the profile's program path; else -1.
     virtual int MatchProgram(int profile, const std::u16string& path);
-    virtual void SendLightSync(int /*frame*/, int /*a*/, int /*b*/) {}
+    // Shows a light-sync record on the device: a preview (final 0, detail 1) or the saved record
+    // (final 1); no record ends the synchronised effect. Only devices that support light sync
+    // are sent to.
+    virtual void SendLightSync(const LightSyncData* /*record*/, int /*final*/, int /*detail*/) {}
+    // Shows the colour dialog's colour live while it is chosen.
+    virtual void PreviewColor(const ColorRequest& /*request*/) {}
     virtual bool SupportsLightSync() const { return true; }
     virtual bool HasFunctionGroups() const { return true; }
     virtual bool ShowsDpiGroup() const { return true; }

@@ -1,0 +1,327 @@
+#include "editors/editor_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+
+#include "editors/colour_choice.h"
+#include "editors/colour_panel.h"
+#include "editors/editor_host.h"
+#include "editors/editor_texts.h"
+#include "editors/skin_field.h"
+#include "qorlib/language_table.h"
+#include "skin/skin_page.h"
+#include "skin/skin_picture.h"
+
+namespace zk {
+
+namespace {
+
+// Text and background of the fields, as the page's light field boxes show them.
+constexpr uint32_t kFieldText = 0x000000;
+constexpr uint32_t kFieldBack = 0xFFFFFF;
+
+QString Text(int textId) {
+    return QString::fromStdString(LanguageText(textId));
+}
+
+}  // namespace
+
+EditorWindow::EditorWindow(EditorHost& host, std::filesystem::path skinDir, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      host_(host),
+      skinDir_(std::move(skinDir)) {
+    setWindowModality(Qt::ApplicationModal);
+    picture_ = new SkinPicture(this);
+    textField_ = new QLineEdit(this);
+    // Room beyond the profile's 520 units, so that a longer path (pasted or dropped) is refused
+    // whole with a message rather than cut to another file's name.
+    textField_->setMaxLength(4 * kMaxPathUnits);
+    connect(textField_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.size() <= kMaxPathUnits) {
+            acceptedText_ = text;
+            return;
+        }
+        textField_->setText(acceptedText_);
+        host_.ShowMessage(Text(kTextPathTooLong));
+    });
+    connect(textField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.size() <= kMaxPathUnits)
+            acceptedText_ = text;
+    });
+    nameField_ = new QLineEdit(this);
+    nameField_->setMaxLength(kMaxNameUnits);
+    for (QLineEdit* field : {textField_, nameField_}) {
+        field->setFrame(false);
+        field->setContextMenuPolicy(Qt::NoContextMenu);
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::returnPressed, this, [this, field] { CommitField(field); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        componentFields_[static_cast<size_t>(i)] = new NumberField(0, 255, 3, this);
+        connect(componentFields_[static_cast<size_t>(i)], &NumberField::valueEdited, this,
+                [this, i](int value) { ComponentTyped(i, value); });
+    }
+    playTimeField_ = new NumberField(0, 99999, 5, this);
+    connect(playTimeField_, &NumberField::valueEdited, this, [this](int value) {
+        if (mode_ != Mode::Colour || !colour_)
+            return;
+        colour_->Request().setRangeValue(ColorRequest::kPlayTimeMin, value);
+        if (page_)
+            page_->SetSpinValue("Play Time UpDownBox", value, QString());
+        PreviewColour();
+    });
+    panel_ = new ColourPanel(this);
+    bar_ = new ColourBar(this);
+    connect(panel_, &ColourPanel::colourPicked, this, &EditorWindow::PanelMoved);
+    connect(bar_, &ColourBar::valuePicked, this, [this](int value) {
+        panel_->SetValue(value);
+        PanelMoved(panel_->Colour());
+    });
+    debounce_ = new QTimer(this);
+    debounce_->setSingleShot(true);
+    debounce_->setInterval(100);
+    connect(debounce_, &QTimer::timeout, this, &EditorWindow::DebounceFired);
+    HideFields();
+}
+
+EditorWindow::~EditorWindow() {
+    Finish(2);
+    FreePage();
+}
+
+NumberField* EditorWindow::ComponentField(int component) const {
+    return component >= 0 && component < 3 ? componentFields_[static_cast<size_t>(component)]
+                                           : nullptr;
+}
+
+void EditorWindow::HideFields() {
+    textField_->hide();
+    nameField_->hide();
+    for (NumberField* field : componentFields_)
+        field->hide();
+    playTimeField_->hide();
+    panel_->hide();
+    bar_->hide();
+}
+
+bool EditorWindow::BuildPage(const std::string& skin) {
+    FreePage();
+    HideFields();
+    page_ = TSkin::CreateSkinPage(
+        skinDir_, skin, this, picture_,
+        [this](TSkin* page, TSkinButton* button) { OnSkinClick(page, button); });
+    if (!page_)
+        return false;
+    picture_->move(0, 0);
+    picture_->show();
+    // Centred over the main window, or the screen without one.
+    QRect around;
+    if (QWidget* centre = host_.CentreWidget(); centre != nullptr && centre->isVisible())
+        around = centre->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        around = screen->availableGeometry();
+    page_->PlaceWindow(around.left(), around.top(), around.right() + 1, around.bottom() + 1, true);
+    return true;
+}
+
+void EditorWindow::FreePage() {
+    debounce_->stop();
+    if (page_) {
+        picture_->SetPage(nullptr);
+        page_.reset();
+    }
+    HideFields();
+    mode_ = Mode::None;
+}
+
+int EditorWindow::RunModal() {
+    result_ = 2;
+    host_.ModalChanged(true);
+    show();
+    raise();
+    activateWindow();
+    qApp->installEventFilter(this);
+    QEventLoop loop;
+    loop_ = &loop;
+    QTimer::singleShot(0, this, [this] { Q_EMIT opened(); });
+    loop.exec();
+    loop_ = nullptr;
+    qApp->removeEventFilter(this);
+    hide();
+    host_.ModalChanged(false);
+    return result_;
+}
+
+void EditorWindow::Finish(int result) {
+    if (loop_ == nullptr)
+        return;
+    result_ = result;
+    loop_->quit();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    Finish(2);
+}
+
+void EditorWindow::Click(const std::string& control) {
+    if (page_)
+        page_->FireEvent(control);
+}
+
+void EditorWindow::SetCaption(const char* control, const QString& text) {
+    if (page_)
+        page_->SetText(control, text);
+}
+
+bool EditorWindow::RefusePath(const QString& path) {
+    if (path.size() <= kMaxPathUnits)
+        return false;
+    // A longer path cannot be kept whole; a cut one would name another file.
+    host_.ShowMessage(Text(kTextPathTooLong));
+    return true;
+}
+
+void EditorWindow::OnSkinClick(TSkin*, TSkinButton* button) {
+    const std::string name = button->name;
+    if (name == "Exit" || name == "Cancel") {
+        Finish(2);
+        return;
+    }
+    if (name == "Ok") {
+        Finish(1);
+        return;
+    }
+    switch (mode_) {
+        case Mode::Text:
+            TextClick(name);
+            break;
+        case Mode::Colour:
+            ColourDialogClick(name);
+            break;
+        case Mode::Profiles:
+            ProfileClick(name);
+            break;
+        case Mode::LightSync:
+            LightSyncClick(name);
+            break;
+        case Mode::None:
+            break;
+    }
+}
+
+// Enter in a field: the text editors keep the text; the profile manager stores it in the
+// selected profile.
+void EditorWindow::CommitField(QLineEdit* field) {
+    if (mode_ == Mode::Text && field == textField_) {
+        openedText_ = textField_->text();
+    } else if (mode_ == Mode::Profiles) {
+        const int selected = profiles_.selected();
+        if (field == nameField_) {
+            profiles_.setName(selected, nameField_->text().toStdU16String());
+            const QString stored = QString::fromStdU16String(profiles_.name(selected));
+            nameField_->setText(stored);
+            SetCaption(("Profile" + std::to_string(selected + 1)).c_str(), stored);
+        } else if (field == textField_) {
+            if (RefusePath(textField_->text())) {
+                RestoreField(textField_);
+                return;
+            }
+            profiles_.setPath(selected, textField_->text().toStdU16String());
+            textField_->setText(QString::fromStdU16String(profiles_.path(selected)));
+        }
+    }
+}
+
+// Escape in a field: the stored text comes back.
+void EditorWindow::RestoreField(QLineEdit* field) {
+    if (mode_ == Mode::Text && field == textField_) {
+        textField_->setText(openedText_);
+    } else if (mode_ == Mode::Profiles) {
+        const int selected = profiles_.selected();
+        if (field == nameField_)
+            nameField_->setText(QString::fromStdU16String(profiles_.name(selected)));
+        else if (field == textField_)
+            textField_->setText(QString::fromStdU16String(profiles_.path(selected)));
+    }
+}
+
+// A click in the window outside a visible field acts on that field: left as Enter, right as
+// Escape (only while this window is the active one).
+bool EditorWindow::OutsideClick(QObject* watched, bool left) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this || !isActiveWindow())
+        return false;
+    for (QLineEdit* field : {textField_, nameField_}) {
+        if (!field->isVisible() || widget == field || field->isAncestorOf(widget))
+            continue;
+        if (left)
+            CommitField(field);
+        else
+            RestoreField(field);
+    }
+    return false;
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == textField_ || watched == nameField_) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        RestoreField(static_cast<QLineEdit*>(watched));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && loop_ != nullptr) {
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::LeftButton || button == Qt::RightButton)
+            OutsideClick(watched, button == Qt::LeftButton);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int EditorWindow::EditText(const std::string& skin, const QString& text, const QString& title,
+                           const QString& hint, const QString& hint2) {
+    if (!BuildPage(skin))
+        return 2;
+    mode_ = Mode::Text;
+    SetCaption("Caption Title", title);
+    SetCaption("Hint Caption", hint);
+    SetCaption("Hint1 Caption", hint2);
+    SetCaption("Ok", Text(80));
+    SetCaption("Cancel", Text(82));
+    textField_->setText(text);
+    openedText_ = text;
+    PlaceFieldOverSkin(textField_, page_.get(), "Gaming path to executeable", kFieldText,
+                       kFieldBack);
+    nameField_->clear();
+    if (page_->FindButton("Profile name") != nullptr)
+        PlaceFieldOverSkin(nameField_, page_.get(), "Profile name", kFieldText, kFieldBack);
+    textField_->setFocus();
+    const int result = RunModal();
+    FreePage();
+    return result;
+}
+
+QString EditorWindow::EditedText() const {
+    return textField_->text();
+}
+
+void EditorWindow::TextClick(const std::string& name) {
+    if (name != "browser")
+        return;
+    const auto file = host_.ChooseProgramFile(this, textField_->text());
+    if (!file)
+        return;
+    const QString path = QString::fromStdString(file->string());
+    if (RefusePath(path))
+        return;
+    textField_->setText(path);
+    CommitField(textField_);
+}
+
+}  // namespace zk

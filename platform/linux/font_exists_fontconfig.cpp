@@ -1,10 +1,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include "platform/font_exists.h"
+#include "qorlib/font_substitutes.h"
 
 namespace zk {
+namespace {
 
-bool FontExists(const std::string& faceName) {
+bool FamilyInstalled(const std::string& faceName) {
     if (faceName.empty()) {
         return false;
     }
@@ -24,6 +26,20 @@ bool FontExists(const std::string& faceName) {
     }
     FcPatternDestroy(pattern);
     return found;
+}
+
+}  // namespace
+
+bool FontExists(const std::string& faceName) {
+    if (faceName.empty()) {
+        return false;
+    }
+    if (FamilyInstalled(faceName)) {
+        return true;
+    }
+    // A face the program draws with its own substitute is there when the substitute is.
+    const std::string_view substitute = ProgramFontSubstitute(faceName);
+    return !substitute.empty() && FamilyInstalled(std::string(substitute));
 }
 
 }  // namespace zk

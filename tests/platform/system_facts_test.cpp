@@ -92,11 +92,19 @@ TEST(SystemFacts, SystemAccountsAndServicesAreRecognised) {
     static_assert(IsVistaOrLater() && IsSkinCapableSystem());
 }
 
-TEST(SystemFacts, FontsAreFoundByFamilyNotBySubstitute) {
+TEST(SystemFacts, FontsAreFoundByFamilyOrByTheProgramsOwnSubstitute) {
     EXPECT_TRUE(FontExists("DejaVu Sans"));
     EXPECT_TRUE(FontExists("dejavu sans"));
-    EXPECT_FALSE(FontExists("Microsoft YaHei"));  // fontconfig substitutes it, it is not there
     EXPECT_FALSE(FontExists(""));
+    // Not a face, and no substitute of ours: fontconfig's own stand-in does not count.
+    EXPECT_FALSE(FontExists("Zarkemo No Such Face"));
+    // The faces the languages name, drawn with the installed Noto CJK and Liberation faces
+    // (fonts-noto-cjk and fonts-liberation are build dependencies).
+    for (const char* face :
+         {"Microsoft YaHei", "\u5fae\u8f6f\u96c5\u9ed1", "Microsoft JhengHei", "MS PGothic",
+          "\uff2d\uff33 \uff30\u30b4\u30b7\u30c3\u30af", "Arial", "arial"}) {
+        EXPECT_TRUE(FontExists(face)) << face;
+    }
 }
 
 TEST(SystemFacts, ProgramVersionIsTheBuildsInFourParts) {

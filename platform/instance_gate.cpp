@@ -3,6 +3,9 @@
 #include "platform/process_control.h"
 #include "qorlib/byte_order.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace zk {
 
 std::array<uint8_t, kInstanceMessageSize> EncodeInstanceMessage(const InstanceMessage& message) {
@@ -19,6 +22,39 @@ std::optional<InstanceMessage> DecodeInstanceMessage(std::span<const uint8_t> by
     return InstanceMessage{GetU32LE(bytes, 0), GetU16LE(bytes, 4), GetU32LE(bytes, 6)};
 }
 
+std::vector<uint8_t> EncodeInstanceEnvelope(const InstanceMessage& message) {
+    const auto fixed = EncodeInstanceMessage(message);
+    std::string_view token = message.activationToken;
+    if (!IsUsableActivationToken(token))
+        token = {};
+    std::array<uint8_t, 2> length{};
+    PutU16LE(length, 0, static_cast<uint16_t>(token.size()));
+    std::vector<uint8_t> bytes;
+    bytes.reserve(fixed.size() + length.size() + token.size());
+    for (const uint8_t b : fixed)
+        bytes.push_back(b);
+    for (const uint8_t b : length)
+        bytes.push_back(b);
+    for (const char c : token)
+        bytes.push_back(static_cast<uint8_t>(c));
+    return bytes;
+}
+
+bool IsUsableActivationToken(std::string_view token) {
+    if (token.empty() || token.size() > kMaxActivationTokenLength)
+        return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > 0x20 && c < 0x7F; });
+}
+
+std::string ActivationTokenFromEnvironment() {
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && IsUsableActivationToken(value))
+            return value;
+    }
+    return {};
+}
+
 bool IsAcceptedInstanceMessage(const InstanceMessage& message) {
     if (message.guard != InstanceGuard)
         return false;
@@ -32,7 +68,10 @@ bool IsAcceptedInstanceMessage(const InstanceMessage& message) {
 
 bool NotifyRunningInstance(InstanceGate& gate, bool exitRequest, bool deleteFiles, int waitMs) {
     if (!exitRequest) {
-        return gate.SendToRunningInstance({UM_SHOW_INSTANCE, CodeExit, InstanceGuard}).has_value();
+        return gate
+            .SendToRunningInstance(
+                {UM_SHOW_INSTANCE, CodeExit, InstanceGuard, ActivationTokenFromEnvironment()})
+            .has_value();
     }
     const InstanceMessage quit{UM_QUIT_INSTANCE, deleteFiles ? CodeExitDelete : CodeExit,
                                InstanceGuard};

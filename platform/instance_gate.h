@@ -10,6 +10,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/process_control.h"
 
@@ -27,9 +30,20 @@ inline constexpr uint16_t CodeExit = 0x51E1;
 inline constexpr uint16_t CodeExitDelete = 0x51ED;
 
 struct InstanceMessage {
+    InstanceMessage() = default;
+    InstanceMessage(uint32_t messageNumber, uint16_t messageCode, uint32_t messageGuard,
+                    std::string token = {})
+        : message(messageNumber),
+          code(messageCode),
+          guard(messageGuard),
+          activationToken(std::move(token)) {}
+
     uint32_t message = 0;  // UM_QUIT_INSTANCE or UM_SHOW_INSTANCE
     uint16_t code = 0;     // CodeExit or CodeExitDelete
     uint32_t guard = 0;    // InstanceGuard
+    // The desktop's token for bringing a window forward, which the second instance was started
+    // with (window managers that prevent focus stealing want it); empty when there is none.
+    std::string activationToken;
 
     bool operator==(const InstanceMessage&) const = default;
 };
@@ -38,6 +52,16 @@ struct InstanceMessage {
 inline constexpr size_t kInstanceMessageSize = 10;
 std::array<uint8_t, kInstanceMessageSize> EncodeInstanceMessage(const InstanceMessage& message);
 std::optional<InstanceMessage> DecodeInstanceMessage(std::span<const uint8_t> bytes);
+
+// The whole message as the endpoint takes it: the 10 message bytes, the token's length (u16,
+// little-endian) and the token. A token that is not usable travels as an empty one.
+inline constexpr size_t kMaxActivationTokenLength = 255;
+std::vector<uint8_t> EncodeInstanceEnvelope(const InstanceMessage& message);
+// A token as desktops make them: 1 to 255 printable ASCII characters without blanks.
+bool IsUsableActivationToken(std::string_view token);
+// The token this process was started with: XDG_ACTIVATION_TOKEN, else DESKTOP_STARTUP_ID; empty
+// when neither holds a usable one.
+std::string ActivationTokenFromEnvironment();
 
 // Whether the running instance acts on the message: the guard must match, and the code must be
 // one that the message takes (quit: CodeExit or CodeExitDelete; show: CodeExit).
@@ -68,8 +92,8 @@ std::unique_ptr<InstanceGate> CreateInstanceGate(const std::string& name = kInst
 
 // What a second instance does: with `exitRequest`, tells the running instance to quit
 // (CodeExitDelete when `deleteFiles`), waits up to `waitMs` for its process to end and ends it by
-// force when it does not; otherwise asks it to show its window. Returns whether an instance was
-// found.
+// force when it does not; otherwise asks it to show its window, passing on the activation token
+// this process was started with. Returns whether an instance was found.
 bool NotifyRunningInstance(InstanceGate& gate, bool exitRequest, bool deleteFiles,
                            int waitMs = 5000);
 

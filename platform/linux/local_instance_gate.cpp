@@ -1,6 +1,7 @@
 #include "platform/linux/local_instance_gate.h"
 
 #include "platform/linux/desktop_log.h"
+#include "qorlib/byte_order.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -175,20 +176,32 @@ void LocalInstanceGate::State::Accept() {
 }
 
 void LocalInstanceGate::State::Read(QLocalSocket* socket) {
-    // One message per connection.
+    // One message per connection: the fixed part, the token's length, the token.
     if (socket->property("zkRead").toBool())
         return;
-    if (socket->bytesAvailable() < static_cast<qint64>(kInstanceMessageSize))
+    constexpr qint64 kHead = kInstanceMessageSize + 2;
+    if (socket->bytesAvailable() < kHead)
+        return;
+    const QByteArray head = socket->peek(kHead);
+    const auto* headBytes = reinterpret_cast<const uint8_t*>(head.constData());
+    const size_t tokenLength = GetU16LE(std::span(headBytes, kHead), kInstanceMessageSize);
+    if (tokenLength <= kMaxActivationTokenLength &&
+        socket->bytesAvailable() < kHead + static_cast<qint64>(tokenLength))
         return;
     socket->setProperty("zkRead", true);
     const QByteArray bytes = socket->read(kInstanceMessageSize);
-    const auto message = DecodeInstanceMessage(
+    auto message = DecodeInstanceMessage(
         std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), kInstanceMessageSize));
-    if (!message || !IsAcceptedInstanceMessage(*message)) {
-        qCWarning(lcInstance) << "instance message with a wrong guard or code ignored";
+    if (!message || !IsAcceptedInstanceMessage(*message) ||
+        tokenLength > kMaxActivationTokenLength) {
+        qCWarning(lcInstance) << "instance message with a wrong guard, code or token ignored";
         socket->disconnectFromServer();
         return;
     }
+    socket->read(2);
+    const QByteArray token = socket->read(static_cast<qint64>(tokenLength));
+    if (IsUsableActivationToken(std::string_view(token.constData(), token.size())))
+        message->activationToken = token.toStdString();
     // The receipt goes out before the handler runs: a quit message ends this instance and
     // everything it owns.
     const char receipt = 1;
@@ -226,7 +239,7 @@ std::optional<ProcessHandle> LocalInstanceGate::SendToRunningInstance(
         return std::nullopt;
     }
     ProcessHandle process = OpenProcessById(peer->pid);
-    const auto bytes = EncodeInstanceMessage(message);
+    const std::vector<uint8_t> bytes = EncodeInstanceEnvelope(message);
     size_t written = 0;
     while (written < bytes.size()) {
         if (!WaitFd(fd, POLLOUT, kSendTimeoutMs))

@@ -1,6 +1,7 @@
 #include "platform/event_wait.h"
 
 #include "platform/foreground.h"
+#include "platform/instance_gate.h"
 #include "platform/linux/desktop_log.h"
 #include "platform/linux/evdev_scan_codes.h"
 #include "platform/linux/x11_errors.h"
@@ -59,10 +60,10 @@ std::vector<int> KeycodesOf(Display* display, int virtualKey) {
     return codes;
 }
 
-// The connection every key-state question goes through: the waits that poll the keyboard ask
-// often, and a connection of its own per question costs far more than the question. Opened at the
-// first question, closed when the program ends.
-Display* KeyStateDisplay() {
+// The connection the key-state questions and the activation requests go through: the waits that
+// poll the keyboard ask often, and a connection of its own per question costs far more than the
+// question. Opened at the first use, closed when the program ends.
+Display* DesktopDisplay() {
     static const struct Connection {
         Display* display = OpenQuietDisplay();
         ~Connection() { CloseQuietDisplay(display); }
@@ -70,25 +71,80 @@ Display* KeyStateDisplay() {
     return connection.display;
 }
 
+// The time of a startup id ("..._TIME<server time>"), or 0 (CurrentTime) when it names none.
+unsigned long StartupTime(const std::string& token) {
+    const size_t at = token.rfind("_TIME");
+    if (at == std::string::npos)
+        return 0;
+    unsigned long time = 0;
+    for (size_t i = at + 5; i < token.size(); ++i) {
+        if (token[i] < '0' || token[i] > '9' || time > 0xFFFFFFFFul / 10)
+            return 0;
+        time = time * 10 + static_cast<unsigned long>(token[i] - '0');
+    }
+    return time <= 0xFFFFFFFFul ? time : 0;
+}
+
+void SetStartupId(QWindow* window, const std::string& token) {
+    Display* display = DesktopDisplay();
+    if (display == nullptr)
+        return;
+    const Window id = static_cast<Window>(window->winId());
+    XChangeProperty(display, id, XInternAtom(display, "_NET_STARTUP_ID", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(token.data()),
+                    static_cast<int>(token.size()));
+    XFlush(display);
+}
+
+// The activation request an application sends for its window (source 1), with the time the
+// token carries, so the window manager weighs it against the user's last input.
+void RequestActivation(QWindow* window, const std::string& token) {
+    Display* display = DesktopDisplay();
+    if (display == nullptr)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window->winId());
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;
+    event.xclient.data.l[1] = static_cast<long>(StartupTime(token));
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    qCDebug(lcX11) << "activation with the desktop's token" << token.c_str();
+}
+
 }  // namespace
 
-bool ForceForeground(QWindow* window) {
+bool ForceForeground(QWindow* window, const std::string& activationToken) {
     if (window == nullptr)
         return false;
     if (window->isActive())
         return true;
+    const bool token = IsUsableActivationToken(activationToken);
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (token && x11)
+        SetStartupId(window, activationToken);
     if (window->windowStates() & Qt::WindowMinimized) {
         window->showNormal();
     } else {
         window->show();
     }
     window->raise();
+    if (token && x11) {
+        RequestActivation(window, activationToken);
+    } else if (token) {
+        // Qt's Wayland client hands this token to the compositor with the next activation.
+        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
+    }
     window->requestActivate();
     return EventWait().WaitUntil([window] { return window->isActive(); }, kActivationWaitMs);
 }
 
 bool IsKeyDown(int virtualKey) {
-    Display* display = KeyStateDisplay();
+    Display* display = DesktopDisplay();
     if (display == nullptr)
         return false;
     // The connection selects no events; what comes is the server's keyboard-mapping news. It is

@@ -522,6 +522,47 @@ TEST(Foreground, ForceForegroundActivatesAnotherOfOurWindows) {
     EXPECT_FALSE(ForceForeground(nullptr));
 }
 
+std::string StartupIdOf(QWindow* window) {
+    Display* display = XOpenDisplay(nullptr);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display, static_cast<Window>(window->winId()),
+                           XInternAtom(display, "_NET_STARTUP_ID", False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        value.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    XCloseDisplay(display);
+    return value;
+}
+
+TEST(Foreground, TheDesktopsActivationTokenGoesWithTheRequest) {
+    QWidget first;
+    QWidget second;
+    first.resize(100, 100);
+    second.resize(100, 100);
+    first.show();
+    first.activateWindow();
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return first.isActiveWindow(); }, 10000));
+    second.winId();
+    EXPECT_TRUE(ForceForeground(second.windowHandle(), "zk-launch-7_TIME4242"));
+    EXPECT_EQ(StartupIdOf(second.windowHandle()), "zk-launch-7_TIME4242");
+    // A token that is not one is not passed on.
+    first.activateWindow();
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return first.isActiveWindow(); }, 10000));
+    QWidget third;
+    third.resize(100, 100);
+    third.winId();
+    EXPECT_TRUE(ForceForeground(third.windowHandle(), "two words"));
+    EXPECT_EQ(StartupIdOf(third.windowHandle()), "");
+}
+
 TEST(X11KeyNames, TheServersLayoutNamesTheKeys) {
     ASSERT_TRUE(RunToEnd("setxkbmap", {"-layout", "de"}));
     const auto source = CreateX11KeyNameSource();

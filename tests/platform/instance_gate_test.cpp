@@ -68,6 +68,52 @@ TEST(InstanceGate, SecondInstanceAsksTheFirstToShowItselfAndEnds) {
     EXPECT_FALSE(first.Ended());
 }
 
+TEST(InstanceGate, TheSecondInstancePassesOnTheDesktopsActivationToken) {
+    struct Case {
+        const char* xdgToken;   // XDG_ACTIVATION_TOKEN, or null for none
+        const char* startupId;  // DESKTOP_STARTUP_ID, or null for none
+        const char* shown;      // what the first instance receives
+    };
+    const Case cases[] = {
+        {nullptr, "openbox-42-host-zarkemo-0_TIME123456",
+         "show openbox-42-host-zarkemo-0_TIME123456"},
+        {"wl-token-8f3a", "openbox-42_TIME1", "show wl-token-8f3a"},
+        {"two words", nullptr, "show"},
+        {"", "bad\ttoken", "show"},
+    };
+    const QString name = UniqueName();
+    PeerProcess first(PeerPath(), {name});
+    ASSERT_EQ(first.NextLine().value_or("").left(8), "running ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        // Started through env(1) with exactly these variables of the desktop.
+        QStringList words{"-u", "XDG_ACTIVATION_TOKEN", "-u", "DESKTOP_STARTUP_ID"};
+        if (c.xdgToken != nullptr)
+            words << QStringLiteral("XDG_ACTIVATION_TOKEN=%1").arg(c.xdgToken);
+        if (c.startupId != nullptr)
+            words << QStringLiteral("DESKTOP_STARTUP_ID=%1").arg(c.startupId);
+        words << PeerPath() << name;
+        PeerProcess second("env", words);
+        EXPECT_EQ(second.NextLine(), "notified");
+        EXPECT_EQ(first.NextLine(), c.shown);
+    }
+}
+
+TEST(InstanceMessages, TheEnvelopeCarriesAUsableTokenOnly) {
+    InstanceMessage show{UM_SHOW_INSTANCE, CodeExit, InstanceGuard, "abc_TIME9"};
+    std::vector<uint8_t> bytes = EncodeInstanceEnvelope(show);
+    ASSERT_EQ(bytes.size(), kInstanceMessageSize + 2 + 9);
+    EXPECT_EQ(bytes[10], 9);
+    EXPECT_EQ(bytes[11], 0);
+    EXPECT_EQ(std::string(bytes.begin() + 12, bytes.end()), "abc_TIME9");
+    EXPECT_EQ(DecodeInstanceMessage(std::span(bytes).first(kInstanceMessageSize))->message,
+              UM_SHOW_INSTANCE);
+    show.activationToken = std::string(256, 'x');
+    EXPECT_EQ(EncodeInstanceEnvelope(show).size(), kInstanceMessageSize + 2);
+    EXPECT_TRUE(IsUsableActivationToken(std::string(255, 'x')));
+    EXPECT_FALSE(IsUsableActivationToken("caf\xc3\xa9"));
+}
+
 TEST(InstanceGate, DestroyEndsTheFirstInstanceAndDestroyDeleteSaysSo) {
     for (const bool withDelete : {false, true}) {
         const QString name = UniqueName();

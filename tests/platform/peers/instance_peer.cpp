@@ -1,8 +1,9 @@
 // A stand-in for the program in single-instance tests, run as a real process. It takes the
 // instance gate named by its first argument; the rest of its arguments are the start-up words.
-//   first instance:  prints "running <pid>", then one line per accepted message ("show" or
-//                    "quit <code>") and ends on a quit message, unless "Stubborn" was given, in
-//                    which case it ignores quit messages (to be ended by force).
+//   first instance:  prints "running <pid>", then one line per accepted message ("show",
+//                    "show <activation token>" or "quit <code>") and ends on a quit message, unless
+//                    "Stubborn" was given, in which case it ignores quit messages (to be ended by
+//                    force).
 //   second instance: prints "notified" or "alone" and ends at once ("Destroy" asks the first to
 //                    end).
 #include "platform/instance_gate.h"
@@ -41,7 +42,11 @@ int main(int argc, char** argv) {
     }
     gate->OpenEndpoint([&](const zk::InstanceMessage& message) {
         if (message.message == zk::UM_SHOW_INSTANCE) {
-            std::printf("show\n");
+            if (message.activationToken.empty()) {
+                std::printf("show\n");
+            } else {
+                std::printf("show %s\n", message.activationToken.c_str());
+            }
         } else {
             std::printf("quit %s\n", message.code == zk::CodeExitDelete ? "delete" : "plain");
             if (!stubborn)

@@ -15,6 +15,7 @@
 #include "device/device_wiring.h"
 #include "device/mouse_driver.h"
 #include "device/profile_files.h"
+#include "macro/macro_store.h"
 #include "platform/app_paths.h"
 #include "platform/event_wait.h"
 #include "qorlib/text_helpers.h"
@@ -58,6 +59,8 @@ struct Session {
         hid = std::make_unique<HidController>(CreateDefaultHidBackend());
         driver = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(SystemClock()),
                                                       ConfigDir(), nullptr, &host);
+        // Macros found on the mouse are named and kept in "macro.qor", as the windows do.
+        driver->Model().setMacroImporter(&macroImporter);
         // As the main window does when it builds the device page: every profile from its file
         // (a missing or damaged file becomes the factory profile and is saved).
         LoadProfiles(driver->Model(), ConfigDir(), -1);
@@ -114,8 +117,19 @@ struct Session {
         return 0;
     }
 
+    // Says which profile files could not be saved; true when all were.
+    bool ReportSaveFailures() {
+        for (const std::filesystem::path& file : driver->LastSaveFailures()) {
+            ctx.err << "zarkemo-ctl: cannot save " << file.string()
+                    << " (is it a folder, or is the folder read-only?)\n";
+        }
+        return driver->LastSaveFailures().empty();
+    }
+
     CliContext& ctx;
     CliHost host;
+    MacroStore macroStore{ConfigDir()};
+    StoreDeviceMacroImporter macroImporter{macroStore};
     std::unique_ptr<HidController> hid;
     std::unique_ptr<TClassDeviceQX740R> driver;
     DeviceWiring wiring;
@@ -190,6 +204,9 @@ int Read(const std::vector<std::string>& argsIn, CliContext& ctx) {
     if (int rc = s.Attach(); rc != 0) {
         return rc;
     }
+    if (!s.ReportSaveFailures()) {
+        return 1;
+    }
     const ProfileFileResult file =
         ReadProfileFile(ProfileFileName(ConfigDir(), s.driver->ActiveProfile()));
     PrintProfile(file, json, ctx.out);
@@ -230,9 +247,17 @@ int Apply(const std::vector<std::string>& argsIn, CliContext& ctx) {
     } else {
         ok = s.driver->ApplyEdits(true);
     }
+    const bool saved = s.ReportSaveFailures();
     if (!ok) {
-        ctx.err << "zarkemo-ctl: writing profile " << index + 1
-                << " to the mouse failed; the profile files keep what was applied\n";
+        ctx.err << "zarkemo-ctl: writing profile " << index + 1 << " to the mouse failed; "
+                << (saved ? "the profile files keep what was applied"
+                          : "the files that could be saved keep what was applied")
+                << '\n';
+        return 1;
+    }
+    if (!saved) {
+        ctx.err << "zarkemo-ctl: profile " << index + 1
+                << " was written to the mouse, but not every profile file could be saved\n";
         return 1;
     }
     ctx.out << "profile " << index + 1 << " applied\n";

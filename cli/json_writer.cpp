@@ -4,6 +4,45 @@
 
 namespace zk::cli {
 
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view s, bool json) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const auto u = static_cast<unsigned char>(c);
+        // A C1 control (U+0080..U+009F) is the UTF-8 pair C2 80..C2 9F.
+        const bool c1 = u == 0xC2 && i + 1 < s.size() &&
+                        static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+        if (json && (c == '"' || c == '\\')) {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7F || c1) {
+            const unsigned code = c1 ? static_cast<unsigned char>(s[++i]) : u;
+            char esc[16];
+            std::snprintf(esc, sizeof esc, "\\u%04x", code);
+            out += esc;
+        } else {
+            out += c;
+        }
+    }
+}
+
+}  // namespace
+
+std::string EscapeControlCharacters(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    AppendEscaped(out, utf8, false);
+    return out;
+}
+
 void JsonWriter::separate() {
     if (afterKey_) {
         afterKey_ = false;
@@ -53,34 +92,7 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 JsonWriter& JsonWriter::value(std::string_view s) {
     separate();
     text_ += '"';
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                text_ += "\\\"";
-                break;
-            case '\\':
-                text_ += "\\\\";
-                break;
-            case '\n':
-                text_ += "\\n";
-                break;
-            case '\r':
-                text_ += "\\r";
-                break;
-            case '\t':
-                text_ += "\\t";
-                break;
-            default:
-                if (u < 0x20) {
-                    char esc[8];
-                    std::snprintf(esc, sizeof esc, "\\u%04x", u);
-                    text_ += esc;
-                } else {
-                    text_ += c;
-                }
-        }
-    }
+    AppendEscaped(text_, s, true);
     text_ += '"';
     return *this;
 }

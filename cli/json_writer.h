@@ -9,6 +9,11 @@
 
 namespace zk::cli {
 
+// Control characters written as the JSON output writes them (\n, \r, \t, \u00XX), and also DEL
+// and the C1 controls (U+0080..U+009F), on which terminals act; everything else as it is. For
+// texts from files that go to a terminal.
+std::string EscapeControlCharacters(std::string_view utf8);
+
 class JsonWriter {
   public:
     JsonWriter& beginObject();

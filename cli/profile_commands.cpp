@@ -64,8 +64,8 @@ void ShowText(const ProfileFileResult& file, std::ostream& out) {
     const ProfileImage& p = file.image;
     out << "valid: " << (file.valid() ? "yes" : "no") << " (length " << file.length << ", imageSum "
         << Hex4(p.imageSum) << ", computed " << Hex4(file.computedSum) << ")\n";
-    out << "name: " << Text(p.name) << '\n';
-    out << "programPath: " << Text(p.programPath) << '\n';
+    out << "name: " << EscapeControlCharacters(Text(p.name)) << '\n';
+    out << "programPath: " << EscapeControlCharacters(Text(p.programPath)) << '\n';
     const SettingsBlock& s = p.settings;
     out << "settings: reportRate " << int{s.reportRate()} << ", dpiLevel " << int{s.dpiLevel()}
         << ", colorCycle " << int{s.colorCycle()} << ", lightBright " << int{s.lightBright()}
@@ -90,10 +90,10 @@ void ShowText(const ProfileFileResult& file, std::ostream& out) {
         }
         out << "]\n";
         if (std::string launch = Text(p.launchPaths[b]); !launch.empty()) {
-            out << "  launchPath: " << launch << '\n';
+            out << "  launchPath: " << EscapeControlCharacters(launch) << '\n';
         }
         if (std::string send = Text(p.sendTexts[b]); !send.empty()) {
-            out << "  sendText: " << send << '\n';
+            out << "  sendText: " << EscapeControlCharacters(send) << '\n';
         }
     }
 }

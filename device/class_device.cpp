@@ -104,6 +104,9 @@ int TClassDevice::CheckDevice() {
         productName_.clear();
         profileLoaded_ = false;
         busy_ = false;
+        // Only a present device can be unsupported: an unplugged object serves the next mouse
+        // (and a firmware update that took it away) as supported until that one arrives.
+        supported_ = true;
         builtInFirmware_.useLines = false;
         builtInFirmware_.lines.clear();
         PrepareBuiltInFirmware();
@@ -114,7 +117,9 @@ int TClassDevice::CheckDevice() {
     if (hidDevice_ != nullptr) {
         return result;
     }
-    if (hid_ != nullptr && !IsVirtual()) {
+    // A virtual object (demo mode) takes a real mouse too when one is attached, and then works
+    // with it as a plugged-in object does; without one it stands in for it.
+    if (hid_ != nullptr) {
         hidDevice_ = hid_->CheckOutByCallback([this](HidDevice& d) { return Matches(d); });
     }
     if (IsVirtual() && !initialised_) {

@@ -26,6 +26,9 @@ class DeviceHost {
     virtual void PostButtonAction(int /*wParam*/) {}
     // A plain message box (start-up style, no skin).
     virtual void ShowPlainMessage(const std::string& /*text*/) {}
+    // A profile file could not be saved (a write or an adoption of the mouse's memory went on:
+    // the mouse and the other files hold what they should). `path` is the file's full path.
+    virtual void ProfileSaveFailed(const std::string& /*path*/) {}
 };
 
 }  // namespace zk

@@ -37,6 +37,7 @@ TClassDeviceQX740R::TClassDeviceQX740R(HidController* hid, EventWait wait,
     model_.setHostSettingsApplier(this);
     model_.activeProfile = ReadActiveProfileSetting(configDir_);
     model_.homeProfile = model_.shownProfile = model_.activeProfile;
+    writeIncomplete_ = ReadMouseWriteIncomplete(configDir_);
 }
 
 TClassDeviceQX740R::~TClassDeviceQX740R() {
@@ -91,44 +92,100 @@ bool TClassDeviceQX740R::ReadProfile() {
     const bool ok = SendCommand(kStatus) &&
                     ReadChunked(kSettingsAddress, static_cast<int>(SettingsBlock::kSize)) &&
                     ReadChunked(kButtonMemoryAddress, static_cast<int>(kButtonMemorySize));
-    if (!ok) {
+    if (ok) {
+        mirrorUnknown_.fill(false);  // the mirror now holds what the mouse holds
+    } else {
         qCWarning(lcMouse) << "reading the mouse failed; the active profile keeps its file";
     }
     return ok;
 }
 
 bool TClassDeviceQX740R::WriteProfile(bool setActive, bool full) {
-    const int s = model_.shownProfile;
+    return WriteProfileOf(model_.shownProfile, setActive, full);
+}
+
+void TClassDeviceQX740R::SetWriteIncomplete(bool incomplete) {
+    if (writeIncomplete_ != incomplete) {
+        writeIncomplete_ = incomplete;
+        StoreMouseWriteIncomplete(configDir_, incomplete);
+    }
+}
+
+void TClassDeviceQX740R::NoteSaveFailures(std::vector<std::filesystem::path> failed) {
+    saveFailures_ = std::move(failed);
+    for (const std::filesystem::path& file : saveFailures_) {
+        qCWarning(lcMouse) << "cannot save the profile file" << file.c_str();
+        Host().ProfileSaveFailed(file.string());
+    }
+}
+
+bool TClassDeviceQX740R::WriteProfileOf(int s, bool setActive, bool full) {
+    if (s < 0 || s >= kProfileCount) {
+        return false;
+    }
     Host().SetBusy(true);
     if (setActive) {
         StoreActiveProfile(model_, configDir_, s);
     }
     model_.RebuildDeviceImages();  // applies the shown profile's host settings
-    SaveProfiles(model_, configDir_, -1);
+    std::vector<std::filesystem::path> failed;
+    SaveProfiles(model_, configDir_, -1, &failed);
+    NoteSaveFailures(std::move(failed));
+
+    ProfileImage& p = model_.profiles[static_cast<std::size_t>(s)];
+    DeviceMirror& mirror = model_.mirror;
+    const bool writeSettings =
+        full || mirrorUnknown_[0] || p.settings.bytes != mirror.settings.bytes;
+    std::array<bool, kBlockCount> writeBlock{};
+    bool anyData = writeSettings;
+    for (int j = 0; j < kBlockCount; ++j) {
+        const auto block = p.block(j);
+        const auto mirrored = mirror.block(j);
+        writeBlock[j] = full || mirrorUnknown_[1 + j] ||
+                        !std::equal(block.begin(), block.end(), mirrored.begin());
+        anyData = anyData || writeBlock[j];
+    }
+    // Remembered before the first byte goes out, so a write cut short (a failure, a pulled
+    // cable, the program killed) is completed at the next arrival instead of adopted.
+    if (anyData) {
+        SetWriteIncomplete(true);
+    }
 
     bool ok = SendCommand(kBeginWrite);
     if (ok) {
-        ProfileImage& p = model_.profiles[static_cast<std::size_t>(s)];
-        if (full || p.settings.bytes != model_.mirror.settings.bytes) {
+        // The mirror takes only what the mouse acknowledged; an area whose write failed is
+        // unknown until it is written again or read.
+        if (writeSettings) {
             ok = WriteChunked(kSettingsAddress, static_cast<int>(SettingsBlock::kSize),
                               p.settings.bytes, true);
+            mirrorUnknown_[0] = !ok;
+            if (ok) {
+                mirror.settings = p.settings;
+            }
         }
         for (int j = 0; ok && j < kBlockCount; ++j) {
-            const auto block = p.block(j);
-            const auto mirrored = model_.mirror.block(j);
-            if (!full && std::equal(block.begin(), block.end(), mirrored.begin())) {
+            if (!writeBlock[j]) {
                 continue;
             }
+            const auto block = p.block(j);
             const auto address = static_cast<std::uint16_t>(kButtonMemoryAddress + 512 * j);
             ok = SendCommand(kBeginBlock, address) &&
                  WriteChunked(address, static_cast<int>(kButtonBlockSize), block, false);
+            mirrorUnknown_[1 + j] = !ok;
+            if (ok) {
+                std::copy(block.begin(), block.end(), mirror.block(j).begin());
+            }
         }
-        SendCommand(kEndWrite);  // ends the session even after a failed step
-        model_.SetMirrorFromProfile(s);
+        // Ends the session even after a failed step. Without its echo the mouse may not have
+        // kept the session's data: the write does not count as complete.
+        ok = SendCommand(kEndWrite) && ok;
     }
-    if (!ok) {
+    if (ok) {
+        SetWriteIncomplete(false);
+    } else {
         qCWarning(lcMouse) << "writing profile" << s + 1
-                           << "to the mouse failed; the profile files hold it";
+                           << "to the mouse failed; the profile files hold it and the next "
+                              "write sends what the mouse did not take";
     }
     Host().SetBusy(false);
     return ok;
@@ -158,13 +215,36 @@ void TClassDeviceQX740R::ApplyHostSettings(int profile) {
 }
 
 void TClassDeviceQX740R::OnArrived() {
-    lastReadOk_ = ReadProfile();
+    lastReadOk_ = false;
     lastWroteBack_ = false;
     lastWriteBackOk_ = true;
-    if (lastReadOk_ && !model_.AdoptMirror(configDir_)) {
-        qCInfo(lcMouse) << "the mouse held bad sums or unknown records: writing them back";
-        lastWroteBack_ = true;
-        lastWriteBackOk_ = WriteProfile(false, false);
+    saveFailures_.clear();
+    if (!IsPlugged()) {
+        // A virtual device without a mouse: there is nothing to read, and the profiles keep
+        // whatever the user edits (this runs at every device change of the system).
+        SetProfileLoaded(true);
+        return;
+    }
+    lastReadOk_ = ReadProfile();
+    if (lastReadOk_) {
+        if (writeIncomplete_) {
+            // The mouse holds a write that was cut short: what it holds is neither the old nor
+            // the applied profile. The files hold what was applied; finish that write.
+            qCInfo(lcMouse) << "the last write to the mouse did not complete: writing profile"
+                            << model_.activeProfile + 1 << "again";
+            lastWroteBack_ = true;
+            lastWriteBackOk_ = WriteProfileOf(model_.activeProfile, false, false);
+        } else {
+            std::vector<std::filesystem::path> failed;
+            const bool adopted = model_.AdoptMirror(configDir_, &failed);
+            NoteSaveFailures(std::move(failed));
+            if (!adopted) {
+                qCInfo(lcMouse) << "the mouse held bad sums or unknown records: writing back";
+                lastWroteBack_ = true;
+                // Back goes the profile the mouse runs, whatever the window shows.
+                lastWriteBackOk_ = WriteProfileOf(model_.activeProfile, false, false);
+            }
+        }
     }
     ApplyHostSettings(model_.activeProfile);
     SetProfileLoaded(true);
@@ -202,6 +282,11 @@ void TClassDeviceQX740R::HandleStatus(std::span<const std::uint8_t> data) {
         return;
     }
     SettingsBlock& settings = model_.profiles[static_cast<std::size_t>(a)].settings;
+    SettingsBlock& mirror = model_.mirror.settings;
+    // A change made on the mouse keeps a valid sum valid: the mouse itself stores its settings
+    // with a fresh sum, and a mirror that reads as damaged would be overwritten at adoption.
+    const bool settingsWereSealed = settings.sumIsValid();
+    const bool mirrorWasSealed = mirror.sumIsValid();
     const std::uint8_t rate = data[1];
     if (rate == 1 || rate == 2 || rate == 4 || rate == 8) {
         settings.setReportRate(rate);
@@ -214,8 +299,14 @@ void TClassDeviceQX740R::HandleStatus(std::span<const std::uint8_t> data) {
     if (level < 2 && settings.dpiEnabled(level) == 0) {
         settings.setDpiEnabled(level, 1);
     }
-    model_.mirror.settings.setReportRate(settings.reportRate());
-    model_.mirror.settings.setDpiLevel(settings.dpiLevel());
+    mirror.setReportRate(settings.reportRate());
+    mirror.setDpiLevel(settings.dpiLevel());
+    if (settingsWereSealed) {
+        settings.updateSum();
+    }
+    if (mirrorWasSealed) {
+        mirror.updateSum();
+    }
     if (model_.shownProfile == a) {
         page_->RefreshDpiCaption();
     }
@@ -281,8 +372,7 @@ bool TClassDeviceQX740R::IsFreeProfileFileName(const std::filesystem::path& path
 bool TClassDeviceQX740R::TransferProfileFile(bool import, int profile,
                                              const std::filesystem::path& path) {
     if (!import) {
-        ExportProfile(model_, profile, path);
-        return true;
+        return ExportProfile(model_, profile, path);
     }
     if (!ImportProfile(model_, profile, path)) {
         return false;

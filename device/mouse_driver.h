@@ -11,10 +11,12 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "device/class_device.h"
 #include "device/profile_model.h"
@@ -60,7 +62,16 @@ class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplie
     bool LastArrivalReadOk() const { return lastReadOk_; }
     bool LastArrivalWroteBack() const { return lastWroteBack_; }
     bool LastArrivalWriteBackOk() const { return lastWriteBackOk_; }
-    // Returns false when the mouse was not written completely (the files hold the profile anyway).
+    // The profile files that the last write or arrival could not save (the host was told through
+    // DeviceHost::ProfileSaveFailed); empty when every save succeeded.
+    const std::vector<std::filesystem::path>& LastSaveFailures() const { return saveFailures_; }
+    // A write to the mouse began and did not complete; the next arrival then writes the active
+    // profile to the mouse instead of adopting what the mouse holds.
+    bool MouseWriteIncomplete() const { return writeIncomplete_; }
+
+    // Writes the shown profile. Returns false when the mouse was not written completely (the
+    // files hold the profile anyway). Only what the mouse acknowledged counts as written: a block
+    // that failed goes out again at the next write.
     bool WriteProfile(bool setActive, bool full);
     void ApplyHostSettings(int profile) override;
     bool ReadChunked(std::uint16_t address, int count);
@@ -120,6 +131,11 @@ class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplie
   private:
     void HandleStatus(std::span<const std::uint8_t> data);
     void HandleReadAnswer(std::span<const std::uint8_t> data);
+    // WriteProfile for profile `s` (the arrival writes back the active profile, the one the mouse
+    // runs, whatever the window shows).
+    bool WriteProfileOf(int s, bool setActive, bool full);
+    void SetWriteIncomplete(bool incomplete);
+    void NoteSaveFailures(std::vector<std::filesystem::path> failed);
 
     std::filesystem::path configDir_;
     DesktopMouseSettings* desktop_;
@@ -132,6 +148,11 @@ class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplie
     bool lastReadOk_ = false;
     bool lastWroteBack_ = false;
     bool lastWriteBackOk_ = true;
+    bool writeIncomplete_ = false;
+    // Areas of the mirror (0: settings, 1 + j: block j) whose content in the mouse is not known
+    // since a write to them failed; they are written whatever the mirror says.
+    std::array<bool, 1 + kBlockCount> mirrorUnknown_{};
+    std::vector<std::filesystem::path> saveFailures_;
 };
 
 }  // namespace zk

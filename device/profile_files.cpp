@@ -6,6 +6,7 @@
 #include "device/profile_model.h"
 #include "qorlib/atomic_file.h"
 #include "qorlib/byte_order.h"
+#include "qorlib/ini_file.h"
 #include "qorlib/ini_int.h"
 
 namespace zk {
@@ -65,18 +66,27 @@ std::filesystem::path ProfileFileName(const std::filesystem::path& configDir, in
     return configDir / ("Default" + std::to_string(index + 1) + kProfileFileExt);
 }
 
-void SaveProfiles(ProfileModel& model, const std::filesystem::path& configDir, int index) {
+bool SaveProfiles(ProfileModel& model, const std::filesystem::path& configDir, int index,
+                  std::vector<std::filesystem::path>* failed) {
     if (index >= kProfileCount || index < -1) {
-        return;
+        return true;
     }
     std::error_code ec;
     std::filesystem::create_directories(configDir, ec);
+    bool ok = true;
     for (int n = 0; n < kProfileCount; ++n) {
         if (index == -1 || index == n) {
             // A file that cannot be written is skipped; the next save tries again.
-            (void)WriteProfileFile(ProfileFileName(configDir, n), model.profiles[n]);
+            const std::filesystem::path file = ProfileFileName(configDir, n);
+            if (!WriteProfileFile(file, model.profiles[n])) {
+                ok = false;
+                if (failed != nullptr) {
+                    failed->push_back(file);
+                }
+            }
         }
     }
+    return ok;
 }
 
 void LoadProfiles(ProfileModel& model, const std::filesystem::path& configDir, int index) {
@@ -117,6 +127,24 @@ void StoreActiveProfile(ProfileModel& model, const std::filesystem::path& config
     IniWriteInt(configDir / kDeviceSettingsFileName, "Setting", "ActiveProfile", index, false);
 }
 
+namespace {
+
+constexpr const char* kWriteIncompleteKey = "MouseWriteIncomplete";
+
+}  // namespace
+
+bool ReadMouseWriteIncomplete(const std::filesystem::path& configDir) {
+    return IniReadString(configDir / kDeviceSettingsFileName, "Setting", kWriteIncompleteKey) ==
+           "1";
+}
+
+void StoreMouseWriteIncomplete(const std::filesystem::path& configDir, bool incomplete) {
+    std::error_code ec;
+    std::filesystem::create_directories(configDir, ec);
+    IniWriteString(configDir / kDeviceSettingsFileName, "Setting", kWriteIncompleteKey,
+                   incomplete ? "1" : "0");
+}
+
 bool ExportProfile(ProfileModel& model, int index, const std::filesystem::path& path) {
     ProfileImage* profile = model.ProfileRef(index);
     if (profile == nullptr) {
@@ -135,10 +163,34 @@ bool ImportProfile(ProfileModel& model, int index, const std::filesystem::path& 
     return true;
 }
 
+namespace {
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (a.native() == b.native()) {
+        return true;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) {
+        const bool same = std::filesystem::equivalent(a, b, ec);
+        if (!ec) {
+            return same;
+        }
+    }
+    // One of them does not exist (yet): compare the folder with its links resolved, then the name.
+    const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ec);
+    if (ec) {
+        return false;
+    }
+    const std::filesystem::path cb = std::filesystem::weakly_canonical(b, ec);
+    return !ec && ca == cb;
+}
+
+}  // namespace
+
 bool IsFreeProfileFileName(const std::filesystem::path& configDir,
                            const std::filesystem::path& path) {
     for (int n = 0; n < kProfileCount; ++n) {
-        if (path.native() == ProfileFileName(configDir, n).native()) {
+        if (SameFile(path, ProfileFileName(configDir, n))) {
             return false;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "device/profile_image.h"
 
@@ -46,9 +47,11 @@ bool WriteProfileFile(const std::filesystem::path& path, ProfileImage& image);
 // configDir/"Default<index+1>.QX740R" for index 0..4, configDir itself otherwise.
 std::filesystem::path ProfileFileName(const std::filesystem::path& configDir, int index);
 
-// Saves profile `index` (0..4) or all five (-1), creating the folder first; a file that cannot be
-// written is skipped silently. An index above 4 does nothing.
-void SaveProfiles(ProfileModel& model, const std::filesystem::path& configDir, int index);
+// Saves profile `index` (0..4) or all five (-1), creating the folder first. A file that cannot be
+// written is skipped (the others are still saved) and named in `failed` when given; the result is
+// false when any was skipped. An index above 4 does nothing.
+bool SaveProfiles(ProfileModel& model, const std::filesystem::path& configDir, int index,
+                  std::vector<std::filesystem::path>* failed = nullptr);
 
 // Loads profile `index` (0..4) or all five (-1). A missing or invalid file is replaced by the
 // factory profile, which is saved at once. Afterwards the mirror holds the active profile's
@@ -62,13 +65,20 @@ int ReadActiveProfileSetting(const std::filesystem::path& configDir);
 // Makes `index` (negative: the shown profile) the active profile and stores it in the INI.
 void StoreActiveProfile(ProfileModel& model, const std::filesystem::path& configDir, int index);
 
+// Whether a write to the mouse began and did not complete (kept beside the active profile in the
+// INI, under a key of our own, so it survives a replug and a restart of the program).
+bool ReadMouseWriteIncomplete(const std::filesystem::path& configDir);
+void StoreMouseWriteIncomplete(const std::filesystem::path& configDir, bool incomplete);
+
 // Writes profile `index` (-1: shown) to `path`. False when nothing was written.
 bool ExportProfile(ProfileModel& model, int index, const std::filesystem::path& path);
 
 // Reads `path`; only when valid it replaces profile `index` (-1: shown). Returns validity.
 bool ImportProfile(ProfileModel& model, int index, const std::filesystem::path& path);
 
-// False when `path` is, as text, one of the five internal profile file paths.
+// False when `path` names one of the five internal profile files, by any spelling: the same file
+// when it exists (through "..", a symbolic link or a hard link), else the same name in the same
+// folder once links and ".." are resolved.
 bool IsFreeProfileFileName(const std::filesystem::path& configDir,
                            const std::filesystem::path& path);
 

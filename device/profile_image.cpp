@@ -52,6 +52,10 @@ uint16_t SettingsBlock::computeSum() const {
 
 void SettingsBlock::seal() {
     bytes[kPad] = 0;
+    updateSum();
+}
+
+void SettingsBlock::updateSum() {
     PutU16LE(bytes, kSettingsSum, computeSum());
 }
 

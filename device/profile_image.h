@@ -85,6 +85,8 @@ struct SettingsBlock {
     uint16_t computeSum() const;
     // pad := 0, settingsSum := the sum of bytes 0..20.
     void seal();
+    // settingsSum := the sum of bytes 0..20, every other byte as it is.
+    void updateSum();
     bool sumIsValid() const { return computeSum() == settingsSum(); }
 
     static SettingsBlock Factory();  // sealed

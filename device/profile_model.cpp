@@ -76,7 +76,8 @@ void ProfileModel::RebuildDeviceImages() {
     }
 }
 
-bool ProfileModel::AdoptMirror(const std::filesystem::path& configDir) {
+bool ProfileModel::AdoptMirror(const std::filesystem::path& configDir,
+                               std::vector<std::filesystem::path>* saveFailed) {
     const int a = resolveProfile(activeProfile);
     if (a < 0 || !mirror.sumsAreValid()) {
         return false;
@@ -112,7 +113,7 @@ bool ProfileModel::AdoptMirror(const std::filesystem::path& configDir) {
         }
     }
     p.updateSum();
-    SaveProfiles(*this, configDir, a);
+    SaveProfiles(*this, configDir, a, saveFailed);
     return ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <vector>
 
 #include "device/profile_image.h"
 
@@ -63,7 +64,9 @@ class ProfileModel {
     // with unknown function codes, lets macros and shortcuts fill their slot headers, and saves
     // the active profile to its file in `configDir`. Returns true only when the sums were right
     // and no record needed repair (false means the profile must be written back to the mouse).
-    bool AdoptMirror(const std::filesystem::path& configDir);
+    // `saveFailed` (when given) receives the profile file that could not be written, if any.
+    bool AdoptMirror(const std::filesystem::path& configDir,
+                     std::vector<std::filesystem::path>* saveFailed = nullptr);
 
     // The mirror := profile's settings and button memory (0..4 or -1).
     void SetMirrorFromProfile(int profile);

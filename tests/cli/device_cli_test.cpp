@@ -1,13 +1,18 @@
 // zarkemo-ctl's device commands against the simulator program, both run as real processes.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "device/preset_assignments.h"
 #include "device/profile_files.h"
+#include "device/profile_model.h"
+#include "macro/macro_store.h"
 
 namespace zk {
 namespace {
@@ -186,6 +191,51 @@ TEST_F(DeviceCliTest, WatchReadsTheReturnedMouseAfterAReplug) {
     for (const QJsonValue& v : traffic) {
         EXPECT_TRUE(v.toInt() == 1 || v.toInt() == 3) << v.toInt();
     }
+}
+
+TEST_F(DeviceCliTest, AProfileFileThatCannotBeSavedFailsTheApply) {
+    StartSim();
+    ASSERT_TRUE(QDir().mkpath(config_ + "/Default1.QX740R"));
+    const ProcResult r = Ctl({"apply", "1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("cannot save")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Default1.QX740R")) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("applied")) << r.out.toStdString();
+    // The mouse was written all the same: the session ended with command 7.
+    const QJsonArray traffic = Dump().value("traffic").toArray();
+    ASSERT_FALSE(traffic.isEmpty());
+    EXPECT_EQ(traffic.last().toInt(), 7);
+}
+
+TEST_F(DeviceCliTest, ReadKeepsTheMousesMacroInTheMacroStore) {
+    StartSim();
+    // A profile with a macro on button 3 goes to the mouse.
+    ProfileImage image = MakeFactoryImage(0);
+    ButtonAssignment macro = PresetAssignment(kPresetMacro);
+    const MacroEvent events[] = {0x0015, 0xC064, 0x4015};
+    for (std::size_t i = 0; i < 3; ++i) {
+        macro.setEvent(i, events[i]);
+    }
+    macro.setEventCount(3);
+    image.slots[2].assignment = macro;
+    const std::string file = dir_.filePath("macro.QX740R").toStdString();
+    ASSERT_TRUE(WriteProfileFile(file, image));
+    ProcResult r = Ctl({"apply", "1", "--file", QString::fromStdString(file)});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile::remove(config_ + "/macro.qor");
+
+    r = Ctl({"read"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    MacroStore store(config_.toStdString());
+    ASSERT_TRUE(store.load(false));
+    ASSERT_EQ(store.count(), 1);
+    EXPECT_EQ(store.slot(0).assignment.usedEventBytes().size(), 6u);
+    EXPECT_EQ(store.slot(0).assignment.event(1), 0xC064);
+    EXPECT_FALSE(store.slot(0).header.name().empty());
+    // The profile's slot carries the store's name.
+    const ProfileFileResult p1 =
+        ReadProfileFile(std::filesystem::path(config_.toStdString()) / "Default1.QX740R");
+    EXPECT_EQ(p1.image.slots[2].header.name(), store.slot(0).header.name());
 }
 
 }  // namespace

@@ -86,6 +86,30 @@ TEST(ZarkemoCtlProfile, CheckAndShow) {
     EXPECT_EQ(bad.out.rfind("{\"valid\":false", 0), 0u);
 }
 
+TEST(ZarkemoCtlProfile, ShowEscapesControlCharactersOfTheFilesTexts) {
+    test::TempDir dir;
+    std::string file = (dir / "ctl.QX740R").string();
+    ProfileImage image = MakeFactoryImage(0);
+    // A name that would clear the terminal and move its cursor, and C1 and DEL in a send text.
+    image.setNameText(u"a\x1b[2Jb\nc\td");
+    image.sendTexts[1][0] = 0x9B;
+    image.sendTexts[1][2] = 0x7F;
+    ASSERT_TRUE(WriteProfileFile(file, image));
+    for (bool json : {false, true}) {
+        std::vector<std::string> args = {"profile", "show", file};
+        if (json) {
+            args.push_back("--json");
+        }
+        CtlRun r = Ctl(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("a\\u001b[2Jb\\nc\\td"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\\u009b\\u007f"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+        EXPECT_EQ(r.out.find("\xC2\x9B"), std::string::npos);
+        EXPECT_EQ(r.out.find('\x7F'), std::string::npos);
+    }
+}
+
 TEST(ZarkemoCtlMacro, ShowsMacroFilesAndTheStore) {
     test::TempDir dir;
     AssignmentSlot slot = DefaultMacroSlot();

@@ -8,71 +8,16 @@
 #include "device/device_wiring.h"
 #include "device/preset_assignments.h"
 #include "device/profile_files.h"
-#include "platform/fakes/fake_desktop_mouse_settings.h"
+#include "mouse_rig.h"
 #include "qorlib/ini_int.h"
-#include "support/posted_events.h"
-#include "support/temp_dir.h"
-#include "tools/sim/sim_control.h"
 
 namespace zk {
 namespace {
 
 using sim::Fault;
-
-std::vector<int> Repeat(int command, int times) {
-    return std::vector<int>(times, command);
-}
-
-std::vector<int> Concat(std::initializer_list<std::vector<int>> parts) {
-    std::vector<int> out;
-    for (const auto& p : parts) {
-        out.insert(out.end(), p.begin(), p.end());
-    }
-    return out;
-}
-
-class RecordingHost : public DeviceHost {
-  public:
-    void SetBusy(bool on) override { busy.push_back(on); }
-    void PostButtonAction(int wParam) override { actions.push_back(wParam); }
-    bool IsHeldByLoader(const TClassDevice&) const override { return loaderHolds; }
-    std::vector<bool> busy;
-    std::vector<int> actions;
-    bool loaderHolds = false;
-};
-
-struct Rig {
-    explicit Rig(std::uint16_t version = 0x0100) : mouse(world.AddMouse(version)) {
-        hid = std::make_unique<HidController>(world.Bus().CreateBackend());
-        dev = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(clock), dir.path(),
-                                                   &desktop, &host);
-        wiring = ConnectDevice(*hid, *dev, [this](int r) { checks.push_back(r); });
-    }
-    ~Rig() { wiring.Disconnect(); }
-
-    std::vector<std::uint8_t> MouseSettings() {
-        return {mouse.Settings().begin(), mouse.Settings().end()};
-    }
-    ProfileImage& Profile(int i) { return dev->Model().profiles[static_cast<std::size_t>(i)]; }
-    // Runs the queued device changes and reports (arrival reads run inside).
-    void Settle() { test::DeliverPostedEvents(); }
-    // Sends a 63-byte report 4 as if the mouse had sent it.
-    bool Inject(std::vector<std::uint8_t> data) {
-        data.resize(63);
-        return dev->DispatchInput(dev->Device(), 4, data);
-    }
-
-    FakeClock clock;
-    test::TempDir dir;
-    sim::SimWorld world{clock};
-    sim::SimMouse& mouse;
-    std::unique_ptr<HidController> hid;
-    FakeDesktopMouseSettings desktop;
-    RecordingHost host;
-    std::unique_ptr<TClassDeviceQX740R> dev;
-    DeviceWiring wiring;
-    std::vector<int> checks;
-};
+using test::Concat;
+using test::Repeat;
+using Rig = test::MouseRig;
 
 TEST(MouseDriverTest, ArrivalReadsTheWholeMouseIn72Exchanges) {
     Rig rig;

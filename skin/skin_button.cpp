@@ -53,12 +53,13 @@ PagePicture TSkinButton::PictureFor(const SkinHitArea& area) const {
         return PagePicture::Disable;
     }
     if (!area.hot) {
-        return PagePicture::Normal;
+        // The keyboard focus shows the hover look, also on a radio button without one.
+        return keyFocus ? PagePicture::Over : PagePicture::Normal;
     }
     if (area.pressed) {
         return PagePicture::Down;
     }
-    if (kind == SkinKind::Toggle && noHoverLook) {
+    if (kind == SkinKind::Toggle && noHoverLook && !keyFocus) {
         return PagePicture::Normal;
     }
     return PagePicture::Over;
@@ -71,7 +72,7 @@ const SkinTextStyle& TSkinButton::StyleForState() const {
     if (checked || (main.hot && main.pressed)) {
         return styles[2];
     }
-    if (main.hot) {
+    if (main.hot || keyFocus) {
         return styles[1];
     }
     return styles[0];

@@ -134,6 +134,10 @@ class TSkinButton {
     bool hintWhenTruncated = true;
     bool truncated = false;
     bool suppressCheckedLook = false;
+    // Holds the page's keyboard focus while the page shows it: drawn with the hover look.
+    bool keyFocus = false;
+    // Whether the control changes its look between the page pictures: -1 not known yet.
+    int stateLooks = -1;
     SkinHitArea* capturedArea = nullptr;
     bool changeMark = false;
     int lastX = 0;

@@ -132,32 +132,43 @@ void TSkin::RunClicks(bool down, bool fg, bool& changed) {
             continue;
         }
         changed = true;
-        PaintButton(b);
-        if (!handler_) {
-            Flush(false);
-            continue;
-        }
-        if (!down || !fg) {
-            pressBlocked_ = !down;
-        }
-        if (b.once) {
-            b.onceArmed = false;
-            PaintButton(b);
-        }
-        Flush(false);
-        const SkinEventHandler handler = handler_;
-        ++SkinEventNestingCounter();
-        handler(this, &b);
-        --SkinEventNestingCounter();
-        if (!*alive) {
+        if (!DeliverEvent(b, down, fg)) {
             return;  // the handler destroyed this page
         }
-        if (b.once) {
-            b.onceArmed = true;
-            PaintButton(b);
-            Flush(false);
-        }
     }
+}
+
+bool TSkin::DeliverEvent(TSkinButton& b, bool down, bool fg) {
+    PaintButton(b);
+    if (b.kind == SkinKind::Spin || b.kind == SkinKind::Track) {
+        Announce(b, SkinChange::Value);
+    }
+    if (!handler_) {
+        Flush(false);
+        return true;
+    }
+    if (!down || !fg) {
+        pressBlocked_ = !down;
+    }
+    if (b.once) {
+        b.onceArmed = false;
+        PaintButton(b);
+    }
+    Flush(false);
+    const std::shared_ptr<bool> alive = alive_;
+    const SkinEventHandler handler = handler_;
+    ++SkinEventNestingCounter();
+    handler(this, &b);
+    --SkinEventNestingCounter();
+    if (!*alive) {
+        return false;
+    }
+    if (b.once) {
+        b.onceArmed = true;
+        PaintButton(b);
+        Flush(false);
+    }
+    return true;
 }
 
 bool TSkin::ClickIsEvent(TSkinButton& b, bool down, bool fg) {

@@ -10,6 +10,7 @@
 #include "qorlib/ini_file.h"
 #include "skin/control_line.h"
 #include "skin/image_file.h"
+#include "skin/skin_accessible.h"
 #include "skin/skin_fonts.h"
 #include "skin/skin_picture.h"
 #include "skin/window_helpers.h"
@@ -252,6 +253,7 @@ void TSkin::LoadThumbs(const std::filesystem::path& skinDir) {
 
 TSkin::~TSkin() {
     *alive_ = false;
+    accessibleTree_.reset();
     StopLeaveTimer();
     CancelBalloon();
     if (picture_ != nullptr) {
@@ -446,6 +448,7 @@ void TSkin::SetHint(std::string_view name, const QString& hint, bool showHint,
     if (TSkinButton* b = FindButton(name)) {
         if (b->hintText != hint) {
             b->hintText = hint;
+            Announce(*b, SkinChange::Description);
         }
         b->showHint = showHint;
         b->captionAsHint = captionIfEmpty;
@@ -464,6 +467,7 @@ void TSkin::SetEnabled(std::string_view name, bool enabled) {
     if (b != nullptr && b->enabled != enabled) {
         b->enabled = enabled;
         Repaint(*b, true);
+        Announce(*b, SkinChange::Enabled);
     }
 }
 
@@ -479,8 +483,10 @@ void TSkin::SetVisible(std::string_view name, bool visible) {
         b->drawWhenHidden = true;
         Repaint(*b, true);
         b->drawWhenHidden = drawHidden;
+        Announce(*b, SkinChange::Hidden);
     } else {
         Repaint(*b, true);
+        Announce(*b, SkinChange::Shown);
     }
 }
 
@@ -514,10 +520,12 @@ void TSkin::SetCheckedOn(TSkinButton& button, bool checked) {
                 other->radioGroup == b->radioGroup && other->checked) {
                 other->checked = false;
                 PaintButton(*other);
+                Announce(*other, SkinChange::Checked);
             }
         }
     }
     Flush(false);
+    Announce(*b, SkinChange::Checked);
 }
 
 bool TSkin::IsButtonActive(std::string_view name) const {
@@ -601,6 +609,7 @@ void TSkin::SetSpinValue(std::string_view name, int value, const QString& text) 
     }
     b->SpinSetValue(value, text);
     Repaint(*b, true);
+    Announce(*b, SkinChange::Value);
 }
 
 void TSkin::MakeTrackBar(std::string_view name, int minimum, int maximum, int value, bool reversed,
@@ -631,6 +640,7 @@ void TSkin::SetTrackValue(std::string_view name, int value) {
     }
     b->TrackSetValue(value);
     Repaint(*b, true);
+    Announce(*b, SkinChange::Value);
 }
 
 void TSkin::MakePercentBar(std::string_view name, int minimum, int maximum, int value,
@@ -655,12 +665,14 @@ void TSkin::SetPercentRange(std::string_view name, int minimum, int maximum, int
     b->percentMax = maximum;
     b->PercentSetValue(value, true);
     Repaint(*b, true);
+    Announce(*b, SkinChange::Value);
 }
 
 void TSkin::SetPercentValue(std::string_view name, int value) {
     TSkinButton* b = FindButton(name);
     if (b != nullptr && b->kind == SkinKind::Percent && b->PercentSetValue(value, false)) {
         Repaint(*b, true);
+        Announce(*b, SkinChange::Value);
     }
 }
 
@@ -742,6 +754,7 @@ bool TSkin::ReplaceImages(std::string_view name, const std::filesystem::path& fo
     if (b == nullptr) {
         return false;
     }
+    b->stateLooks = -1;  // the state pictures change under the control
     const SkinRect dest = b->main.rect;
     SkinRect src = dest;
     if (!pageCoordinates) {

@@ -34,6 +34,10 @@ class QPainter;
 namespace zk {
 
 class TSkin;
+class SkinAccessibleTree;
+
+// What changed on a control, for assistive tools (skin_accessible.cpp).
+enum class SkinChange { Name, Description, Checked, Enabled, Focus, Value, Shown, Hidden };
 
 // Called with the page and the clicked control (always a control of that page).
 using SkinEventHandler = std::function<void(TSkin*, TSkinButton*)>;
@@ -149,6 +153,50 @@ class TSkin {
     // The clock the leave timer runs on (the system clock unless a test gives a fake one).
     void SetClock(Clock& clock);
 
+    // Keyboard and assistive use (skin_keyboard.cpp). A press or a value change made from the
+    // keyboard or by an assistive tool takes the same decision and the same handler call as a
+    // mouse click on the control (once-controls and the event counter included).
+    //
+    // Whether the control changes its look with the mouse: its rectangle differs between Normal
+    // and Over or Down. Kinds other than plain buttons always count as reacting, and so does
+    // every control of a page without Over and Down pictures. Cached per control.
+    bool ShowsStateLooks(TSkinButton& button);
+    // Whether Tab stops at the control: visible, effectively enabled, and a button, toggle,
+    // swatch, spin box or track bar that reacts to the mouse.
+    bool IsFocusable(TSkinButton& button);
+    // Presses the control as one mouse click would; true when the click was an event.
+    bool PressButton(TSkinButton& button);
+    // Moves a spin box or track bar by `steps` (negative: down); true when the value moved.
+    bool StepButton(TSkinButton& button, int steps);
+    // Sets the value of a spin box or track bar as the user's choice (clamped to its range):
+    // the handler hears of it when the value moved.
+    bool SetValueByUser(TSkinButton& button, int value);
+    TSkinButton* FocusedButton() const { return focused_; }
+    // Gives the keyboard focus to the control (null: none) and shows it while the page shows
+    // its focus.
+    void SetFocusedButton(TSkinButton* button);
+    // The next (or previous) focusable control after the focused one; `restart` begins at the
+    // first (or last) control. False, and the focus unchanged, when there is none.
+    bool MoveFocus(bool forward, bool restart);
+    // The picture widget gained (true) or lost the keyboard focus: the focused control's look.
+    void ShowFocus(bool shown);
+    bool FocusShown() const { return focusShown_; }
+    // Tells a connected assistive tool which control has the focus.
+    void AnnounceFocus();
+    // Space and Enter press the focused control; arrows, Page Up/Down, Home and End move a
+    // spin box or track bar. True when the key was used.
+    bool HandleKey(int key, bool autoRepeat);
+
+    // The page's accessible name follows the caption of the named control (a window's title
+    // caption); windows call this once after creating the page.
+    void SetAccessibleTitle(std::string_view controlName);
+    QString AccessibleTitle() const;
+    // The accessible tree of the controls exists only once an assistive tool has asked for it.
+    bool HasAccessibleTree() const { return accessibleTree_ != nullptr; }
+    SkinAccessibleTree& AccessibleTree();
+    // Tells a connected assistive tool what changed on the control (nothing without one).
+    void Announce(TSkinButton& button, SkinChange change);
+
     // What the page holds.
     const QImage& BackBuffer() const { return backBuffer_; }
     const QImage* PagePictureImage(PagePicture which) const;
@@ -184,6 +232,7 @@ class TSkin {
 
     // Painting helpers (skin_paint.cpp).
     void PaintTrack(TSkinButton& button);
+    void DrawFocusFrame(QPainter& painter, const TSkinButton& button);
     void PaintSwatch(TSkinButton& button);
     void DrawThumb(const TSkinButton& button);
     const QImage* Resolve(PagePicture which) const;
@@ -197,6 +246,9 @@ class TSkin {
     void DragStep();
     void RunClicks(bool down, bool fg, bool& changed);
     bool ClickIsEvent(TSkinButton& button, bool down, bool fg);
+    // Repaints the control and calls the handler for a due event; false when the handler
+    // destroyed the page.
+    bool DeliverEvent(TSkinButton& button, bool down, bool fg);
     // Sets the checked flag and repaints; unchecks the other members of a radio group.
     void SetCheckedOn(TSkinButton& button, bool checked);
     void StartLeaveTimer();
@@ -226,6 +278,10 @@ class TSkin {
     Clock* clock_ = &SystemClock();
     ClockTimerId leaveTimerId_ = 0;
     bool leaveTimerOn_ = false;
+    TSkinButton* focused_ = nullptr;
+    bool focusShown_ = false;
+    std::string titleControl_;
+    std::unique_ptr<SkinAccessibleTree> accessibleTree_;
     // Cleared by the destructor, so that a dispatch notices when a handler destroyed the page.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

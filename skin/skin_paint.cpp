@@ -99,7 +99,7 @@ void TSkin::PaintButton(TSkinButton& b) {
         const bool suppress = b.linked != nullptr && b.linked->suppressCheckedLook;
         if (b.checked && !suppress) {
             which = PagePicture::Down;
-        } else if (!b.EffectivelyEnabled() || !b.main.hot) {
+        } else if (!b.EffectivelyEnabled() || !(b.main.hot || b.keyFocus)) {
             which = PagePicture::Normal;
         } else {
             which = b.main.pressed ? PagePicture::Down : PagePicture::Over;
@@ -111,7 +111,32 @@ void TSkin::PaintButton(TSkinButton& b) {
             }
         }
     }
+    // 5. A keyboard focus that the hover look cannot show: a checked control keeps its pressed
+    // look and a track bar has none, so these get a dotted frame inside their rectangle.
+    if (b.keyFocus && b.visible &&
+        (b.kind == SkinKind::Track || (b.checked && !b.suppressCheckedLook))) {
+        if (!painter.isActive()) {
+            painter.begin(&backBuffer_);
+        }
+        DrawFocusFrame(painter, b);
+    }
     dirty_ = true;
+}
+
+void TSkin::DrawFocusFrame(QPainter& painter, const TSkinButton& b) {
+    const SkinRect& r = b.imageRect;
+    if (r.Width() < 4 || r.Height() < 4) {
+        return;
+    }
+    const uint32_t c = b.styles[1].color;
+    QPen pen(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                    static_cast<int>((c >> 16) & 0xFF)));
+    pen.setStyle(Qt::DotLine);
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(r.left + 1, r.top + 1, r.Width() - 3, r.Height() - 3));
+    painter.restore();
 }
 
 void TSkin::PaintTrack(TSkinButton& b) {

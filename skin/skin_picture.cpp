@@ -1,8 +1,11 @@
 #include "skin/skin_picture.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "skin/skin_accessible.h"
 #include "skin/skin_page.h"
 
 namespace zk {
@@ -10,6 +13,8 @@ namespace zk {
 SkinPicture::SkinPicture(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::TabFocus);
+    InstallSkinAccessibility();
 }
 
 void SkinPicture::SetImage(const QImage& image) {
@@ -44,6 +49,58 @@ void SkinPicture::mouseReleaseEvent(QMouseEvent* event) {
 }
 void SkinPicture::mouseDoubleClickEvent(QMouseEvent* event) {
     Forward(event);
+}
+
+void SkinPicture::keyPressEvent(QKeyEvent* event) {
+    if (page_ != nullptr && page_->HandleKey(event->key(), event->isAutoRepeat())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SkinPicture::focusInEvent(QFocusEvent* event) {
+    if (page_ != nullptr) {
+        if (event->reason() == Qt::TabFocusReason) {
+            page_->MoveFocus(true, true);
+        } else if (event->reason() == Qt::BacktabFocusReason) {
+            page_->MoveFocus(false, true);
+        } else if (page_->FocusedButton() == nullptr) {
+            page_->MoveFocus(true, true);
+        }
+        page_->ShowFocus(true);
+    }
+    QWidget::focusInEvent(event);
+    // Qt announces the focus of this widget once this event is handled; the focused control
+    // is announced after it, so that tools end on the control.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (page_ != nullptr && hasFocus()) {
+                page_->AnnounceFocus();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void SkinPicture::focusOutEvent(QFocusEvent* event) {
+    if (page_ != nullptr) {
+        page_->ShowFocus(false);
+    }
+    QWidget::focusOutEvent(event);
+}
+
+bool SkinPicture::focusNextPrevChild(bool next) {
+    if (page_ != nullptr && hasFocus() && page_->MoveFocus(next, false)) {
+        return true;
+    }
+    const bool moved = QWidget::focusNextPrevChild(next);
+    if (page_ != nullptr && hasFocus()) {
+        // The focus chain came back to this page (it is the window's only stop): start over.
+        page_->MoveFocus(next, true);
+        return true;
+    }
+    return moved;
 }
 
 }  // namespace zk

@@ -158,6 +158,7 @@ bool TSkin::ApplyCaption(TSkinButton& b, const QString& text, bool alwaysRepaint
     if (text != b.caption) {
         b.caption = text;
         Repaint(b, true);
+        Announce(b, SkinChange::Name);
         return true;
     }
     if (alwaysRepaint) {

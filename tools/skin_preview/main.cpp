@@ -3,9 +3,14 @@
 //
 //   skin-preview [--skins DIR] PAGE.ini OUT.png [--hover NAME] [--press NAME] [--check NAME]
 //                [--disable NAME] [--hide NAME] [--text NAME=TEXT]... [--mask OUT2.png] [--list]
+//                [--font FAMILY] [--styles FILE]... [--language N]
 //
 // Without --skins the page file's own folder is the skin folder. --mask writes the window
-// shape as black on white; --list prints every control with its rectangle.
+// shape as black on white; --list prints every control with its rectangle. --font draws the
+// captions in that family (Windows names such as "Microsoft YaHei" as the program substitutes
+// them); --styles applies a text-style file's lines for this page (caption, size, weight,
+// alignment, wrap, text colours; see text_style_file.h), with the texts in language N (0 English,
+// the default, .. 4 Japanese); --text still sets a caption over them.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -16,7 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "qorlib/language_table.h"
+#include "skin/skin_fonts.h"
 #include "skin/skin_page.h"
+#include "tools/skin_preview/text_style_file.h"
 
 namespace {
 
@@ -28,13 +36,17 @@ struct Options {
     std::vector<std::string> hover, press, check, disable, hide;
     std::vector<std::pair<std::string, QString>> texts;
     bool list = false;
+    std::string font;
+    std::vector<std::string> styles;
+    int language = 0;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: skin-preview [--skins DIR] PAGE.ini OUT.png [--hover NAME] "
                  "[--press NAME] [--check NAME] [--disable NAME] [--hide NAME] "
-                 "[--text NAME=TEXT]... [--mask OUT2.png] [--list]\n");
+                 "[--text NAME=TEXT]... [--mask OUT2.png] [--list] [--font FAMILY] "
+                 "[--styles FILE]... [--language N]\n");
 }
 
 bool ParseArgs(const QStringList& args, Options& o) {
@@ -73,6 +85,16 @@ bool ParseArgs(const QStringList& args, Options& o) {
             ok = push(o.hide);
         } else if (a == "--mask") {
             ok = value(o.mask);
+        } else if (a == "--font") {
+            ok = value(o.font);
+        } else if (a == "--styles") {
+            ok = push(o.styles);
+        } else if (a == "--language") {
+            std::string v;
+            ok = value(v) && v.size() == 1 && v[0] >= '0' && v[0] <= '4';
+            if (ok) {
+                o.language = v[0] - '0';
+            }
         } else if (a == "--list") {
             o.list = true;
         } else if (a == "--text") {
@@ -115,6 +137,52 @@ zk::TSkinButton* Require(zk::TSkin& page, const std::string& name) {
     return b;
 }
 
+// Applies the text-style lines of this page: styles first, then colours over them.
+bool ApplyStyles(zk::TSkin& page, const std::string& pageName,
+                 const std::vector<zk::TextStyleEntry>& entries) {
+    bool ok = true;
+    for (const zk::TextStyleEntry& e : entries) {
+        if (e.page != pageName || !e.hasStyle) {
+            continue;
+        }
+        zk::TSkinButton* b = Require(page, e.control);
+        if (b == nullptr) {
+            ok = false;
+            continue;
+        }
+        zk::SkinTextLayout layout;
+        layout.text =
+            e.texts.empty() ? b->caption : QString::fromStdString(zk::ResolveTextItem(e.texts[0]));
+        layout.alignment = e.align == 'c' ? 0 : (e.align == 'r' ? 1 : -1);
+        layout.wordWrap = e.wrap;
+        layout.disabled = !b->enabled;
+        page.SetTextStyle(*b, layout, e.points, b->styles[0].color, b->styles[1].color,
+                          b->styles[2].color, b->styles[3].color, e.bold ? zk::kSkinBold : 0u);
+    }
+    for (const zk::TextStyleEntry& e : entries) {
+        if (e.page != pageName || !e.hasColours) {
+            continue;
+        }
+        zk::TSkinButton* b = Require(page, e.control);
+        if (b == nullptr) {
+            ok = false;
+            continue;
+        }
+        zk::SkinTextLayout layout;
+        layout.text = b->caption;
+        layout.alignment = b->alignment;
+        layout.wordWrap = b->wordWrap;
+        layout.disabled = !b->enabled;
+        std::array<uint32_t, 4> colours{};
+        for (size_t i = 0; i < colours.size(); ++i) {
+            colours[i] = e.colours[i].value_or(b->styles[i].color);
+        }
+        page.SetTextStyle(*b, layout, b->styles[0].size, colours[0], colours[1], colours[2],
+                          colours[3], b->styles[0].style);
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +211,21 @@ int main(int argc, char** argv) {
                      o.page.c_str(), o.skins.string().c_str());
         return 1;
     }
+    zk::InstallSkinFontSubstitutions();
+    zk::SetCurrentLanguage(o.language);
+    if (!o.font.empty()) {
+        page->SetPageFont(QString::fromStdString(o.font), 1, false);
+    }
+    std::vector<zk::TextStyleEntry> styles;
+    for (const std::string& file : o.styles) {
+        std::string error;
+        std::vector<zk::TextStyleEntry> read = zk::ReadTextStyleFile(file, &error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "skin-preview: %s\n", error.c_str());
+            return 2;
+        }
+        styles.insert(styles.end(), read.begin(), read.end());
+    }
     if (o.list) {
         for (const auto& b : page->Buttons()) {
             std::printf("%s\t%d,%d,%d,%d%s\n", b->name.c_str(), b->imageRect.left, b->imageRect.top,
@@ -158,6 +241,7 @@ int main(int argc, char** argv) {
         ok = Require(*page, n) != nullptr && ok;
         page->SetEnabled(n, false);
     }
+    ok = ApplyStyles(*page, o.page, styles) && ok;
     for (const auto& [n, text] : o.texts) {
         ok = Require(*page, n) != nullptr && ok;
         page->SetText(n, text);

@@ -151,6 +151,62 @@ int TClassDevice::CheckDevice() {
     return 1;
 }
 
+void TClassDevice::SetPages(std::unique_ptr<DevicePageSet> pages) {
+    DestroyPages();
+    pages_ = std::move(pages);
+    currentPage_ = 0;
+}
+
+void TClassDevice::DestroyPages() {
+    if (pages_ != nullptr) {
+        pages_.reset();
+        OnPagesDestroyed();
+    }
+}
+
+void TClassDevice::ShowPage(int i) {
+    i = MapPageIndex(i);
+    if (i < 0) {
+        return;
+    }
+    requestedPage_ = i;
+    if (i < kMaxDevicePages && pages_ != nullptr && pages_->HasPage(i)) {
+        pages_->BringToFront(i);
+        currentPage_ = i;
+        OnPageShown(i);
+    }
+}
+
+void TClassDevice::RedrawPages() {
+    if (pages_ != nullptr) {
+        pages_->Redraw();
+    }
+}
+
+int TClassDevice::PageTabCaption(int i) const {
+    const auto table = PageTable();
+    return i >= 0 && i < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(i)].first
+                                                        : -1;
+}
+
+int TClassDevice::PageCaption(int i) const {
+    const auto table = PageTable();
+    return i >= 0 && i < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(i)].second
+                                                        : -1;
+}
+
+void TClassDevice::SetPagesFont(const std::string& family, int charset) {
+    if (pages_ != nullptr) {
+        pages_->SetFont(family, charset);
+    }
+}
+
+void TClassDevice::RefreshTexts() {
+    if (pages_ != nullptr) {
+        pages_->RefreshTexts();
+    }
+}
+
 bool TClassDevice::WaitIdle() {
     Clock& clock = wait_.clock();
     wait_.WaitUntil([&] { return !ExchangeIntact() || clock.NowMs() - lastTraffic_ > 1; },

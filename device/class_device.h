@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 
 #include "device/color_request.h"
 #include "device/device_host.h"
+#include "device/device_page_set.h"
 #include "device/light_sync_data.h"
 #include "device/profile_image.h"
 #include "platform/event_wait.h"
@@ -123,6 +125,26 @@ class TClassDevice {
     virtual bool ShowsShiftItem() const { return false; }
     virtual std::string FirmwareFileCaption() const { return "Hex file"; }
 
+    // Page bookkeeping. The window builds the pages (BuildPages lives with the widgets) and hands
+    // them over; currentPage starts at 0 then.
+    void SetPages(std::unique_ptr<DevicePageSet> pages);
+    DevicePageSet* Pages() const { return pages_.get(); }
+    void DestroyPages();
+    // i := MapPageIndex(i); a negative result does nothing; otherwise requestedPage := i, and
+    // when that page exists it comes to the front, currentPage := i and OnPageShown(i) runs.
+    void ShowPage(int i);
+    void RedrawPages();
+    int CurrentPage() const { return currentPage_; }
+    int RequestedPage() const { return requestedPage_; }
+    // The tab and title TextIds of page i, -1 outside the page table.
+    int PageTabCaption(int i) const;
+    int PageCaption(int i) const;
+    virtual int MapPageIndex(int i) { return i; }
+    virtual void OnPageShown(int /*i*/) {}
+    virtual void SetPagesFont(const std::string& family, int charset);
+    virtual void RefreshTexts();
+    virtual void OnWindowMoved() {}
+
     // Required of every model.
     virtual void DeleteOwnFiles() = 0;
     virtual std::string DeviceImageFile() const = 0;
@@ -161,6 +183,8 @@ class TClassDevice {
     BuiltInFirmware& BuiltInRef() { return builtInFirmware_; }
     const EventWait& Waiter() const { return wait_; }
     void SetProfileLoaded(bool loaded) { profileLoaded_ = loaded; }
+    // Called after the pages were destroyed (not from the base destructor).
+    virtual void OnPagesDestroyed() {}
 
   private:
     bool WaitIdle();
@@ -190,6 +214,9 @@ class TClassDevice {
     int shownProfile_ = 0;
     int tableIndex_ = 0;
     BuiltInFirmware builtInFirmware_;
+    std::unique_ptr<DevicePageSet> pages_;
+    int currentPage_ = 0;
+    int requestedPage_ = -1;
 };
 
 }  // namespace zk

@@ -41,6 +41,8 @@ TClassDeviceQX740R::TClassDeviceQX740R(HidController* hid, EventWait wait,
 }
 
 TClassDeviceQX740R::~TClassDeviceQX740R() {
+    // The pages observe this driver: they go before its members do.
+    DestroyPages();
     if (gInstance == this) {
         gInstance = nullptr;
     }
@@ -332,6 +334,11 @@ void TClassDeviceQX740R::HandleReadAnswer(std::span<const std::uint8_t> data) {
 void TClassDeviceQX740R::OnProfileShown(int) {
     page_->CloseDpiBox(false);
     page_->RefreshPage();
+}
+
+int TClassDeviceQX740R::MapPageIndex(int i) {
+    page_->CloseDpiBox(false);
+    return i;
 }
 
 void TClassDeviceQX740R::ShowActiveProfile(bool) {

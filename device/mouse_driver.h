@@ -50,7 +50,10 @@ class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplie
 
     ProfileModel& Model() { return model_; }
     const std::filesystem::path& ConfigFolder() const { return configDir_; }
-    void SetPageObserver(DevicePageObserver* observer) { page_ = observer; }
+    // The device page that the driver asks to refresh (none: nothing is asked).
+    void SetPageObserver(DevicePageObserver* observer) {
+        page_ = observer != nullptr ? observer : &defaultPage_;
+    }
     // Called with (report-rate code, DPI level) after every status report was handled.
     void SetStatusListener(std::function<void(int, int)> listener) {
         statusListener_ = std::move(listener);
@@ -85,6 +88,7 @@ class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplie
     std::uint8_t TickReportId() const override { return 0; }
     bool Matches(const HidDevice& device) const override;
     void OnProfileShown(int i) override;
+    int MapPageIndex(int i) override;
     void ShowActiveProfile(bool windowWasVisible) override;
     void DiscardEdits(bool programEnds) override;
     bool ApplyEdits(bool makeHome) override;
@@ -127,6 +131,8 @@ class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplie
     int& ActiveProfileRef() override { return model_.activeProfile; }
     int& ShownProfileRef() override { return model_.shownProfile; }
     int& HomeProfileRef() override { return model_.homeProfile; }
+
+    void OnPagesDestroyed() override { page_ = &defaultPage_; }
 
   private:
     void HandleStatus(std::span<const std::uint8_t> data);

@@ -1,0 +1,25 @@
+#include "app/device_pages/device_page_factory.h"
+
+#include "app/device_pages/qx740r_page.h"
+#include "device/mouse_driver.h"
+
+namespace zk {
+
+int BuildDevicePages(TClassDevice& device, const std::filesystem::path& skinDir, QWidget* owner,
+                     int x, int y, const DevicePageHooks& hooks) {
+    device.DestroyPages();
+    if (auto* mouse = dynamic_cast<TClassDeviceQX740R*>(&device)) {
+        std::unique_ptr<Qx740rPage> page = Qx740rPage::Build(*mouse, skinDir, owner, x, y, hooks);
+        if (page == nullptr) {
+            return 0;
+        }
+        Qx740rPage* raw = page.get();
+        device.SetPages(std::move(page));
+        mouse->SetPageObserver(raw);
+        return 1;
+    }
+    device.SetPages(nullptr);
+    return 1;
+}
+
+}  // namespace zk

@@ -1,0 +1,395 @@
+#include "app/device_pages/qx740r_page.h"
+
+#include <QFontMetrics>
+#include <QRegularExpressionValidator>
+#include <array>
+#include <string>
+
+#include "app/device_pages/track_mappings.h"
+#include "device/assignment_menu.h"
+#include "device/profile_files.h"
+#include "device/utf16_field.h"
+#include "qorlib/language_table.h"
+#include "skin/skin_picture.h"
+
+namespace zk {
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kHoverText = 0x4B4B4B;
+constexpr uint32_t kDisabledText = 0xC0C0C0;
+
+constexpr std::array<const char*, 16> kButtonNames = {
+    "Btn1", "Btn2",  "Btn3",  "Btn4",  "Btn5",  "Btn6",  "Btn7",  "Btn8",
+    "Btn9", "Btn10", "Btn11", "Btn12", "Btn13", "Btn14", "Btn15", "Btn16"};
+
+constexpr const char* kDpiBox = "DPI Setup Box";
+constexpr const char* kDpiFrame = "DPI Setup Box Frame";
+constexpr const char* kDpiCaption = "DPI Setup Box Caption";
+constexpr const char* kDpiOk = "DPI Setup Box Ok";
+constexpr const char* kDpiClose = "DPI Setup Box Close";
+constexpr const char* kDpiHighPlace = "DPI Setup Box High Edit";
+constexpr const char* kDpiLowPlace = "DPI Setup Box Low Edit";
+constexpr const char* kClickTrack = "Click TrackBar";
+constexpr const char* kCursorTrack = "Cursor Speed TrackBar";
+constexpr const char* kScrollTrack = "Scroll Line TrackBar";
+
+QString Text(int textId) {
+    return QString::fromStdString(LanguageText(textId));
+}
+
+QString FromUtf16(const std::u16string& s) {
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+int ButtonIndexOf(const std::string& name) {
+    for (std::size_t i = 0; i < kButtonNames.size(); ++i) {
+        if (name == kButtonNames[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QLineEdit* MakeDpiEdit(QWidget* owner) {
+    auto* edit = new QLineEdit(owner);
+    edit->setMaxLength(4);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), edit));
+    edit->setFrame(false);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->hide();
+    return edit;
+}
+
+}  // namespace
+
+Qx740rPage::Qx740rPage(TClassDeviceQX740R& driver, DevicePageHooks hooks)
+    : driver_(driver), hooks_(std::move(hooks)) {}
+
+Qx740rPage::~Qx740rPage() {
+    delete high_.data();
+    delete low_.data();
+}
+
+std::unique_ptr<Qx740rPage> Qx740rPage::Build(TClassDeviceQX740R& driver,
+                                              const std::filesystem::path& skinDir, QWidget* owner,
+                                              int x, int y, DevicePageHooks hooks) {
+    std::unique_ptr<Qx740rPage> self(new Qx740rPage(driver, std::move(hooks)));
+    self->high_ = MakeDpiEdit(owner);
+    self->low_ = MakeDpiEdit(owner);
+    LoadProfiles(driver.Model(), driver.ConfigFolder(), -1);
+    Qx740rPage* raw = self.get();
+    self->page_ = TSkin::CreateSkinPage(
+        skinDir, kMousePageFile, owner, nullptr,
+        [raw](TSkin*, TSkinButton* control) {
+            if (control != nullptr) {
+                raw->OnEvent(*control);
+            }
+        },
+        x, y);
+    if (self->page_ == nullptr) {
+        return nullptr;
+    }
+    self->SetUpControls();
+    self->DpiBox(false, false);
+    return self;
+}
+
+void Qx740rPage::SetUpControls() {
+    TSkin& p = *page_;
+    SkinTextLayout left;
+    left.alignment = -1;
+    SkinTextLayout centre;
+    centre.alignment = 0;
+    SkinTextLayout right;
+    right.alignment = 1;
+    p.SetTextStyle("Key Caption", left, 12, kWhite, kWhite, kWhite, kSkinBold);
+    for (const char* name : kButtonNames) {
+        if (TSkinButton* b = p.FindButton(name)) {
+            p.SetTextStyle(*b, centre, 10, kWhite, kHoverText, kBlack, kDisabledText, kSkinBold);
+        }
+    }
+    for (const char* name :
+         {"Double Click Caption", "Cursor Speed Caption", "Scroll Line Caption"}) {
+        p.SetTextStyle(name, centre, 12, kWhite, kWhite, kWhite, kSkinBold);
+    }
+    for (const char* prefix : {"Click", "Cursor Speed", "Scroll Line"}) {
+        const std::string base(prefix);
+        p.SetTextStyle(base + " Fast Caption", right, 10, kHoverText, kHoverText, kHoverText,
+                       kSkinBold);
+        p.SetTextStyle(base + " Slow Caption", left, 10, kHoverText, kHoverText, kHoverText,
+                       kSkinBold);
+    }
+    p.MakeTrackBar(kClickTrack, 0, 10, 0, true, true, false, 0, 0, 0, 0, false);
+    p.MakeTrackBar(kCursorTrack, -5, 5, 0, false, true, false, 0, 0, 0, 0, false);
+    p.MakeTrackBar(kScrollTrack, 1, 13, 3, false, true, false, 0, 0, 0, 0, false);
+    p.MakeRadio(kDpiBox, -1, false);
+    if (TSkinButton* b = p.FindButton(kDpiBox)) {
+        p.SetTextStyle(*b, centre, 10, kWhite, kHoverText, kBlack, kDisabledText, kSkinBold);
+    }
+    p.SetVisible(kDpiFrame, false);
+    p.SetTextStyle(kDpiCaption, left, 10, kWhite, kWhite, kWhite, kSkinBold);
+    if (TSkinButton* b = p.FindButton(kDpiOk)) {
+        p.SetTextStyle(*b, centre, 10, kWhite, kHoverText, kBlack, kDisabledText, kSkinBold);
+    }
+    RefreshTexts();
+}
+
+void Qx740rPage::BringToFront(int index) {
+    if (index == 0 && page_ != nullptr) {
+        page_->BringToFront();
+        if (dpiBoxShown_) {
+            // The edits lie over the page picture.
+            high_->raise();
+            low_->raise();
+        }
+    }
+}
+
+void Qx740rPage::Redraw() {
+    page_->Redraw("", false);
+}
+
+void Qx740rPage::SetFont(const std::string& family, int charset) {
+    const QString face = QString::fromStdString(family);
+    page_->SetPageFont(face, charset, true);
+    for (QLineEdit* edit : {high_.data(), low_.data()}) {
+        if (edit != nullptr) {
+            QFont f = edit->font();
+            f.setFamily(face);
+            edit->setFont(f);
+        }
+    }
+}
+
+void Qx740rPage::ClearHover() {
+    page_->MouseLeave();
+}
+
+void Qx740rPage::RefreshTexts() {
+    TSkin& p = *page_;
+    p.SetText("Double Click Caption", Text(243));
+    p.SetText("Cursor Speed Caption", Text(244));
+    p.SetText("Scroll Line Caption", Text(268));
+    for (const char* prefix : {"Click", "Cursor Speed", "Scroll Line"}) {
+        const std::string base(prefix);
+        p.SetText(base + " Fast Caption", Text(99));
+        p.SetText(base + " Slow Caption", Text(98));
+    }
+    p.SetText(kDpiCaption, Text(241));
+    p.SetText(kDpiOk, Text(80));
+    RefreshButtonCaptions(-1);
+    RefreshDpiCaption();
+}
+
+void Qx740rPage::RefreshPage() {
+    if (page_ == nullptr) {
+        return;
+    }
+    RefreshDpiCaption();
+    RefreshButtonCaptions(-1);
+    const ProfileImage* shown = driver_.ProfileRef(-1);
+    if (shown == nullptr) {
+        return;
+    }
+    page_->SetTrackValue(kClickTrack, PositionFromDoubleClick(shown->host.doubleClickMs()));
+    page_->SetTrackValue(kCursorTrack, PositionFromCursorSpeed(shown->host.cursorSpeed()));
+    page_->SetTrackValue(kScrollTrack, PositionFromWheelLines(shown->host.wheelLines()));
+}
+
+void Qx740rPage::RefreshDpiCaption() {
+    if (page_ == nullptr) {
+        return;
+    }
+    const ProfileImage* shown = driver_.ProfileRef(-1);
+    QString value = QStringLiteral("---");
+    if (shown != nullptr && shown->settings.dpiLevel() < 2) {
+        value = QString::number(shown->settings.dpiValue(shown->settings.dpiLevel()));
+    }
+    page_->SetText(kDpiBox, value + QStringLiteral(" DPI"));
+}
+
+QString Qx740rPage::ButtonCaption(int button) const {
+    AssignmentSlot* slot = driver_.ButtonSlot(button, -1);
+    if (slot == nullptr) {
+        return {};
+    }
+    const int category = slot->assignment.kind() & 0x0F;
+    const int code = slot->assignment.functionCode();
+    int mode = -1;
+    switch (category) {
+        case kCategoryFireButton:
+            mode = 1;
+            break;
+        case kCategoryShortcut:
+            mode = 0;
+            break;
+        case kCategoryKeyRepeat:
+            mode = 2;
+            break;
+        case kCategoryMacro:
+            mode = 5;
+            break;
+        default:
+            break;
+    }
+    if (mode >= 0) {
+        if (hooks_.describeAssignment) {
+            const QString text = hooks_.describeAssignment(*slot, mode);
+            if (!text.isEmpty()) {
+                return text;
+            }
+        }
+        if (category == kCategoryMacro) {
+            return FromUtf16(slot->header.name());
+        }
+        return Text(code);
+    }
+    if (code == 76 || code == 101) {
+        const bool launch = code == 76;
+        ProfileImage::TextField* field =
+            launch ? driver_.LaunchPath(button, -1) : driver_.SendText(button, -1);
+        QString text = field != nullptr ? FromUtf16(ReadUtf16Field(*field)) : QString();
+        if (launch) {
+            text = text.left(static_cast<qsizetype>(ProfileImage::kMaxTextUnits));
+            // The file-name part, whichever separator the path uses.
+            const qsizetype cut =
+                std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
+            text = text.mid(cut + 1);
+        }
+        if (text.isEmpty()) {
+            const int item = FindAssignmentMenuItem(launch ? "AssignLaunch" : "AssignString");
+            if (item >= 0) {
+                return Text(AssignmentMenuItems()[static_cast<std::size_t>(item)].textId);
+            }
+        }
+        return text;
+    }
+    return Text(code);
+}
+
+void Qx740rPage::RefreshButtonCaptions(int button) {
+    if (page_ == nullptr) {
+        return;
+    }
+    page_->SetText("Key Caption", Text(116));
+    for (int b = 0; b < static_cast<int>(kButtonNames.size()); ++b) {
+        if (button < 0 || button == b) {
+            page_->SetText(kButtonNames[static_cast<std::size_t>(b)], ButtonCaption(b));
+        }
+    }
+}
+
+void Qx740rPage::PlaceEdit(QLineEdit* edit, const char* controlName) {
+    const TSkinButton* control = page_->FindButton(controlName);
+    const SkinPicture* picture = page_->Picture();
+    if (edit == nullptr || control == nullptr || picture == nullptr) {
+        if (edit != nullptr) {
+            edit->hide();
+        }
+        return;
+    }
+    const SkinRect& r = control->main.rect;
+    QFont font = edit->font();
+    if (!page_->FontFamily().isEmpty()) {
+        font.setFamily(page_->FontFamily());
+    }
+    font.setPointSize(control->styles[0].size > 0 ? control->styles[0].size : 10);
+    font.setBold((control->styles[0].style & kSkinBold) != 0);
+    edit->setFont(font);
+    const int textHeight = QFontMetrics(font).boundingRect(QStringLiteral("jqglih")).height();
+    const int height = std::min(r.Height(), textHeight + 2);
+    const QPoint origin = picture->pos();
+    edit->setGeometry(origin.x() + r.left, origin.y() + r.top + (r.Height() - height) / 2,
+                      r.Width(), height);
+    // The edit takes the colour of the field it lies on, and text that contrasts with it.
+    QColor back(Qt::white);
+    if (const QImage* normal = page_->PagePictureImage(PagePicture::Normal)) {
+        const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        if (normal->valid(centre)) {
+            back = normal->pixelColor(centre);
+        }
+    }
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, back);
+    palette.setColor(QPalette::Text, back.lightness() > 128 ? Qt::black : Qt::white);
+    edit->setPalette(palette);
+    edit->show();
+    edit->raise();
+}
+
+void Qx740rPage::DpiBox(bool show, bool commit) {
+    if (page_ == nullptr) {
+        return;
+    }
+    high_->hide();
+    low_->hide();
+    ProfileImage* shown = driver_.ProfileRef(-1);
+    if (commit && shown != nullptr) {
+        const std::array<QLineEdit*, 2> edits = {low_.data(), high_.data()};
+        for (int level = 0; level < 2; ++level) {
+            const int value =
+                ParseDpiEntry(edits[static_cast<std::size_t>(level)]->text().toStdString());
+            if (value >= 0) {
+                shown->settings.setDpiValue(level, value);
+            }
+        }
+    }
+    if (show && shown != nullptr) {
+        low_->setText(QString::number(shown->settings.dpiValue(0)));
+        high_->setText(QString::number(shown->settings.dpiValue(1)));
+    }
+    for (const char* name :
+         {kDpiFrame, kDpiCaption, kDpiOk, kDpiClose, kDpiHighPlace, kDpiLowPlace}) {
+        page_->SetVisible(name, show);
+    }
+    // The frame marks the box; it is never drawn itself.
+    page_->SetVisible(kDpiFrame, false);
+    if (show) {
+        PlaceEdit(high_, kDpiHighPlace);
+        PlaceEdit(low_, kDpiLowPlace);
+        high_->setFocus();
+        high_->selectAll();
+    }
+    dpiBoxShown_ = show;
+    page_->SetChecked(kDpiBox, show);
+}
+
+void Qx740rPage::OnEvent(TSkinButton& control) {
+    const std::string& name = control.name;
+    ProfileImage* shown = driver_.ProfileRef(-1);
+    const int button = ButtonIndexOf(name);
+    if (button >= 0) {
+        if (driver_.Model().CanReassignButton(button, -1)) {
+            if (hooks_.assignButton && hooks_.assignButton(button, *page_, control)) {
+                RefreshButtonCaptions(button);
+            }
+        } else if (hooks_.showRefusal) {
+            hooks_.showRefusal(kKeepClickTextId);
+        }
+    } else if (name == kClickTrack) {
+        if (shown != nullptr) {
+            shown->host.setDoubleClickMs(DoubleClickFromPosition(control.trackValue));
+        }
+    } else if (name == kCursorTrack) {
+        if (shown != nullptr) {
+            shown->host.setCursorSpeed(CursorSpeedFromPosition(control.trackValue));
+        }
+    } else if (name == kScrollTrack) {
+        if (shown != nullptr) {
+            shown->host.setWheelLines(WheelLinesFromPosition(control.trackValue));
+        }
+    } else if (name == kDpiBox) {
+        DpiBox(control.checked, false);
+    } else if (name == kDpiOk) {
+        DpiBox(false, true);
+        RefreshDpiCaption();
+    } else if (name == kDpiClose) {
+        DpiBox(false, false);
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,29 @@
+#include "app/device_table.h"
+
+#include "device/mouse_driver.h"
+
+namespace zk {
+
+std::string DeviceTable::Create(HidController* hid, const EventWait& wait,
+                                const std::filesystem::path& configDir,
+                                DesktopMouseSettings* desktop, DeviceHost* host, bool demoMode) {
+    Clear();
+    devices_.push_back(std::make_unique<TClassDeviceQX740R>(hid, wait, configDir, desktop, host));
+    for (int i = 0; i < Count(); ++i) {
+        if (devices_[static_cast<std::size_t>(i)] == nullptr) {
+            Clear();
+            return "CreateClassDevice...Fail!!";
+        }
+        devices_[static_cast<std::size_t>(i)]->SetTableIndex(i);
+        if (demoMode) {
+            devices_[static_cast<std::size_t>(i)]->SetVirtual(true);
+        }
+    }
+    return {};
+}
+
+void DeviceTable::Clear() {
+    devices_.clear();
+}
+
+}  // namespace zk

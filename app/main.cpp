@@ -1,0 +1,48 @@
+// zarkemo-4100: the configuration utility of the ZARKEMO-4100 mouse. A tray program: the main
+// window shows when the mouse first arrives, from the tray, or when the program is started again.
+#include <QApplication>
+#include <cstdio>
+#include <exception>
+
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/plain_message.h"
+#include "platform/file_version.h"
+#include "skin/skin_fonts.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        words.emplace_back(argv[i]);
+    }
+    const zk::StartOptions options = zk::ParseStartWords(words);
+    if (options.help) {
+        std::fputs(zk::StartWordsHelp("zarkemo-4100").c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("zarkemo-4100 %s\n", zk::FileVersionText().c_str());
+        return 0;
+    }
+    try {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QString());
+        QApplication::setQuitOnLastWindowClosed(false);
+        zk::InstallSkinFontSubstitutions();
+        zk::MainWindow window(zk::CreateDesktopAppServices(), options, zk::ProcessFolders());
+        switch (window.Start()) {
+            case zk::MainWindow::StartResult::kOtherInstance:
+                return 0;
+            case zk::MainWindow::StartResult::kFailed:
+                return 1;
+            case zk::MainWindow::StartResult::kRunning:
+                break;
+        }
+        QApplication::setApplicationName(QStringLiteral("ZARKEMO-4100"));
+        window.FinishStartUp();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        zk::ShowPlainMessage("The program ended after an error", e.what());
+        return 1;
+    }
+}

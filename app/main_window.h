@@ -1,0 +1,221 @@
+// The main window: a borderless window whose surface is the skin page "skin_main.ini". It keeps
+// the device table and the current device, reacts to device changes and input reports, switches
+// devices and pages, shows the header (device name, versions), reacts to every named control,
+// owns the tray icon, runs the tick timer and offers busy mode for device writes.
+//
+// The behaviour is split by responsibility: start-up and the build here, device changes and
+// input routing in main_window_devices.cpp, header and page tabs in main_window_header.cpp, the
+// controls' actions in main_window_actions.cpp, menus in main_window_menus.cpp and the language
+// in main_window_language.cpp.
+#pragma once
+
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_services.h"
+#include "app/busy_mode.h"
+#include "app/command_line.h"
+#include "app/device_table.h"
+#include "app/keyboard_hook.h"
+#include "app/language_fonts.h"
+#include "app/main_window_plugins.h"
+#include "app/message_box.h"
+#include "app/profile_switching.h"
+#include "app/tray.h"
+#include "app/window_messages.h"
+#include "device/device_host.h"
+#include "device/light_sync_data.h"
+#include "qorlib/language_choice.h"
+#include "skin/skin_page.h"
+#include "skin/skin_picture.h"
+
+namespace zk {
+
+class MainWindow : public QWidget, public DeviceHost {
+    Q_OBJECT
+  public:
+    // The caption that marks a started instance.
+    static constexpr const char* kReadyCaption = "HK-QX74R-VB58LNW Gaming Device Semaphore";
+    static constexpr int kTickMs = 10000;
+    static constexpr int kDeferredTickMs = 1000;
+
+    MainWindow(AppServices services, StartOptions options, AppFolders folders,
+               MainWindowPlugins plugins = {});
+    ~MainWindow() override;
+
+    enum class StartResult {
+        kRunning,        // this instance runs
+        kOtherInstance,  // another instance was told what to do; this one ends (exit 0)
+        kFailed,         // a plain message was shown; this one ends (exit 1)
+    };
+    // The start-up gate and the build of the window (the main window's construction).
+    StartResult Start();
+    // Applies the language, enables device events, runs the first device scan, starts the tick.
+    void FinishStartUp();
+
+    // Devices and pages.
+    int DeviceCount() const { return devices_.Count(); }
+    TClassDevice* Device(int index) const { return devices_.At(index); }
+    int CurrentDevice() const { return currentDevice_; }
+    bool SelectDevice(int index, bool force);
+    void SelectNextDevice();
+    void SelectPrevDevice();
+    // -1: the device's requested page, else its current page.
+    void SwitchPage(int page);
+    void RefreshHeader();
+    void RefreshProfileMenu();
+    void ShowMainWindow(bool show, bool force);
+    // -1 decide from the devices, 0 unplugged, 1 plugged.
+    void SetTrayState(int mode);
+    void SendTickToDevices(int index);
+    void SetUpdateCount(int n);
+    int UpdateCount() const { return updateCount_; }
+
+    // Busy mode (SetBusy(false) enters, SetBusy(true) leaves; nests).
+    BusyMode& Busy() { return busy_; }
+    // Automatic profile switching: with `remember` the wanted state becomes `on`; it runs when
+    // wanted and `on`.
+    void SetProfileSwitching(bool on, bool remember);
+    bool ProfileSwitchingWanted() const;
+    bool ProfileSwitchingActive() const;
+    void SetKeyboardHook(bool on);
+    // The keyboard hook for the macro recorder and the key dialogs.
+    KeyboardHook& Keyboard() { return *keyboard_; }
+
+    // The window messages, queued with their guard (the token of this window).
+    quintptr MessageToken() const { return reinterpret_cast<quintptr>(this); }
+    void PostSelectProfile(int profile, int device);
+    void PostWindowMessage(QEvent::Type type, int wParam, quintptr lParam);
+
+    // Language.
+    void ChangeLanguage(int number);
+    void ApplyLanguageFont();
+    void ApplyLanguageTexts();
+    const LanguageFonts& Fonts() const { return fonts_; }
+    QString CurrentFontName() const;
+    int CurrentCharset() const;
+
+    // Exit from the tray ("Exit"): the program ends.
+    void RequestExit();
+    // The clicks of the main page (by control name); the tests use it as the page does.
+    void OnMainClick(const std::string& name);
+    // A question or notice in the skinned message box: 1 OK, 2 otherwise.
+    int ShowMessageBox(const std::string& skinFile, const QString& message, const QString& title,
+                       const QString& detail);
+
+    // What the window holds.
+    TSkin* MainSkin() const { return mainSkin_.get(); }
+    TSkin* MacroPageSkin() const { return macroSkin_.get(); }
+    Tray& TrayIcon() { return tray_; }
+    QMenu& LanguageMenu() { return languageMenu_; }
+    QMenu& ProfileMenu() { return profileMenu_; }
+    QMenu& DeviceMenu() { return deviceMenu_; }
+    QTimer& TickTimer() { return tick_; }
+    const AppFolders& Folders() const { return folders_; }
+    const StartOptions& Options() const { return options_; }
+    const LightSyncData& LightSync() const { return lightSync_; }
+    AppServices& Services() { return services_; }
+    MainWindowPlugins& Plugins() { return plugins_; }
+    bool DeviceEventsEnabled() const { return deviceEventsEnabled_; }
+    bool ConstructionComplete() const { return constructionComplete_; }
+    QRect PageArea() const { return pageArea_; }
+    // Answer the file dialogs and the message box in place of the user (tests): the chosen
+    // path (empty: cancelled), and 1 (OK) or 2.
+    std::function<QString(bool save, const QString& suggested, const QString& filter)>
+        fileDialogOverride;
+    std::function<int(const std::string& skinFile, const QString& message)> messageBoxOverride;
+
+    // DeviceHost
+    void SetBusy(bool on) override { busy_.SetBusy(!on); }
+    bool FirmwareUpdateRunning() const override;
+    void PostButtonAction(int wParam) override;
+    void ShowPlainMessage(const std::string& text) override;
+
+  Q_SIGNALS:
+    // The header was refreshed (the log and the tests follow it).
+    void HeaderRefreshed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+  private:
+    bool RunGate();
+    bool CreateDevices();
+    bool Build();
+    void GiveTextStyles();
+    void BuildLanguageMenu();
+    void DestroyWindow();
+    void OnInstanceMessage(const InstanceMessage& message);
+    void ClearHover();
+
+    // Devices (main_window_devices.cpp).
+    void OnDeviceChange();
+    void OnDeviceData(HidDevice* device, quint8 reportId, const QByteArray& data);
+    bool AnyAvailable(bool requireLoaded) const;
+    int AvailableLoadedCount() const;
+    void OnTick();
+    void OnSelectProfileMessage(int wParam, quintptr lParam);
+    void OnButtonActionMessage(int wParam, quintptr lParam);
+
+    // Header and tabs (main_window_header.cpp).
+    void RebuildPageTabs();
+    QString PageCaptionText(int page) const;
+    void RefreshUpdateControls();
+    QString VersionLabel() const;
+
+    // Actions (main_window_actions.cpp).
+    void Apply();
+    void ResetDefault();
+    void ExportProfile();
+    void ImportProfile();
+    void OpenProfileManager();
+    void CommitMacroEdit();
+    QString AskFileName(bool save, const QString& suggested, const QString& filter);
+    void WaitForButtonRelease();
+
+    // Menus (main_window_menus.cpp).
+    QAction* PopupAtControl(QMenu& menu, const char* controlName, bool beside);
+    void PopupLanguageMenu();
+    void PopupProfileMenu();
+    void PopupDeviceMenu();
+
+    AppServices services_;
+    StartOptions options_;
+    AppFolders folders_;
+    MainWindowPlugins plugins_;
+    DeviceTable devices_;
+    int currentDevice_ = 0;
+    std::unique_ptr<TSkin> mainSkin_;
+    std::unique_ptr<TSkin> macroSkin_;
+    SkinPicture* picture_ = nullptr;
+    QRect pageArea_;
+    Tray tray_;
+    QMenu languageMenu_;
+    QMenu profileMenu_;
+    QMenu deviceMenu_;
+    QTimer tick_;
+    BusyMode busy_;
+    LanguageFonts fonts_;
+    std::unique_ptr<LanguageSetting> language_;
+    LightSyncData lightSync_;
+    bool exitFlag_ = false;  // the window's Tag: 1 = closing ends the program
+    bool constructionComplete_ = false;
+    bool deviceEventsEnabled_ = false;
+    bool showGuard_ = false;
+    bool destroyed_ = false;
+    int updateCount_ = 0;
+    std::string lastBuildError_;
+    std::vector<QMetaObject::Connection> hidConnections_;
+    std::unique_ptr<KeyboardHook> keyboard_;
+    std::unique_ptr<ProfileSwitching> switching_;
+    std::unique_ptr<MessageBox> messageBox_;
+};
+
+}  // namespace zk

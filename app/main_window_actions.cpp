@@ -1,0 +1,263 @@
+// What the command controls do: apply, reset, "RESET DEFAULT", export and import of the shown
+// profile, the game profile manager, and the button actions the mouse asks for.
+#include <QFileDialog>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <filesystem>
+#include <fstream>
+
+#include "app/main_window.h"
+#include "device/game_profile_set.h"
+#include "device/mouse_driver.h"
+#include "device/profile_files.h"
+#include "device/utf16_field.h"
+#include "macro/macro_store.h"
+#include "platform/event_wait.h"
+#include "platform/foreground.h"
+#include "qorlib/language_table.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+
+namespace zk {
+
+namespace {
+
+constexpr int kVirtualKeyLeftButton = 0x01;
+// Button-action codes that name no button.
+constexpr int kFirstReservedAction = 0xF0;
+constexpr int kLastReservedAction = 0xF3;
+
+QString Text(int textId) {
+    return QString::fromStdString(LanguageText(textId));
+}
+
+QString PathText(const std::filesystem::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+// Whether a file can be created in the folder (the folder may exist and still refuse).
+bool FolderIsWritable(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / ".zk-write-test";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove(probe, ec);
+    return true;
+}
+
+}  // namespace
+
+void MainWindow::CommitMacroEdit() {
+    if (plugins_.macroPage.commitEdit) {
+        plugins_.macroPage.commitEdit();
+    }
+}
+
+void MainWindow::Apply() {
+    CommitMacroEdit();
+    if (!FolderIsWritable(folders_.configDir)) {
+        ShowMessageBox("skin_message_hint.ini",
+                       QStringLiteral("The settings folder cannot be written; the profiles are "
+                                      "not saved:\n") +
+                           PathText(folders_.configDir),
+                       QString(), QString());
+    }
+    for (int i = 0; i < devices_.Count(); ++i) {
+        TClassDevice* d = devices_.At(i);
+        const bool attached = d->IsPlugged() && d->IsSupported();
+        const bool written = d->ApplyEdits(true);
+        if (attached && !written) {
+            // The profile files hold the edit; the next apply writes what is still missing.
+            ShowMessageBox("skin_message_hint.ini", Text(225),
+                           QString::fromStdString(d->DisplayName()), QString());
+        }
+    }
+    SendTickToDevices(-1);
+}
+
+void MainWindow::ResetDefault() {
+    TClassDevice* d = devices_.At(currentDevice_);
+    if (d == nullptr) {
+        return;
+    }
+    if (ShowMessageBox("skin_message.ini", Text(138), Text(90), Text(139)) != 1) {
+        return;
+    }
+    d->ResetToFactory();
+    RefreshProfileMenu();
+}
+
+QString MainWindow::AskFileName(bool save, const QString& suggested, const QString& filter) {
+    ClearHover();
+    QString chosen;
+    if (fileDialogOverride) {
+        chosen = fileDialogOverride(save, suggested, filter);
+    } else if (save) {
+        chosen = QFileDialog::getSaveFileName(this, QString(), suggested, filter);
+    } else {
+        chosen = QFileDialog::getOpenFileName(this, QString(), suggested, filter);
+    }
+    WaitForButtonRelease();
+    return chosen;
+}
+
+void MainWindow::WaitForButtonRelease() {
+    // The release of the click that closed the dialog must not reach the page below it.
+    EventWait wait(*services_.clock);
+    for (int step = 0; step < 500 && isVisible() && IsKeyDown(kVirtualKeyLeftButton); ++step) {
+        wait.Wait(10);
+    }
+}
+
+void MainWindow::ExportProfile() {
+    TClassDevice* d = devices_.At(currentDevice_);
+    if (d == nullptr) {
+        return;
+    }
+    const int p = d->ShownProfile();
+    const QString ext = QString::fromStdString(d->ProfileFileExt());
+    const QString filter =
+        QString::fromStdString(d->ProfileFileCaption()) + QStringLiteral(" (*") + ext + ')';
+    QString name;
+    if (const ProfileImage* image = d->ProfileRef(p)) {
+        const std::u16string n = image->nameText();
+        name = QString::fromUtf16(n.data(), static_cast<qsizetype>(n.size()));
+    }
+    const QString start = PathText(folders_.configDir) + '/' + name + ext;
+    QString path = AskFileName(true, start, filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!path.endsWith(ext, Qt::CaseInsensitive) && !QFileInfo(path).fileName().contains('.')) {
+        path += ext;
+    }
+    const std::filesystem::path target(path.toStdString());
+    for (int i = 0; i < devices_.Count(); ++i) {
+        if (!devices_.At(i)->IsFreeProfileFileName(target)) {
+            qCInfo(lcApp) << "export onto a stored profile file refused:" << path;
+            return;
+        }
+    }
+    if (!d->TransferProfileFile(false, p, target)) {
+        ShowMessageBox("skin_message_hint.ini",
+                       QStringLiteral("The profile could not be written:\n") + path, QString(),
+                       QString());
+    }
+}
+
+void MainWindow::ImportProfile() {
+    TClassDevice* d = devices_.At(currentDevice_);
+    if (d == nullptr) {
+        return;
+    }
+    const int p = d->ShownProfile();
+    const QString ext = QString::fromStdString(d->ProfileFileExt());
+    const QString filter =
+        QString::fromStdString(d->ProfileFileCaption()) + QStringLiteral(" (*") + ext + ')';
+    const QString path = AskFileName(false, PathText(folders_.configDir), filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::filesystem::path source(path.toStdString());
+    for (int i = 0; i < devices_.Count(); ++i) {
+        if (!devices_.At(i)->IsFreeProfileFileName(source)) {
+            qCInfo(lcApp) << "import of a stored profile file refused:" << path;
+            return;
+        }
+    }
+    if (!d->TransferProfileFile(true, p, source)) {
+        const ProfileFileResult check = ReadProfileFile(source);
+        ShowMessageBox("skin_message_hint.ini",
+                       QStringLiteral("This is not a profile file (") +
+                           QString::fromStdString(DescribeProfileFileResult(check)) +
+                           QStringLiteral("):\n") + path,
+                       QString(), QString());
+        return;
+    }
+    // Macros of the imported profile join the macro store.
+    MacroStore store(folders_.configDir);
+    store.load(false);
+    bool merged = false;
+    for (int j = 0;; ++j) {
+        AssignmentSlot* slot = d->ButtonSlot(j, p);
+        if (slot == nullptr) {
+            break;
+        }
+        if ((slot->assignment.kind() & 0x7F) == kCategoryMacro) {
+            store.mergeProfileMacro(*slot);
+            merged = true;
+        }
+    }
+    if (merged) {
+        store.save();
+    }
+    d->SelectProfile(d->ShownProfile());
+    RefreshProfileMenu();
+}
+
+void MainWindow::OpenProfileManager() {
+    auto* mouse = dynamic_cast<TClassDeviceQX740R*>(devices_.At(currentDevice_));
+    if (mouse == nullptr || !plugins_.runProfileManager) {
+        return;
+    }
+    CommitMacroEdit();
+    GameProfileSet set = FillGameProfileSet(mouse->Model());
+    QRect bounds = geometry();
+    if (const TSkinButton* b = mainSkin_->FindButton("Profile Management")) {
+        bounds.translate(b->main.rect.right, 0);
+    }
+    if (!plugins_.runProfileManager(set, bounds)) {
+        return;
+    }
+    const int chosen = ApplyGameProfileSet(mouse->Model(), set);
+    RefreshProfileMenu();
+    if (chosen >= 0) {
+        mouse->SelectProfile(chosen);
+        RefreshProfileMenu();
+    }
+}
+
+void MainWindow::OnButtonActionMessage(int wParam, quintptr lParam) {
+    const int code = wParam & 0xFF;
+    const int index = (wParam >> 8) & 0xFF;
+    TClassDevice* d = devices_.At(index);
+    if (d == nullptr || (code & 0x80) == 0 || lParam != MessageToken() ||
+        (code >= kFirstReservedAction && code <= kLastReservedAction)) {
+        return;
+    }
+    const int button = code & 0x3F;
+    const int profile = d->ActiveProfile();
+    if ((code & 0x40) != 0) {
+        const ProfileImage::TextField* field = d->SendText(button, profile);
+        const std::u16string text = field != nullptr ? ReadUtf16Field(*field) : std::u16string();
+        if (text.empty()) {
+            return;
+        }
+        if (services_.typist == nullptr || !services_.typist->TypeText(text)) {
+            qCWarning(lcApp) << "the text of button" << button + 1
+                             << "cannot be typed on this desktop";
+        }
+        return;
+    }
+    const ProfileImage::TextField* field = d->LaunchPath(button, profile);
+    const std::string path = field != nullptr ? Utf16ToUtf8(ReadUtf16Field(*field)) : std::string();
+    if (path.empty() || services_.starter == nullptr) {
+        return;
+    }
+    const StartOutcome outcome = services_.starter->OpenPath(path);
+    if (!outcome.started) {
+        qCWarning(lcApp) << "button" << button + 1 << "could not start" << path.c_str() << ":"
+                         << outcome.error.c_str();
+        ShowMessageBox(
+            "skin_message_hint.ini",
+            QString::fromStdString(outcome.error.empty() ? "The program could not be started."
+                                                         : outcome.error),
+            QString::fromStdString(d->DisplayName()), QString::fromStdString(path));
+    }
+}
+
+}  // namespace zk

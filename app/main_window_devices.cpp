@@ -1,0 +1,268 @@
+// Device changes, input routing, device selection, showing the window, the tray state, the tick
+// and automatic profile switching.
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QWindow>
+
+#include "app/main_window.h"
+#include "platform/event_wait.h"
+#include "platform/foreground.h"
+#include "skin/window_helpers.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+
+namespace zk {
+
+bool MainWindow::FirmwareUpdateRunning() const {
+    return plugins_.firmwareUpdateRunning && plugins_.firmwareUpdateRunning();
+}
+
+bool MainWindow::AnyAvailable(bool requireLoaded) const {
+    for (int i = 0; i < devices_.Count(); ++i) {
+        if (devices_.At(i)->IsAvailable(requireLoaded)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int MainWindow::AvailableLoadedCount() const {
+    int n = 0;
+    for (int i = 0; i < devices_.Count(); ++i) {
+        n += devices_.At(i)->IsAvailable(true) ? 1 : 0;
+    }
+    return n;
+}
+
+void MainWindow::OnDeviceChange() {
+    if (!deviceEventsEnabled_ || QCoreApplication::closingDown() || destroyed_) {
+        return;
+    }
+    bool pluggedBefore = false;
+    for (int i = 0; i < devices_.Count(); ++i) {
+        pluggedBefore = pluggedBefore || devices_.At(i)->IsPlugged();
+    }
+    bool arrived = false;
+    bool removed = false;
+    int candidate = -1;
+    for (int i = 0; i < devices_.Count(); ++i) {
+        const int r = devices_.At(i)->CheckDevice();
+        if (r > 0) {
+            arrived = true;
+            if (candidate < 0 && devices_.At(i)->IsPlugged()) {
+                candidate = i;
+            }
+        } else if (r < 0) {
+            removed = true;
+        }
+    }
+    if (plugins_.pollLoaderDevice) {
+        plugins_.pollLoaderDevice();
+    }
+    if (AnyAvailable(false)) {
+        if (removed && !SelectDevice(currentDevice_, false)) {
+            SelectNextDevice();
+        }
+        if (arrived) {
+            SetTrayState(-1);
+            if (pluggedBefore) {
+                if (FirmwareUpdateRunning() || (candidate >= 0 && candidate != currentDevice_)) {
+                    TClassDevice* d = devices_.At(candidate >= 0 ? candidate : currentDevice_);
+                    if (d != nullptr) {
+                        d->ShowActiveProfile(isVisible());
+                    }
+                }
+                RefreshHeader();
+            } else {
+                if (candidate >= 0) {
+                    SelectDevice(candidate, false);
+                }
+                ShowMainWindow(options_.showOnFirstArrival, true);
+                options_.showOnFirstArrival = false;
+            }
+        }
+        SendTickToDevices(-1);
+        SetProfileSwitching(true, true);
+    } else {
+        SetProfileSwitching(false, true);
+        SetTrayState(-1);
+        close();  // hides to the tray
+    }
+    if ((arrived || removed) && plugins_.recountUpdates) {
+        plugins_.recountUpdates();
+    }
+}
+
+void MainWindow::OnDeviceData(HidDevice* device, quint8 reportId, const QByteArray& data) {
+    if (!deviceEventsEnabled_ || QCoreApplication::closingDown() || destroyed_) {
+        return;
+    }
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
+                                              static_cast<std::size_t>(data.size()));
+    for (int i = 0; i < devices_.Count(); ++i) {
+        if (devices_.At(i)->DispatchInput(device, reportId, bytes)) {
+            break;
+        }
+    }
+    // The loader listens to every report, whether a device took it or not.
+    if (plugins_.loaderListener) {
+        plugins_.loaderListener(device, reportId, bytes);
+    }
+}
+
+bool MainWindow::SelectDevice(int index, bool force) {
+    TClassDevice* d = devices_.At(index);
+    if (d == nullptr || !d->IsAvailable(true)) {
+        return false;
+    }
+    const bool changed = force || index != currentDevice_;
+    if (changed) {
+        currentDevice_ = index;
+        RebuildPageTabs();
+    }
+    RefreshProfileMenu();
+    RefreshHeader();
+    if (changed) {
+        SwitchPage(d->CurrentPage());
+    }
+    return true;
+}
+
+void MainWindow::SelectNextDevice() {
+    const int n = devices_.Count();
+    for (int step = 1; step <= n; ++step) {
+        if (SelectDevice((currentDevice_ + step) % n, false)) {
+            return;
+        }
+    }
+}
+
+void MainWindow::SelectPrevDevice() {
+    const int n = devices_.Count();
+    for (int step = 1; step <= n; ++step) {
+        if (SelectDevice(((currentDevice_ - step) % n + n) % n, false)) {
+            return;
+        }
+    }
+}
+
+void MainWindow::ShowMainWindow(bool show, bool force) {
+    if (!deviceEventsEnabled_ || showGuard_ || !tray_.ConfigAction()->isEnabled()) {
+        return;
+    }
+    showGuard_ = true;
+    if (!show) {
+        show = isVisible();
+    }
+    ClearHover();
+    if (AnyAvailable(false)) {
+        bool wasVisible = false;
+        if (force || !isVisible()) {
+            if (isVisible() && !show) {
+                hide();
+            }
+            for (int i = 0; i < devices_.Count(); ++i) {
+                devices_.At(i)->ShowActiveProfile(show);
+            }
+            if (SelectDevice(currentDevice_, true)) {
+                wasVisible = isVisible();
+            } else {
+                SelectNextDevice();
+            }
+        }
+        if (show) {
+            setVisible(true);
+            if (mainSkin_ != nullptr) {
+                mainSkin_->Flush(true);
+            }
+            showNormal();
+            if (QWindow* w = windowHandle()) {
+                ForceForeground(w);
+            }
+            if (!wasVisible) {
+                EventWait wait(*services_.clock);
+                for (int step = 0; step < 100 && !isActiveWindow(); ++step) {
+                    wait.Wait(10);
+                    if (!AnyAvailable(false)) {
+                        showGuard_ = false;
+                        return;
+                    }
+                }
+                SelectDevice(currentDevice_, false);
+            }
+        }
+        SendTickToDevices(-1);
+    }
+    showGuard_ = false;
+}
+
+void MainWindow::SetTrayState(int mode) {
+    if (mode < 0) {
+        mode = AnyAvailable(true) ? 1 : 0;
+    }
+    tray_.SetPlugged(mode == 1);
+    if (mode == 0) {
+        hide();
+    }
+    qCDebug(lcApp) << "tray" << (mode == 1 ? "plugged" : "unplugged");
+}
+
+void MainWindow::SendTickToDevices(int index) {
+    if (TClassDevice* d = devices_.At(index)) {
+        d->SendTick();
+    } else {
+        for (int i = 0; i < devices_.Count(); ++i) {
+            devices_.At(i)->SendTick();
+        }
+    }
+    tick_.setInterval(kTickMs);
+    RestartTimer(&tick_, false);
+}
+
+void MainWindow::OnTick() {
+    if (QCoreApplication::closingDown() || !tick_.isActive()) {
+        return;
+    }
+    const bool recorderBusy = plugins_.macroPage.recorderBusy && plugins_.macroPage.recorderBusy();
+    if (FirmwareUpdateRunning() || busy_.IsBusy() || recorderBusy) {
+        tick_.setInterval(kDeferredTickMs);
+        RestartTimer(&tick_, false);
+        return;
+    }
+    SendTickToDevices(-1);
+}
+
+void MainWindow::SetProfileSwitching(bool on, bool remember) {
+    if (switching_ != nullptr) {
+        switching_->SetProfileSwitching(on, remember);
+    }
+}
+
+bool MainWindow::ProfileSwitchingWanted() const {
+    return switching_ != nullptr && switching_->IsWanted();
+}
+
+bool MainWindow::ProfileSwitchingActive() const {
+    return switching_ != nullptr && switching_->IsActive();
+}
+
+void MainWindow::OnSelectProfileMessage(int wParam, quintptr lParam) {
+    const int profile = wParam & 0xFF;
+    const int index = (wParam >> 8) & 0xFF;
+    TClassDevice* d = devices_.At(index);
+    if (profile >= kProfileCount || d == nullptr || lParam != MessageToken()) {
+        return;
+    }
+    d->SelectProfile(profile);
+    if (index == currentDevice_) {
+        RefreshProfileMenu();
+    }
+    d->ApplyEdits(false);
+    SendTickToDevices(index);
+}
+
+void MainWindow::SetKeyboardHook(bool on) {
+    keyboard_->SetKeyboardHook(on);
+}
+
+}  // namespace zk

@@ -1,0 +1,89 @@
+// The language of the program: the font of the current language on every page and menu, the
+// texts of every control, and the change from the language menu (remembered in
+// "config_main.ini").
+#include <QCoreApplication>
+#include <QFont>
+
+#include "app/main_window.h"
+#include "platform/file_version.h"
+#include "qorlib/language_table.h"
+#include "skin/window_helpers.h"
+
+namespace zk {
+
+namespace {
+
+QString Text(int textId) {
+    return QString::fromStdString(LanguageText(textId));
+}
+
+}  // namespace
+
+QString MainWindow::CurrentFontName() const {
+    return QString::fromStdString(fonts_.FontName(CurrentLanguage()));
+}
+
+int MainWindow::CurrentCharset() const {
+    return fonts_.Charset(CurrentLanguage());
+}
+
+void MainWindow::ApplyLanguageFont() {
+    if (QCoreApplication::closingDown()) {
+        return;
+    }
+    const QString face = CurrentFontName();
+    if (face.isEmpty()) {
+        return;
+    }
+    const int charset = CurrentCharset();
+    SetFontAll(this, face, charset, kFontQualityClearType);
+    if (mainSkin_ != nullptr) {
+        mainSkin_->SetPageFont(face, charset, true);
+    }
+    if (macroSkin_ != nullptr) {
+        macroSkin_->SetPageFont(face, charset, true);
+    }
+    for (int i = 0; i < devices_.Count(); ++i) {
+        devices_.At(i)->SetPagesFont(face.toStdString(), charset);
+    }
+}
+
+void MainWindow::ApplyLanguageTexts() {
+    tray_.SetTexts(Text(5), Text(214), Text(6));
+    RefreshProfileMenu();
+    if (mainSkin_ != nullptr) {
+        TSkin& p = *mainSkin_;
+        p.SetText("Language", Text(1));
+        p.SetText("Profile Management", Text(198));
+        RebuildPageTabs();
+        RefreshHeader();
+        p.SetText("Device Select Popup Caption", Text(267));
+        p.SetText("SW Version", VersionLabel());
+        p.SetText("Ok", Text(80));
+        p.SetText("Apply", Text(83));
+        p.SetText("Cancel", Text(82));
+        p.SetText("Reset", Text(84));
+        p.SetText("Import", Text(166));
+        p.SetText("Export", Text(167));
+        p.SetText("Light Sync", Text(182));
+        p.SetText("RESET DEFAULT", Text(90));
+        RefreshUpdateControls();
+    }
+    for (int i = 0; i < devices_.Count(); ++i) {
+        devices_.At(i)->RefreshTexts();
+    }
+}
+
+void MainWindow::ChangeLanguage(int number) {
+    if (language_ == nullptr || number == language_->StoredNumber()) {
+        return;
+    }
+    // Change stores the number and writes it to "config_main.ini".
+    language_->Change(number);
+    SetCurrentLanguage(language_->Column());
+    ApplyLanguageFont();
+    ApplyLanguageTexts();
+    SwitchPage(-1);
+}
+
+}  // namespace zk

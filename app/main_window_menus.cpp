@@ -1,0 +1,85 @@
+// The popup menus of the main window: language, profile and device. Each opens under its control
+// in the skinned look.
+#include <QPoint>
+
+#include "app/main_window.h"
+#include "qorlib/language_table.h"
+#include "skin/skin_menu.h"
+
+namespace zk {
+
+QAction* MainWindow::PopupAtControl(QMenu& menu, const char* controlName, bool beside) {
+    if (mainSkin_ == nullptr || mainSkin_->Picture() == nullptr) {
+        return nullptr;
+    }
+    const TSkinButton* control = mainSkin_->FindButton(controlName);
+    if (control == nullptr) {
+        return nullptr;
+    }
+    const SkinRect& r = control->main.rect;
+    const QPoint local = beside ? QPoint(r.right + 1, r.top) : QPoint(r.left + 1, r.bottom);
+    SetMenuMinWidth(r.Width());
+    mainSkin_->MouseLeave();
+    return SkinPopupMenu(&menu, mainSkin_->Picture()->mapToGlobal(local));
+}
+
+void MainWindow::PopupLanguageMenu() {
+    // While this menu is up each language draws in its own face.
+    SetMenuItemFont([this](QFont& font, const QAction* item) {
+        const int language = item != nullptr && item->data().isValid() ? item->data().toInt() : -1;
+        font.setFamily(QString::fromStdString(fonts_.FontName(language)));
+        font.setPointSize(10);
+    });
+    QAction* chosen = PopupAtControl(languageMenu_, "Language", false);
+    SetMenuItemFont([this](QFont& font, const QAction*) {
+        font.setFamily(CurrentFontName());
+        font.setPointSize(10);
+    });
+    ClearHover();
+    if (chosen != nullptr) {
+        ChangeLanguage(chosen->data().toInt());
+    }
+}
+
+void MainWindow::PopupProfileMenu() {
+    RefreshProfileMenu();
+    QAction* chosen = PopupAtControl(profileMenu_, "Profile Select", false);
+    if (chosen == nullptr) {
+        return;
+    }
+    CommitMacroEdit();
+    const int j = chosen->data().toInt();
+    if (TClassDevice* d = devices_.At(currentDevice_); d != nullptr && j >= 0 && j < 5) {
+        d->SelectProfile(j);
+    }
+    RefreshProfileMenu();
+}
+
+void MainWindow::PopupDeviceMenu() {
+    deviceMenu_.clear();
+    for (int i = 0; i < devices_.Count(); ++i) {
+        if (devices_.At(i)->IsAvailable(true)) {
+            QAction* item =
+                deviceMenu_.addAction(QString::fromStdString(devices_.At(i)->DisplayName()));
+            item->setData(i);
+        }
+    }
+    QAction* chosen = PopupAtControl(deviceMenu_, "Device Select Popup", false);
+    if (chosen != nullptr && !SelectDevice(chosen->data().toInt(), false)) {
+        SelectNextDevice();
+    }
+}
+
+void MainWindow::BuildLanguageMenu() {
+    languageMenu_.clear();
+    fonts_.Choose(services_.fontInstalled ? services_.fontInstalled
+                                          : [](const std::string&) { return false; });
+    for (int i = 0; i < kLanguageCount; ++i) {
+        const std::vector<std::string>& column = LanguageColumn(i);
+        QAction* item = languageMenu_.addAction(
+            QString::fromStdString(column.size() > 1 ? column[1] : std::string()));
+        item->setData(i);
+    }
+}
+
+}  // namespace zk

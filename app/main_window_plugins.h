@@ -1,0 +1,66 @@
+// Where the other windows plug into the main window: the macro page (the last page tab), the
+// assignment menu of the device page's buttons, the game profile manager, the light-sync editor,
+// the update window and the firmware loader. Each is a small hook; an empty hook leaves the
+// control without effect (or, where noted, the main window does the plain part itself).
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "device/game_profile_set.h"
+#include "skin/skin_page.h"
+
+namespace zk {
+
+struct AssignmentSlot;
+class HidDevice;
+class MainWindow;
+class TClassDevice;
+
+struct MacroPageHooks {
+    // The macro page was switched to: `page` is the main window's macro page (placed at the
+    // page area), `editors` the list boxes and edits the main window made for it.
+    std::function<void(TSkin& page)> show;
+    // Clicks on the macro page.
+    SkinEventHandler events;
+    // Commits the macro being edited ("Apply", page and profile switches, closing).
+    std::function<void()> commitEdit;
+    // Ends a running macro recording (closing the window).
+    std::function<void()> endRecording;
+    // The recorder is busy: the tick waits.
+    std::function<bool()> recorderBusy;
+};
+
+struct MainWindowPlugins {
+    MacroPageHooks macroPage;
+    // Opens the assignment menu of button 0..15 at its control of the device page; true when
+    // the button's assignment changed.
+    std::function<bool(int button, TSkin& page, TSkinButton& control)> assignButton;
+    // The caption of a fire-button (1), shortcut (0), keyboard-repeat (2) or macro (5)
+    // assignment.
+    std::function<QString(const AssignmentSlot& slot, int mode)> describeAssignment;
+    // The game profile manager on a working copy; `bounds` is where it opens. True on OK.
+    std::function<bool(GameProfileSet& set, const QRect& bounds)> runProfileManager;
+    // The light-sync editor ("Light Sync"; only for devices that support it).
+    std::function<void()> openLightSync;
+    // The update window: ShowUpdateWindow(autoCheck, firmwareOnly).
+    std::function<void(bool, bool)> showUpdateWindow;
+    // Counts the available updates and calls SetUpdateCount.
+    std::function<void()> recountUpdates;
+    // The firmware loader's device check after every device change, and its input listener.
+    std::function<void()> pollLoaderDevice;
+    std::function<void(HidDevice* device, std::uint8_t reportId,
+                       std::span<const std::uint8_t> data)>
+        loaderListener;
+    // Whether a firmware update runs (the loader's state).
+    std::function<bool()> firmwareUpdateRunning;
+    // Whether the update window offers new firmware for this device ("Update Button").
+    std::function<bool(const TClassDevice& device)> needsFirmwareUpdate;
+    // Called with the main window once it is built, so a plug-in can keep it.
+    std::function<void(MainWindow&)> attached;
+};
+
+}  // namespace zk

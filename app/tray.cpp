@@ -1,0 +1,102 @@
+#include "app/tray.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStyle>
+
+namespace zk {
+
+Tray::Tray(QObject* parent) : QObject(parent), icon_(std::make_unique<QSystemTrayIcon>()) {
+    config_ = menu_.addAction(QStringLiteral("Config"));
+    menu_.setDefaultAction(config_);
+    menu_.addSeparator();
+    updateSeparator_ = menu_.addSeparator();
+    checkUpdate_ = menu_.addAction(QStringLiteral("Check Update"));
+    exit_ = menu_.addAction(QStringLiteral("Exit"));
+    updateSeparator_->setVisible(false);
+    checkUpdate_->setVisible(false);
+    checkUpdate_->setEnabled(false);
+    config_->setEnabled(false);
+    connect(config_, &QAction::triggered, this, [this] { Q_EMIT ConfigRequested(); });
+    connect(exit_, &QAction::triggered, this, [this] { Q_EMIT ExitRequested(); });
+    connect(checkUpdate_, &QAction::triggered, this, [this] { Q_EMIT CheckUpdateRequested(); });
+    connect(icon_.get(), &QSystemTrayIcon::activated, this, &Tray::OnActivated);
+    // Until an icon file is loaded the tray shows the platform's generic program icon.
+    icon_->setIcon(QApplication::style() != nullptr
+                       ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)
+                       : QIcon());
+}
+
+Tray::~Tray() {
+    icon_->hide();
+    icon_->setContextMenu(nullptr);
+}
+
+bool Tray::LoadIcons(const std::vector<std::filesystem::path>& folders) {
+    auto load = [&](const char* name) {
+        for (const auto& folder : folders) {
+            const QString path = QString::fromStdString((folder / name).string());
+            if (QFile::exists(path)) {
+                QIcon icon(path);
+                if (!icon.availableSizes().isEmpty()) {
+                    return icon;
+                }
+            }
+        }
+        return QIcon();
+    };
+    unplugged_ = load("IconUnplug.ico");
+    normal_ = load("Icon.ico");
+    if (!normal_.isNull()) {
+        QApplication::setWindowIcon(normal_);
+    }
+    icon_->setIcon(CurrentIcon().isNull() ? icon_->icon() : CurrentIcon());
+    return !normal_.isNull();
+}
+
+QIcon Tray::CurrentIcon() const {
+    if (normal_.isNull()) {
+        return {};
+    }
+    return plugged_ || unplugged_.isNull() ? normal_ : unplugged_;
+}
+
+void Tray::Show(const QString& hint) {
+    icon_->setToolTip(hint);
+    icon_->show();
+}
+
+void Tray::AttachMenu() {
+    icon_->setContextMenu(&menu_);
+}
+
+void Tray::Hide() {
+    icon_->hide();
+}
+
+void Tray::SetPlugged(bool plugged) {
+    plugged_ = plugged;
+    config_->setEnabled(plugged);
+    // Without "Icon.ico" the tray keeps the icon it has.
+    if (!normal_.isNull()) {
+        icon_->setIcon(CurrentIcon());
+    }
+}
+
+void Tray::SetTexts(const QString& config, const QString& checkUpdate, const QString& exit) {
+    config_->setText(config);
+    checkUpdate_->setText(checkUpdate);
+    exit_->setText(exit);
+}
+
+void Tray::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (!eventsEnabled_) {
+        return;
+    }
+    if ((reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) &&
+        config_->isEnabled()) {
+        Q_EMIT ConfigRequested();
+    }
+}
+
+}  // namespace zk

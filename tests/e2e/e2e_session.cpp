@@ -1,0 +1,344 @@
+#include "e2e/e2e_session.h"
+
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "qorlib/ini_file.h"
+#include "skin/control_line.h"
+
+namespace zk::e2e {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+
+}  // namespace
+
+E2eSession::E2eSession() = default;
+
+E2eSession::~E2eSession() {
+    Stop(program_);
+    Stop(sim_);
+    Stop(windowManager_);
+    Stop(xvfb_);
+}
+
+QString E2eSession::SkinDir() {
+    return QStringLiteral(ZK_E2E_SKIN_DIR);
+}
+QString E2eSession::ProgramPath() {
+    return QStringLiteral(ZK_E2E_PROGRAM);
+}
+QString E2eSession::SimPath() {
+    return QStringLiteral(ZK_E2E_SIM);
+}
+
+QString E2eSession::SocketPath() const {
+    return workDir_.filePath(QStringLiteral("sim.sock"));
+}
+
+QProcessEnvironment E2eSession::Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("ZARKEMO_SIM_SOCKET"), SocketPath());
+    env.insert(QStringLiteral("ZARKEMO_CONFIG_DIR"), configDir_.path());
+    env.insert(QStringLiteral("ZARKEMO_SKIN_DIR"), SkinDir());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), workDir_.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), workDir_.filePath(QStringLiteral("xdg")));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("zk.app.debug=true;zk.app.header.debug=true"));
+    return env;
+}
+
+std::unique_ptr<QProcess> E2eSession::Start(const QString& program, const QStringList& args) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->setProcessEnvironment(Environment());
+    p->setProgram(program);
+    p->setArguments(args);
+    p->start();
+    if (!p->waitForStarted(kStartTimeoutMs)) {
+        return nullptr;
+    }
+    return p;
+}
+
+void E2eSession::Stop(std::unique_ptr<QProcess>& process) {
+    if (process == nullptr) {
+        return;
+    }
+    if (process->state() != QProcess::NotRunning) {
+        // By its own process id, never by name.
+        ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+    process.reset();
+}
+
+bool E2eSession::StartDisplay(bool windowManager) {
+    xvfb_ = std::make_unique<QProcess>();
+    xvfb_->setProgram(QStringLiteral("Xvfb"));
+    // The server writes its display number to standard output once it accepts connections.
+    xvfb_->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                         QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+    xvfb_->setProcessChannelMode(QProcess::SeparateChannels);
+    xvfb_->start();
+    if (!xvfb_->waitForStarted(kStartTimeoutMs)) {
+        return false;
+    }
+    QByteArray number;
+    const bool ok = WaitFor(
+        [&] {
+            number += xvfb_->readAllStandardOutput();
+            return number.contains('\n') || xvfb_->state() == QProcess::NotRunning;
+        },
+        kStartTimeoutMs);
+    if (!ok || number.trimmed().isEmpty()) {
+        return false;
+    }
+    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    if (windowManager) {
+        windowManager_ = Start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (windowManager_ == nullptr) {
+            return false;
+        }
+        // The window manager is ready once it owns the screen's selection.
+        WaitFor(
+            [&] {
+                QString out;
+                RunOnDisplay(QStringLiteral("xprop"),
+                             {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                             &out, 5000);
+                return out.contains(QStringLiteral("window id"));
+            },
+            kStartTimeoutMs);
+    }
+    return true;
+}
+
+bool E2eSession::StartSim(const QStringList& args) {
+    sim_ = Start(SimPath(), QStringList{QStringLiteral("--socket"), SocketPath()} + args);
+    if (sim_ == nullptr) {
+        return false;
+    }
+    return WaitFor([&] { return QFile::exists(SocketPath()); }, kStartTimeoutMs);
+}
+
+bool E2eSession::StartProgram(const QStringList& args) {
+    log_.clear();
+    program_ = Start(ProgramPath(), args);
+    if (program_ == nullptr) {
+        return false;
+    }
+    QObject::connect(program_.get(), &QProcess::readyReadStandardOutput,
+                     [this] { log_ += QString::fromUtf8(program_->readAllStandardOutput()); });
+    return true;
+}
+
+int E2eSession::RunProgram(const QStringList& args, int timeoutMs, QString* output) {
+    return RunOnDisplay(ProgramPath(), args, output, timeoutMs);
+}
+
+int E2eSession::WaitProgramEnd(int timeoutMs) {
+    if (program_ == nullptr) {
+        return -1;
+    }
+    WaitFor([&] { return program_->state() == QProcess::NotRunning; }, timeoutMs);
+    if (program_->state() != QProcess::NotRunning) {
+        return -1;
+    }
+    return program_->exitCode();
+}
+
+QString E2eSession::Sim(const QStringList& args) {
+    QString out;
+    const int rc = RunOnDisplay(
+        SimPath(),
+        QStringList{QStringLiteral("--socket"), SocketPath(), QStringLiteral("ctl")} + args, &out);
+    return rc == 0 ? out : QString();
+}
+
+QJsonObject E2eSession::SimDump() {
+    return QJsonDocument::fromJson(Sim({QStringLiteral("dump")}).toUtf8()).object();
+}
+
+bool E2eSession::WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(25, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool E2eSession::WaitForLog(const QString& text, int timeoutMs, qsizetype from) {
+    return WaitFor(
+        [&] {
+            if (program_ != nullptr) {
+                log_ += QString::fromUtf8(program_->readAllStandardOutput());
+            }
+            return log_.indexOf(text, from) >= 0;
+        },
+        timeoutMs);
+}
+
+int E2eSession::RunOnDisplay(const QString& program, const QStringList& args, QString* output,
+                             int timeoutMs) {
+    QProcess p;
+    p.setProcessEnvironment(Environment());
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, args);
+    if (!p.waitForStarted(kStartTimeoutMs)) {
+        return -1;
+    }
+    // Events keep flowing meanwhile (the program under test may be a child of this process).
+    WaitFor([&] { return p.state() == QProcess::NotRunning; }, timeoutMs);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+        return -1;
+    }
+    if (output != nullptr) {
+        *output = QString::fromUtf8(p.readAllStandardOutput());
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+std::optional<QRect> E2eSession::VisibleWindow(const QString& namePattern) {
+    QString ids;
+    if (RunOnDisplay(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--name"), namePattern},
+                     &ids) != 0) {
+        return std::nullopt;
+    }
+    const QStringList list = ids.split('\n', Qt::SkipEmptyParts);
+    if (list.isEmpty()) {
+        return std::nullopt;
+    }
+    QString geometry;
+    if (RunOnDisplay(QStringLiteral("xdotool"),
+                     {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                      list.first().trimmed()},
+                     &geometry) != 0) {
+        return std::nullopt;
+    }
+    QRect r;
+    for (const QString& line : geometry.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList kv = line.split('=');
+        if (kv.size() != 2) {
+            continue;
+        }
+        const int v = kv[1].toInt();
+        if (kv[0] == "X") {
+            r.moveLeft(v);
+        } else if (kv[0] == "Y") {
+            r.moveTop(v);
+        } else if (kv[0] == "WIDTH") {
+            r.setWidth(v);
+        } else if (kv[0] == "HEIGHT") {
+            r.setHeight(v);
+        }
+    }
+    return r;
+}
+
+std::optional<QRect> E2eSession::MainWindow() {
+    return VisibleWindow(QStringLiteral("^") + QString::fromLatin1(kMainWindowName) +
+                         QStringLiteral("$"));
+}
+
+std::optional<QPoint> E2eSession::ControlCentre(const QString& pageFile, const QString& control) {
+    const std::optional<IniFile> ini = IniFile::Load((SkinDir() + '/' + pageFile).toStdString());
+    if (!ini) {
+        return std::nullopt;
+    }
+    for (const std::string& value : ini->SectionValues("BUTTONPOS")) {
+        const ControlLineScan scan = ScanControlLine(value);
+        if (QString::fromStdString(scan.name) == control && scan.numbersRead() >= 4) {
+            return QPoint(scan.values[0] + scan.values[2] / 2, scan.values[1] + scan.values[3] / 2);
+        }
+    }
+    return std::nullopt;
+}
+
+bool E2eSession::MoveTo(const QPoint& screen) {
+    return RunOnDisplay(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                         QString::number(screen.x()), QString::number(screen.y())}) == 0;
+}
+
+bool E2eSession::ClickAt(const QPoint& screen) {
+    // A move first, so the page sees the pointer over the control before the press.
+    return MoveTo(screen) &&
+           RunOnDisplay(
+               QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(screen.x() + 1),
+                QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
+}
+
+bool E2eSession::ClickMain(const QString& control) {
+    const std::optional<QRect> window = MainWindow();
+    const std::optional<QPoint> centre = ControlCentre(QStringLiteral("skin_main.ini"), control);
+    return window && centre && ClickAt(window->topLeft() + *centre);
+}
+
+bool E2eSession::ClickDevicePage(const QString& control) {
+    const std::optional<QRect> window = MainWindow();
+    const std::optional<QPoint> pagePos =
+        ControlCentre(QStringLiteral("skin_main.ini"), QStringLiteral("Page Pos"));
+    const std::optional<IniFile> main =
+        IniFile::Load((SkinDir() + QStringLiteral("/skin_main.ini")).toStdString());
+    std::optional<QPoint> origin;
+    if (main) {
+        for (const std::string& value : main->SectionValues("BUTTONPOS")) {
+            const ControlLineScan scan = ScanControlLine(value);
+            if (scan.name == "Page Pos" && scan.numbersRead() >= 4) {
+                origin = QPoint(scan.values[0], scan.values[1]);
+            }
+        }
+    }
+    const std::optional<QPoint> centre =
+        ControlCentre(QStringLiteral("QX740R/skin_assignment.ini"), control);
+    return window && origin && centre && pagePos && ClickAt(window->topLeft() + *origin + *centre);
+}
+
+bool E2eSession::TypeText(const QString& text) {
+    return RunOnDisplay(QStringLiteral("xdotool"),
+                        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                         text}) == 0;
+}
+
+bool E2eSession::Keys(const QStringList& keys) {
+    return RunOnDisplay(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys) == 0;
+}
+
+bool E2eSession::Screenshot(const QString& path) {
+    return RunOnDisplay(QStringLiteral("import"),
+                        {QStringLiteral("-window"), QStringLiteral("root"), path}) == 0;
+}
+
+}  // namespace zk::e2e

@@ -1,0 +1,102 @@
+// One whole-program run for end-to-end tests: a private Xvfb display with the openbox window
+// manager, zarkemo-sim on a private socket, the real program with a throw-away configuration
+// folder, and real X input through xdotool. Everything started here is ended by its process id
+// when the session ends.
+//
+// Control positions come from the generated skin pages (the "BUTTONPOS" lines), so a test says
+// "click Apply" and the session finds the pixel.
+#pragma once
+
+#include <QJsonObject>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zk::e2e {
+
+// The caption of the program's main window once it has started.
+inline constexpr const char* kMainWindowName = "HK-QX74R-VB58LNW Gaming Device Semaphore";
+
+class E2eSession {
+  public:
+    E2eSession();
+    ~E2eSession();
+    E2eSession(const E2eSession&) = delete;
+    E2eSession& operator=(const E2eSession&) = delete;
+
+    // Xvfb on a display number it picks itself, then openbox (when `windowManager`).
+    bool StartDisplay(bool windowManager = true);
+    // zarkemo-sim on the session's socket, with extra arguments ("--version", "0100" ...).
+    bool StartSim(const QStringList& args = {});
+    // The program with its words; its standard error is collected (see WaitForLog).
+    bool StartProgram(const QStringList& args = {});
+    // Runs the program once more and waits for it to end; returns its exit code (-1: it did
+    // not end within `timeoutMs`).
+    int RunProgram(const QStringList& args, int timeoutMs, QString* output = nullptr);
+    QProcess* Program() { return program_.get(); }
+    // Waits for the program to end; its exit code, or -1 when it still runs.
+    int WaitProgramEnd(int timeoutMs);
+
+    // Simulator control ("dump", "unplug", "button-action", ...): its output; empty on failure.
+    QString Sim(const QStringList& args);
+    QJsonObject SimDump();
+
+    // Waits until `done` holds, checking after every event batch and at least every 25 ms.
+    static bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+    // Waits until the program's standard error contains `text` (counted from `from`).
+    bool WaitForLog(const QString& text, int timeoutMs, qsizetype from = 0);
+    const QString& Log() const { return log_; }
+
+    // X side.
+    QString Display() const { return display_; }
+    // Geometry of the visible main window, nothing while it is hidden.
+    std::optional<QRect> MainWindow();
+    bool MainWindowVisible() { return MainWindow().has_value(); }
+    // Geometry of a visible top-level window whose name matches the regular expression.
+    std::optional<QRect> VisibleWindow(const QString& namePattern);
+    // The centre of a control of a skin page file (relative to the skin folder), in page pixels.
+    static std::optional<QPoint> ControlCentre(const QString& pageFile, const QString& control);
+    // Clicks a control of the main window's page or of the device page (which lies at the
+    // control "Page Pos" of the main page).
+    bool ClickMain(const QString& control);
+    bool ClickDevicePage(const QString& control);
+    bool ClickAt(const QPoint& screen);
+    bool MoveTo(const QPoint& screen);
+    bool TypeText(const QString& text);
+    bool Keys(const QStringList& keys);
+    // Runs a program on the session's display (xdotool, xterm ...); its exit code.
+    int RunOnDisplay(const QString& program, const QStringList& args, QString* output = nullptr,
+                     int timeoutMs = 15000);
+    // Saves a screenshot of the whole screen (for looking at a failure).
+    bool Screenshot(const QString& path);
+
+    QString ConfigDir() const { return configDir_.path(); }
+    QString SocketPath() const;
+    QProcessEnvironment Environment() const;
+    static QString SkinDir();
+    static QString ProgramPath();
+    static QString SimPath();
+
+  private:
+    std::unique_ptr<QProcess> Start(const QString& program, const QStringList& args);
+    void Stop(std::unique_ptr<QProcess>& process);
+
+    QTemporaryDir workDir_;
+    QTemporaryDir configDir_;
+    QString display_;
+    std::unique_ptr<QProcess> xvfb_;
+    std::unique_ptr<QProcess> windowManager_;
+    std::unique_ptr<QProcess> sim_;
+    std::unique_ptr<QProcess> program_;
+    QString log_;
+};
+
+}  // namespace zk::e2e

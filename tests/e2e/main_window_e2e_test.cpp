@@ -1,0 +1,108 @@
+// The program as a user meets it: started against the simulated mouse on a real X display with
+// a window manager, driven by real pointer and keyboard input.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+
+#include "e2e/e2e_session.h"
+
+namespace zk::e2e {
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// Little-endian 16-bit value at byte offset `at` of a hex string.
+int HexU16(const QString& hex, int at) {
+    return hex.mid(2 * at, 2).toInt(nullptr, 16) | (hex.mid(2 * at + 2, 2).toInt(nullptr, 16) << 8);
+}
+
+class MainWindowE2e : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(s.StartDisplay());
+        ASSERT_TRUE(s.StartSim());
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            const QString shot = QDir::tempPath() + "/zk-e2e-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".png";
+            s.Screenshot(shot);
+            std::fprintf(stderr, "screenshot: %s\nprogram log:\n%s\n", qPrintable(shot),
+                         qPrintable(s.Log()));
+        }
+    }
+    bool WaitShown(bool shown) {
+        return E2eSession::WaitFor([&] { return s.MainWindowVisible() == shown; }, kWaitMs);
+    }
+    int DpiLevel1OnMouse() { return HexU16(s.SimDump()["settings"].toString(), 12); }
+
+    E2eSession s;
+};
+
+TEST_F(MainWindowE2e, FirstArrivalShowsTheWindowWithTheFirmwareVersion) {
+    ASSERT_TRUE(s.StartProgram());
+    ASSERT_TRUE(WaitShown(true));
+    EXPECT_TRUE(s.WaitForLog("FW: 1.00", kWaitMs));
+    EXPECT_TRUE(s.Log().contains("header: SW: "));
+}
+
+TEST_F(MainWindowE2e, HideStaysInTheTrayAndUnplugReplugNeverShowsTheWindow) {
+    ASSERT_TRUE(s.StartProgram({"Hide"}));
+    ASSERT_TRUE(s.WaitForLog("tray plugged", kWaitMs));
+    EXPECT_FALSE(s.MainWindowVisible());
+    const qsizetype mark = s.Log().size();
+    ASSERT_FALSE(s.Sim({"unplug"}).isNull());
+    ASSERT_TRUE(s.WaitForLog("tray unplugged", kWaitMs, mark));
+    const qsizetype mark2 = s.Log().size();
+    ASSERT_FALSE(s.Sim({"plug"}).isNull());
+    ASSERT_TRUE(s.WaitForLog("tray plugged", kWaitMs, mark2));
+    EXPECT_FALSE(s.MainWindowVisible());
+}
+
+TEST_F(MainWindowE2e, SecondStartBringsTheWindowBackAndDestroyDeleteEndsAndCleansUp) {
+    ASSERT_TRUE(s.StartProgram());
+    ASSERT_TRUE(WaitShown(true));
+    ASSERT_TRUE(s.ClickMain("Exit"));
+    ASSERT_TRUE(WaitShown(false));
+    ASSERT_TRUE(QFile::exists(s.ConfigDir() + "/Default1.QX740R"));
+
+    EXPECT_EQ(s.RunProgram({}, kWaitMs), 0);
+    EXPECT_TRUE(WaitShown(true));
+
+    EXPECT_EQ(s.RunProgram({"Destroy", "DestroyDelete"}, kWaitMs), 0);
+    EXPECT_EQ(s.WaitProgramEnd(kWaitMs), 0);
+    for (const char* gone : {"Default1.QX740R", "Default5.QX740R", "Config_QX740R.ini",
+                             "config_main.ini", "lightSyncData.bin", "macro.qor"}) {
+        EXPECT_FALSE(QFile::exists(s.ConfigDir() + '/' + gone)) << gone;
+    }
+}
+
+TEST_F(MainWindowE2e, DpiTypedIntoTheBoxReachesTheMouseOnApplyAndOnOk) {
+    ASSERT_TRUE(s.StartProgram());
+    ASSERT_TRUE(WaitShown(true));
+    ASSERT_TRUE(s.WaitForLog("FW: 1.00", kWaitMs));
+    ASSERT_TRUE(s.ClickDevicePage("DPI Setup Box"));
+    ASSERT_TRUE(s.ClickDevicePage("DPI Setup Box High Edit"));
+    ASSERT_TRUE(s.Keys({"ctrl+a"}));
+    ASSERT_TRUE(s.TypeText("1200"));
+    ASSERT_TRUE(s.ClickDevicePage("DPI Setup Box Ok"));
+    ASSERT_TRUE(s.ClickMain("Apply"));
+    EXPECT_TRUE(E2eSession::WaitFor([&] { return DpiLevel1OnMouse() == 1200; }, kWaitMs))
+        << DpiLevel1OnMouse();
+
+    // "Ok" of the window with the box still open applies the entry before hiding.
+    ASSERT_TRUE(s.ClickDevicePage("DPI Setup Box"));
+    ASSERT_TRUE(s.ClickDevicePage("DPI Setup Box High Edit"));
+    ASSERT_TRUE(s.Keys({"ctrl+a"}));
+    ASSERT_TRUE(s.TypeText("1300"));
+    ASSERT_TRUE(s.ClickMain("Ok"));
+    EXPECT_TRUE(E2eSession::WaitFor([&] { return DpiLevel1OnMouse() == 1300; }, kWaitMs))
+        << DpiLevel1OnMouse();
+    EXPECT_TRUE(WaitShown(false));
+}
+
+}  // namespace
+}  // namespace zk::e2e

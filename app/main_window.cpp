@@ -133,6 +133,8 @@ bool MainWindow::RunGate() {
     lightSync_ = LoadLightSyncData(folders_.configDir).data;
     language_ = std::make_unique<LanguageSetting>(folders_.configDir, services_.systemLanguageId);
     SetCurrentLanguage(language_->Column());
+    qCDebug(lcApp) << "language" << language_->Column() << "(stored" << language_->StoredNumber()
+                   << ")";
     if (!CreateDevices()) {
         return false;
     }

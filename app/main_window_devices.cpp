@@ -190,6 +190,7 @@ void MainWindow::ShowMainWindow(bool show, bool force) {
                 }
                 SelectDevice(currentDevice_, false);
             }
+            qCDebug(lcApp) << "main window shown";
         }
         SendTickToDevices(-1);
     }

@@ -4,10 +4,14 @@
 #include <QCoreApplication>
 #include <QFont>
 
+#include <QLoggingCategory>
+
 #include "app/main_window.h"
 #include "platform/file_version.h"
 #include "qorlib/language_table.h"
 #include "skin/window_helpers.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
 namespace zk {
 
@@ -81,6 +85,7 @@ void MainWindow::ChangeLanguage(int number) {
     // Change stores the number and writes it to "config_main.ini".
     language_->Change(number);
     SetCurrentLanguage(language_->Column());
+    qCDebug(lcApp) << "language changed to" << language_->Column();
     ApplyLanguageFont();
     ApplyLanguageTexts();
     SwitchPage(-1);

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStyle>
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
 namespace zk {
 
@@ -64,6 +67,8 @@ QIcon Tray::CurrentIcon() const {
 void Tray::Show(const QString& hint) {
     icon_->setToolTip(hint);
     icon_->show();
+    qCDebug(lcApp) << "tray shown"
+                   << (QSystemTrayIcon::isSystemTrayAvailable() ? "" : "(no tray host)");
 }
 
 void Tray::AttachMenu() {

@@ -25,6 +25,9 @@ constexpr int kStartTimeoutMs = 30000;
 E2eSession::E2eSession() = default;
 
 E2eSession::~E2eSession() {
+    for (auto& peer : peers_) {
+        Stop(peer);
+    }
     Stop(program_);
     Stop(sim_);
     Stop(windowManager_);
@@ -152,6 +155,15 @@ bool E2eSession::StartProgram(const QStringList& args) {
     QObject::connect(program_.get(), &QProcess::readyReadStandardOutput,
                      [this] { log_ += QString::fromUtf8(program_->readAllStandardOutput()); });
     return true;
+}
+
+QProcess* E2eSession::StartPeer(const QString& program, const QStringList& args) {
+    std::unique_ptr<QProcess> p = Start(program, args);
+    if (p == nullptr) {
+        return nullptr;
+    }
+    peers_.push_back(std::move(p));
+    return peers_.back().get();
 }
 
 int E2eSession::RunProgram(const QStringList& args, int timeoutMs, QString* output) {
@@ -298,6 +310,13 @@ bool E2eSession::ClickAt(const QPoint& screen) {
                QStringLiteral("xdotool"),
                {QStringLiteral("mousemove"), QString::number(screen.x() + 1),
                 QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
+}
+
+bool E2eSession::ClickInWindow(const QString& namePattern, const QString& pageFile,
+                               const QString& control) {
+    const std::optional<QRect> window = VisibleWindow(namePattern);
+    const std::optional<QPoint> centre = ControlCentre(pageFile, control);
+    return window && centre && ClickAt(window->topLeft() + *centre);
 }
 
 bool E2eSession::ClickMain(const QString& control) {

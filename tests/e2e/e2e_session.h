@@ -42,6 +42,8 @@ class E2eSession {
     // not end within `timeoutMs`).
     int RunProgram(const QStringList& args, int timeoutMs, QString* output = nullptr);
     QProcess* Program() { return program_.get(); }
+    // Starts another program on the display (a peer window); ended with the session.
+    QProcess* StartPeer(const QString& program, const QStringList& args);
     // Waits for the program to end; its exit code, or -1 when it still runs.
     int WaitProgramEnd(int timeoutMs);
 
@@ -68,6 +70,9 @@ class E2eSession {
     // control "Page Pos" of the main page).
     bool ClickMain(const QString& control);
     bool ClickDevicePage(const QString& control);
+    // Clicks a control of the page file shown in a visible top-level window (the message box
+    // "ZARKEMO-4100", say).
+    bool ClickInWindow(const QString& namePattern, const QString& pageFile, const QString& control);
     bool ClickAt(const QPoint& screen);
     bool MoveTo(const QPoint& screen);
     bool TypeText(const QString& text);
@@ -96,6 +101,7 @@ class E2eSession {
     std::unique_ptr<QProcess> windowManager_;
     std::unique_ptr<QProcess> sim_;
     std::unique_ptr<QProcess> program_;
+    std::vector<std::unique_ptr<QProcess>> peers_;
     QString log_;
 };
 

@@ -1,4 +1,5 @@
 // zarkemo-ctl firmware ...: check, flash.
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -25,7 +26,8 @@ namespace zk::cli {
 
 namespace {
 
-constexpr int kLoaderKindOfTheMouse = 2;
+// The ZARKEMO-4100: loader kind 2, firmware versions 0100..0199.
+const FirmwareRules kMouseRules{};
 
 std::string Hex4(int value) {
     char text[8];
@@ -41,12 +43,12 @@ std::string EnglishText(int textId) {
 bool LoadChecked(const std::string& file, bool builtIn, FirmwareImage& image,
                  FirmwareCheckResult& check, CliContext& ctx) {
     static const std::vector<std::string> kNoLines;
-    const std::string name = builtIn ? std::string(kBuiltInFirmwareName)
+    const std::string name = builtIn ? std::string(BuiltInFirmwareName())
                                      : std::filesystem::path(file).filename().string();
     const FirmwareSource source =
-        builtIn ? FirmwareSource::Binary(kBuiltInFirmwareName, kNoLines, BuiltInFirmwareImage())
+        builtIn ? FirmwareSource::Binary(BuiltInFirmwareName(), kNoLines, BuiltInFirmwareImage())
                 : FirmwareSource::File(file);
-    check = ValidateFirmware(source, name, kLoaderKindOfTheMouse, "", image);
+    check = ValidateFirmware(source, name, kMouseRules, image);
     if (!check.ok) {
         ctx.err << (builtIn ? name : file) << ": " << EnglishText(220) << ' ' << check.error
                 << '\n';
@@ -95,11 +97,43 @@ class FlashHost final : public DeviceHost {
     const DeviceFirmwareUpdate* update_ = nullptr;
 };
 
+// Ctrl+C and SIGTERM while the update runs: stopping then would leave the mouse in its loader
+// with a half-written flash, so the signal is answered with a word and the update goes on.
+class UninterruptibleUpdate {
+  public:
+    UninterruptibleUpdate() {
+        struct sigaction action {};
+        action.sa_handler = &UninterruptibleUpdate::OnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~UninterruptibleUpdate() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    UninterruptibleUpdate(const UninterruptibleUpdate&) = delete;
+    UninterruptibleUpdate& operator=(const UninterruptibleUpdate&) = delete;
+
+  private:
+    static void OnSignal(int /*signal*/) {
+        static const char kText[] =
+            "\nzarkemo-ctl: the firmware update cannot be stopped now: stopping would leave the "
+            "mouse in its loader. It ends by itself in a few seconds.\n";
+        // Only async-signal-safe calls here.
+        const ssize_t ignored = write(STDERR_FILENO, kText, sizeof kText - 1);
+        (void)ignored;
+    }
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
 int Flash(const std::vector<std::string>& argsIn, CliContext& ctx) {
     std::vector<std::string> args = argsIn;
     const bool builtIn = TakeFlag(args, "--builtin");
+    const bool fromLoader = TakeFlag(args, "--loader");
     if (!RejectUnknownOptions(args, ctx) || args.size() != (builtIn ? 0u : 1u)) {
-        ctx.err << "Usage: zarkemo-ctl firmware flash FILE|--builtin\n";
+        ctx.err << "Usage: zarkemo-ctl firmware flash [--loader] FILE|--builtin\n";
         return 2;
     }
     const auto image = std::make_unique<FirmwareImage>();
@@ -129,6 +163,12 @@ int Flash(const std::vector<std::string>& argsIn, CliContext& ctx) {
         return 1;
     }
     HidController hid(CreateDefaultHidBackend());
+    if (builtIn && BuiltInFirmwareIsStandIn() && !hid.Backend().IsSimulated()) {
+        ctx.err
+            << "zarkemo-ctl: this build carries no firmware for the mouse (it was built without "
+               "-DZK_BUILTIN_FIRMWARE); flash a firmware file instead\n";
+        return 1;
+    }
     const EventWait wait;
     UpdateProgress progress;
     FlashHost host(ctx.err);
@@ -139,16 +179,33 @@ int Flash(const std::vector<std::string>& argsIn, CliContext& ctx) {
     LoaderWiring loaderWiring = ConnectLoader(hid, update.Kind2());
 
     mouse.CheckDevice();
-    wait.WaitUntil([&] { return mouse.IsPlugged() && mouse.IsProfileLoaded(); }, kMouseSearchMs);
+    wait.WaitUntil(
+        [&] {
+            return (mouse.IsPlugged() && mouse.IsProfileLoaded()) || update.Kind2().LoaderWaiting();
+        },
+        kMouseSearchMs);
     int code = 1;
-    if (!mouse.IsPlugged()) {
+    const bool inLoader = !mouse.IsPlugged() && update.Kind2().LoaderWaiting();
+    if (inLoader && !fromLoader) {
+        ctx.err << "zarkemo-ctl: the ZARKEMO-4100 waits in its loader for firmware; flash it with "
+                   "zarkemo-ctl firmware flash --loader FILE\n";
+    } else if (!mouse.IsPlugged() && !inLoader) {
         ctx.err << "zarkemo-ctl: no ZARKEMO-4100 found (backend: " << hid.Backend().Name() << ")\n";
     } else {
-        ctx.out << "Updating " << mouse.DisplayName() << " from firmware " << Hex4(mouse.Version())
-                << " to " << Hex4(check.version) << '\n';
+        if (inLoader) {
+            ctx.out << "Updating " << mouse.DisplayName() << " in its loader to firmware "
+                    << Hex4(check.version) << '\n';
+        } else {
+            ctx.out << "Updating " << mouse.DisplayName() << " from firmware "
+                    << Hex4(mouse.Version()) << " to " << Hex4(check.version) << '\n';
+        }
         ConsoleProgress console(ctx.out, &ctx.out == &std::cout && isatty(STDOUT_FILENO) != 0);
         progress.SetProgressTarget(&console);
-        const bool ok = update.Run(mouse, *image);
+        bool ok = false;
+        {
+            const UninterruptibleUpdate noStop;
+            ok = update.Run(mouse, *image);
+        }
         progress.ClearProgressTarget();
         if (ok && mouse.IsSupported() && !mouse.LastArrivalReadOk()) {
             // The loader's work is done, but the returned mouse did not answer its read: the
@@ -170,8 +227,9 @@ const CliCommand kCommands[] = {
     {"check", "FILE",
      "load an Intel HEX firmware file, parse its name, compare the sums; print version and sum",
      Check},
-    {"flash", "FILE|--builtin",
-     "update the mouse's firmware from FILE or the built-in firmware; exit 0 only on success",
+    {"flash", "[--loader] FILE|--builtin",
+     "update the mouse's firmware from FILE or the built-in firmware (--loader: a mouse left in "
+     "its loader by an interrupted update); exit 0 only on success",
      Flash},
 };
 

@@ -399,16 +399,16 @@ bool TClassDeviceQX740R::ParseFirmwareFileName(std::string_view name, int* versi
 
 void TClassDeviceQX740R::PrepareBuiltInFirmware() {
     int version = -1;
-    if (ParseFirmwareFileName(kBuiltInFirmwareName, &version, nullptr) &&
+    if (ParseFirmwareFileName(BuiltInFirmwareName(), &version, nullptr) &&
         version >= MinFirmwareVersion() && version <= MaxFirmwareVersion()) {
         BuiltInFirmware& firmware = BuiltInRef();
-        firmware.name = kBuiltInFirmwareName;
+        firmware.name = BuiltInFirmwareName();
         firmware.version = version;
         firmware.image = BuiltInFirmwareImage().first(kBuiltInFirmwareLength);
         return;
     }
     TClassDevice::PrepareBuiltInFirmware();
-    Host().ShowPlainMessage(DisplayName() + ", \"" + kBuiltInFirmwareName + "\" define Error!");
+    Host().ShowPlainMessage(DisplayName() + ", \"" + BuiltInFirmwareName() + "\" define Error!");
 }
 
 }  // namespace zk

@@ -73,18 +73,63 @@ Kind2Report Kind2Reboot() {
     return r;
 }
 
+namespace {
+
+// Sends the erase and program requests and watches the loader's replies: a departed loader, or
+// kKind2SilentLimit missing replies in a row that one read confirms, ends the flash.
+class WriteExchange {
+  public:
+    explicit WriteExchange(Kind2Link& link) : link_(link) {}
+
+    // False once the flash has to stop; `failure` then says why.
+    bool Send(const Kind2Report& request) {
+        if (failure_) {
+            return false;
+        }
+        const bool answered = link_.Request(request).has_value();
+        if (!link_.Present()) {
+            failure_ = Kind2FlashResult::kLoaderGone;
+            return false;
+        }
+        if (answered) {
+            missing_ = 0;
+            return true;
+        }
+        if (++missing_ < kKind2SilentLimit) {
+            return true;
+        }
+        const bool confirmed = !link_.Request(Kind2Read(kKind2FlashStart)).has_value();
+        if (confirmed) {
+            failure_ =
+                link_.Present() ? Kind2FlashResult::kLoaderSilent : Kind2FlashResult::kLoaderGone;
+            return false;
+        }
+        missing_ = 0;
+        return true;
+    }
+    std::optional<Kind2FlashResult> failure() const { return failure_; }
+
+  private:
+    Kind2Link& link_;
+    int missing_ = 0;
+    std::optional<Kind2FlashResult> failure_;
+};
+
+}  // namespace
+
 Kind2FlashResult FlashKind2(Kind2Link& link, const FirmwareImage& image, UpdateProgress& progress) {
     progress.ShowUpdateState(kTextDataWriting);
     progress.SetProgressRange(0, 2 * kKind2ReadBackBytes);
+    WriteExchange write(link);
 
     // Erase, page by page, each between unlock and lock.
     uint32_t done = 0;
     for (uint32_t a = kKind2FlashStart; a < kKind2FlashEnd; a += kKind2PageSize) {
-        link.Request(Kind2Unlock());
-        link.Request(Kind2Timing(kKind2EraseTiming));
-        link.Request(Kind2Address(static_cast<uint16_t>(a)));
-        link.Request(Kind2Erase());
-        link.Request(Kind2Lock());
+        if (!(write.Send(Kind2Unlock()) && write.Send(Kind2Timing(kKind2EraseTiming)) &&
+              write.Send(Kind2Address(static_cast<uint16_t>(a))) && write.Send(Kind2Erase()) &&
+              write.Send(Kind2Lock()))) {
+            return *write.failure();
+        }
         done += kKind2PageSize;
         if (done % kProgressStep == 0) {
             progress.StepProgress(kProgressStep);
@@ -92,19 +137,24 @@ Kind2FlashResult FlashKind2(Kind2Link& link, const FirmwareImage& image, UpdateP
     }
 
     // Program, chunk by chunk, in one unlocked stretch.
-    link.Request(Kind2Unlock());
-    link.Request(Kind2Timing(kKind2ProgramTiming));
+    if (!(write.Send(Kind2Unlock()) && write.Send(Kind2Timing(kKind2ProgramTiming)))) {
+        return *write.failure();
+    }
     done = 0;
     for (uint32_t a = kKind2FlashStart; a < kKind2FlashEnd; a += kKind2ChunkSize) {
-        link.Request(Kind2Address(static_cast<uint16_t>(a)));
-        link.Request(Kind2Program(
-            std::span<const uint8_t, kKind2ChunkSize>(image.bytes.data() + a, kKind2ChunkSize)));
+        if (!(write.Send(Kind2Address(static_cast<uint16_t>(a))) &&
+              write.Send(Kind2Program(std::span<const uint8_t, kKind2ChunkSize>(
+                  image.bytes.data() + a, kKind2ChunkSize))))) {
+            return *write.failure();
+        }
         done += kKind2ChunkSize;
         if (done % kProgressStep == 0) {
             progress.StepProgress(kProgressStep);
         }
     }
-    link.Request(Kind2Lock());
+    if (!write.Send(Kind2Lock())) {
+        return *write.failure();
+    }
     progress.FinishProgress();
     progress.ShowUpdateState(kTextDataVerifying);
 
@@ -114,13 +164,13 @@ Kind2FlashResult FlashKind2(Kind2Link& link, const FirmwareImage& image, UpdateP
     FirmwareImage readBack;
     readBack.Fill(0xFF);
     progress.SetProgressRange(0, kKind2ReadBackBytes);
-    bool readFailed = false;
     for (uint32_t offset = 0; offset < kKind2ReadBackBytes; offset += kKind2ChunkSize) {
         const uint32_t a = kKind2FlashStart + offset;
         const std::optional<Kind2Reply> reply = link.Request(Kind2Read(static_cast<uint16_t>(a)));
         if (!reply) {
-            readFailed = true;
-            break;
+            progress.FinishProgress();
+            return link.Present() ? Kind2FlashResult::kReadBackFailed
+                                  : Kind2FlashResult::kLoaderGone;
         }
         std::copy(reply->begin() + 4, reply->begin() + 4 + kKind2ChunkSize,
                   readBack.bytes.begin() + a);
@@ -129,9 +179,6 @@ Kind2FlashResult FlashKind2(Kind2Link& link, const FirmwareImage& image, UpdateP
         }
     }
     progress.FinishProgress();
-    if (readFailed) {
-        return Kind2FlashResult::kReadBackFailed;
-    }
     readBack.ComputeSum();
     return readBack.sum == sum ? Kind2FlashResult::kVerified : Kind2FlashResult::kSumMismatch;
 }

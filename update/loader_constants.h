@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "firmware/firmware_validation.h"
+
 namespace zk::loader {
 
 // Kind 2: the separate loader device that the mouse turns into for an update.
@@ -33,8 +35,8 @@ inline constexpr uint16_t kKind2EraseTiming = 1875;
 inline constexpr uint16_t kKind2ProgramTiming = 480;
 inline constexpr uint8_t kKind2AddressHighOffset = 0x40;
 
-inline constexpr uint32_t kKind2FlashStart = 0xC000;
-inline constexpr uint32_t kKind2FlashEnd = 0xF7FF;  // last programmed address
+inline constexpr uint32_t kKind2FlashStart = kKind2ProgramFirst;
+inline constexpr uint32_t kKind2FlashEnd = kKind2ProgramLast;  // last programmed address
 inline constexpr uint32_t kKind2PageSize = 512;
 inline constexpr uint32_t kKind2ChunkSize = 32;
 inline constexpr uint32_t kKind2ReadBackBytes = 0x3800;

@@ -75,10 +75,26 @@ std::optional<Kind2Reply> Kind2Loader::Request(const Kind2Report& request) {
     if (request[1] == kKind2Reboot && releaseHold_) {
         releaseHold_();
     }
-    if (!wait_.WaitUntil([this] { return replyArrived_; }, kKind2ReplyWaitMs)) {
+    // A loader that leaves (unplugged, or gone to start the firmware) answers no more.
+    wait_.WaitUntil([this] { return replyArrived_ || !HidIsPlugged(loader_); }, kKind2ReplyWaitMs);
+    if (!replyArrived_) {
         return std::nullopt;
     }
     return reply_;
+}
+
+bool Kind2Loader::Present() const {
+    return HidIsPlugged(loader_);
+}
+
+bool Kind2Loader::LoaderWaiting() const {
+    if (HidIsPlugged(loader_)) {
+        return true;
+    }
+    const auto devices = controller_.Devices();
+    return std::any_of(devices.begin(), devices.end(), [](const HidDevice* d) {
+        return !d->IsCheckedOut() && MatchesLoaderDevice(*d);
+    });
 }
 
 void Kind2Loader::Reboot(const std::function<HidDevice*()>& mouse, bool* mouseBack) {
@@ -99,14 +115,18 @@ bool Kind2Loader::RunLoaderKind2(const std::function<HidDevice*()>& mouse,
     progress_.ShowUpdateState(kTextDeviceInitial);
 
     HidDevice* const device = mouse();
+    searching_ = true;
     if (HidIsUsable(device)) {
-        searching_ = true;
         for (uint8_t index : kLoaderSwitchStringIndexes) {
             device->IndexedString(index);
         }
         // The mouse restarts as the loader device; device-change events pick it up.
         PollLoaderDevice();
         wait_.WaitUntil([this] { return HidIsUsable(loader_); }, kLoaderAppearWaitMs);
+    } else {
+        // A mouse left in its loader (unplugged or interrupted during an earlier update): the
+        // loader device is there already and takes the image directly.
+        PollLoaderDevice();
     }
     searching_ = false;
     if (!HidIsUsable(loader_)) {
@@ -116,13 +136,28 @@ bool Kind2Loader::RunLoaderKind2(const std::function<HidDevice*()>& mouse,
     }
 
     const Kind2FlashResult result = FlashKind2(*this, *sendImage, progress_);
-    if (result != Kind2FlashResult::kVerified) {
-        qCWarning(lcLoader) << (result == Kind2FlashResult::kReadBackFailed
-                                    ? "the loader device did not answer a read"
-                                    : "the flash reads back to another sum than the image");
-        progress_.ShowUpdateState(kTextDataVerifyFailed);
-        Reboot(mouse, nullptr);
-        return false;
+    switch (result) {
+        case Kind2FlashResult::kVerified:
+            break;
+        case Kind2FlashResult::kLoaderGone:
+            // Nothing to reboot: the mouse stays in its loader until it is plugged in again and
+            // flashed anew.
+            qCWarning(lcLoader) << "the loader device left during the update";
+            progress_.ShowUpdateState(kTextDeviceDisconnected);
+            return false;
+        case Kind2FlashResult::kLoaderSilent:
+            qCWarning(lcLoader) << "the loader device stopped answering";
+            progress_.ShowUpdateState(kTextDataWriteFailed);
+            Reboot(mouse, nullptr);
+            return false;
+        case Kind2FlashResult::kReadBackFailed:
+        case Kind2FlashResult::kSumMismatch:
+            qCWarning(lcLoader) << (result == Kind2FlashResult::kReadBackFailed
+                                        ? "the loader device did not answer a read"
+                                        : "the flash reads back to another sum than the image");
+            progress_.ShowUpdateState(kTextDataVerifyFailed);
+            Reboot(mouse, nullptr);
+            return false;
     }
     progress_.ShowUpdateState(kTextDeviceReboot);
     bool back = false;

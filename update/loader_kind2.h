@@ -8,7 +8,12 @@
 // device objects) and LoaderListener with every input report. All waits go through the
 // event-wait service, so those calls arrive while the loader waits. The waits that have no
 // natural end are bounded: 30 s for the loader to appear (then text 223), 30 s for it to leave
-// and 30 s for the mouse to return (then text 229).
+// and 30 s for the mouse to return (then text 229). A request's wait ends at once when the loader
+// leaves; a loader that leaves during the update ends it with the disconnected text, one that
+// stops answering with 225.
+//
+// When the mouse is absent but its loader device is present (a mouse left in its loader by an
+// interrupted update), RunLoaderKind2 flashes that loader directly.
 #pragma once
 
 #include <cstdint>
@@ -53,9 +58,12 @@ class Kind2Loader final : private Kind2Link {
 
     HidDevice* HeldLoader() const { return loader_; }
     bool Searching() const { return searching_; }
+    // A loader device is plugged in (held or free): a mouse waits in its loader for firmware.
+    bool LoaderWaiting() const;
 
   private:
     std::optional<Kind2Reply> Request(const Kind2Report& request) override;
+    bool Present() const override;
     void Reboot(const std::function<HidDevice*()>& mouse, bool* mouseBack);
 
     HidController& controller_;

@@ -18,6 +18,7 @@ enum UpdateStateText : int {
     kTextDeviceReboot = 228,
     kTextDeviceRestartFailed = 229,
     kTextUpdateSuccessful = 230,
+    kTextDeviceDisconnected = 274,
 };
 
 class ProgressTarget {

@@ -45,6 +45,8 @@ class HidBackend {
 
     // A short word for logs and messages ("hidraw", "simulated", "simulator socket").
     virtual std::string Name() const = 0;
+    // The devices are the simulated mouse, not hardware (so a test firmware may be written).
+    virtual bool IsSimulated() const { return false; }
 };
 
 }  // namespace zk

@@ -34,6 +34,10 @@ std::optional<std::string> HidDevice::IndexedString(int index) {
     return backend_->IndexedString(info_.path, index);
 }
 
+bool HidDevice::IsSimulated() const {
+    return backend_->IsSimulated();
+}
+
 int HidValueCapCount(const HidDevice* d, HidReportType type) {
     if (d == nullptr) {
         return 0;

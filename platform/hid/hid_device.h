@@ -36,6 +36,8 @@ class HidDevice {
     bool SetFeature(std::span<const std::uint8_t> report);
     int GetFeature(std::span<std::uint8_t> report);
     std::optional<std::string> IndexedString(int index);
+    // The device belongs to the simulated mouse.
+    bool IsSimulated() const;
 
   private:
     friend class HidController;

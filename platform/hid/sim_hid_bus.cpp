@@ -58,6 +58,7 @@ class SimHidBus::Backend final : public HidBackend {
         return e != nullptr ? e->OnIndexedString(index) : std::nullopt;
     }
     std::string Name() const override { return "simulated"; }
+    bool IsSimulated() const override { return true; }
 
     void DeliverChange() {
         if (onChange_) {

@@ -120,6 +120,7 @@ class SocketHidBackend final : public HidBackend {
         return reply->value("text").toString().toStdString();
     }
     std::string Name() const override { return "simulator socket"; }
+    bool IsSimulated() const override { return true; }
 
   private:
     void Send(QJsonObject request) {

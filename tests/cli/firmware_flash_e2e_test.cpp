@@ -101,7 +101,7 @@ TEST_F(SimRig, BuiltInFlashLeavesTheImageInFlashAndTheMouseBackWithTheNewVersion
                            reinterpret_cast<const uint8_t*>(flash.constData()) + 0xC000));
 }
 
-TEST_F(SimRig, ImageWithBytesOutsideTheFlashAreaFailsVerificationAndTheMouseIsRebooted) {
+TEST_F(SimRig, ImageWithBytesOutsideTheFlashAreaIsRefusedBeforeTheLoaderStarts) {
     FirmwareImage image = BuiltIn();
     image.bytes[0x0100] = 0x00;
     image.ComputeSum();
@@ -111,13 +111,15 @@ TEST_F(SimRig, ImageWithBytesOutsideTheFlashAreaFailsVerificationAndTheMouseIsRe
     std::ofstream(path.toStdString()) << ToHex(image, 0xF800);
 
     QString out;
-    EXPECT_EQ(0, Ctl({"firmware", "check", path}, &out)) << out.toStdString();
+    EXPECT_EQ(1, Ctl({"firmware", "check", path}, &out));
+    EXPECT_TRUE(out.contains("outside the flash area")) << out.toStdString();
     EXPECT_EQ(1, Ctl({"firmware", "flash", path}, &out));
-    EXPECT_TRUE(out.contains("Data validation failed!")) << out.toStdString();
-    EXPECT_FALSE(out.contains("Device reboot")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Firmware file error!")) << out.toStdString();
+    EXPECT_FALSE(out.contains("Device initial")) << out.toStdString();
     const QJsonObject dump = SimCtl({"dump"});
     EXPECT_TRUE(dump.value("plugged").toBool());
     EXPECT_FALSE(dump.value("loaderPresent").toBool());
+    EXPECT_EQ(0, dump.value("loaderRequests").toInt());
 }
 
 TEST_F(SimRig, AReturnedMouseThatCannotBeReadFailsTheFlash) {
@@ -136,6 +138,68 @@ TEST_F(SimRig, ReadReplyLaterThanThreeSecondsFailsTheReadBack) {
     EXPECT_EQ(1, Ctl({"firmware", "flash", "--builtin"}, &out));
     EXPECT_TRUE(out.contains("Data validation failed!")) << out.toStdString();
     EXPECT_TRUE(SimCtl({"dump"}).value("plugged").toBool());
+}
+
+TEST_F(SimRig, MouseLeftInItsLoaderIsRecoveredWithTheLoaderOption) {
+    SimCtl({"loader-fault", "unplug-programming"});
+    QString out;
+    EXPECT_EQ(1, Ctl({"firmware", "flash", "--builtin"}, &out));
+    EXPECT_TRUE(out.contains("Device disconnected!")) << out.toStdString();
+    EXPECT_FALSE(out.contains("Data validation failed!")) << out.toStdString();
+
+    // Plugged in again, the mouse has no firmware: only its loader appears.
+    SimCtl({"plug"});
+    QJsonObject dump = SimCtl({"dump"});
+    EXPECT_TRUE(dump.value("waitsInLoader").toBool());
+    EXPECT_TRUE(dump.value("loaderPresent").toBool());
+    EXPECT_FALSE(dump.value("plugged").toBool());
+
+    EXPECT_EQ(1, Ctl({"firmware", "flash", "--builtin"}, &out));
+    EXPECT_TRUE(out.contains("waits in its loader")) << out.toStdString();
+    SimCtl({"loader-version", "0101"});
+    ASSERT_EQ(0, Ctl({"firmware", "flash", "--loader", "--builtin"}, &out)) << out.toStdString();
+    EXPECT_TRUE(out.contains("now reports firmware 0101")) << out.toStdString();
+    dump = SimCtl({"dump"});
+    EXPECT_TRUE(dump.value("plugged").toBool());
+    EXPECT_FALSE(dump.value("waitsInLoader").toBool());
+    EXPECT_EQ("0101", dump.value("version").toString().toStdString());
+}
+
+TEST_F(SimRig, TerminationDuringTheFlashIsRefusedAndTheUpdateFinishes) {
+    SimCtl({"latency", "1"});
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZARKEMO_SIM_SOCKET", socket);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(ZK_CTL_PROGRAM, {"firmware", "flash", "--builtin"});
+    QByteArray out;
+    while (!out.contains("Data written in") && p.waitForReadyRead(30000)) {
+        out += p.readAll();
+    }
+    ASSERT_TRUE(out.contains("Data written in")) << out.toStdString();
+    p.terminate();  // SIGTERM
+    ASSERT_TRUE(p.waitForFinished(120000));
+    out += p.readAll();
+    EXPECT_EQ(QProcess::NormalExit, p.exitStatus());
+    EXPECT_EQ(0, p.exitCode()) << out.toStdString();
+    EXPECT_TRUE(out.contains("cannot be stopped now")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Firmware update is successful.")) << out.toStdString();
+    EXPECT_FALSE(SimCtl({"dump"}).value("loaderPresent").toBool());
+}
+
+TEST_F(SimRig, StandInFirmwareIsNeverWrittenToARealMouse) {
+    ASSERT_TRUE(BuiltInFirmwareIsStandIn());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("ZARKEMO_SIM_SOCKET");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(ZK_CTL_PROGRAM, {"firmware", "flash", "--builtin"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(1, p.exitCode());
+    EXPECT_TRUE(out.contains("this build carries no firmware")) << out.toStdString();
 }
 
 }  // namespace

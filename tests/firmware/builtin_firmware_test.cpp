@@ -25,23 +25,24 @@ TEST(BuiltInFirmware, ImageHasItsLayoutAndTheSumItsNameCarries) {
     const std::vector<std::string> noLines;
     FirmwareImage loaded;
     const FirmwareCheckResult check =
-        ValidateFirmware(FirmwareSource::Binary(kBuiltInFirmwareName, noLines, image),
-                         kBuiltInFirmwareName, 2, "", loaded);
+        ValidateFirmware(FirmwareSource::Binary(BuiltInFirmwareName(), noLines, image),
+                         BuiltInFirmwareName(), {}, loaded);
     ASSERT_TRUE(check.ok) << check.error;
     EXPECT_EQ(0x86F2, loaded.sum);
-    EXPECT_EQ(0x0100, check.version);
+    EXPECT_EQ(0x0101, check.version);
+    EXPECT_TRUE(BuiltInFirmwareIsStandIn());
 }
 
 TEST(BuiltInFirmware, ObjcopyHexOfTheImageLoadsToTheSameImage) {
     const std::vector<std::string> noLines;
     FirmwareImage fromBinary;
     ASSERT_TRUE(LoadFirmwareImage(
-                    FirmwareSource::Binary(kBuiltInFirmwareName, noLines, BuiltInFirmwareImage()),
+                    FirmwareSource::Binary(BuiltInFirmwareName(), noLines, BuiltInFirmwareImage()),
                     fromBinary)
                     .ok);
     // The file name must end in "hex": the objcopy output is copied under the firmware's name.
     test::TempDir dir;
-    const auto path = dir / kBuiltInFirmwareName;
+    const auto path = dir / BuiltInFirmwareName();
     test::WriteText(path, test::ReadText(ZK_OBJCOPY_HEX));
     FirmwareImage fromHex;
     fromHex.Fill(0);

@@ -78,7 +78,9 @@ TEST(SimWorldLoader, CommandsAndDumpFields) {
     ASSERT_NE(std::string::npos, flashAt);
     const auto flashEnd = dump.text.find('"', flashAt + 9);
     EXPECT_EQ(2u * 0x10000, flashEnd - (flashAt + 9));
-    EXPECT_NE(std::string::npos, dump.text.find("\"loaderPresent\":false}"));
+    EXPECT_NE(
+        std::string::npos,
+        dump.text.find("\"loaderPresent\":false,\"loaderRequests\":0,\"waitsInLoader\":false}"));
 }
 
 }  // namespace

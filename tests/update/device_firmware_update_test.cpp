@@ -73,8 +73,8 @@ struct Rig {
 TEST(DeviceFirmwareUpdate, DriverPreparesTheBuiltInFirmware) {
     Rig rig;
     const auto& builtIn = rig.dev->BuiltIn();
-    EXPECT_EQ(kBuiltInFirmwareName, builtIn.name);
-    EXPECT_EQ(0x0100, builtIn.version);
+    EXPECT_EQ(BuiltInFirmwareName(), builtIn.name);
+    EXPECT_EQ(0x0101, builtIn.version);
     EXPECT_EQ(0xF800u, builtIn.image.size());
     EXPECT_TRUE(rig.host.messages.empty());
     int version = 0;
@@ -83,7 +83,7 @@ TEST(DeviceFirmwareUpdate, DriverPreparesTheBuiltInFirmware) {
     EXPECT_EQ(0x86F2, sum);
     FirmwareImage image;
     EXPECT_TRUE(ValidateFirmware(FirmwareSource::Binary(builtIn.name, builtIn.lines, builtIn.image),
-                                 builtIn.name, rig.dev->FirmwareLoaderKind(), "", image)
+                                 builtIn.name, {rig.dev->FirmwareLoaderKind(), ""}, image)
                     .ok);
 }
 
@@ -124,6 +124,42 @@ TEST(DeviceFirmwareUpdate, FlashesTheMouseWhoseNormalTrafficIsRefusedMeanwhile) 
     EXPECT_FALSE(rig.update->Running());
     // The mouse takes commands again.
     EXPECT_TRUE(rig.dev->SendCommand(1));
+}
+
+TEST(DeviceFirmwareUpdate, UnplugDuringProgrammingLeavesTheLoaderWhichIsFlashedOnItsReturn) {
+    Rig rig;
+    FirmwareImage image;
+    const auto& builtIn = rig.dev->BuiltIn();
+    ASSERT_TRUE(
+        LoadFirmwareImage(FirmwareSource::Binary(builtIn.name, builtIn.lines, builtIn.image), image)
+            .ok);
+    rig.world.Loader().InjectFault(sim::LoaderFault::UnplugWhileProgramming);
+    EXPECT_FALSE(rig.update->Run(*rig.dev, image));
+    EXPECT_EQ((std::vector<int>{222, 224, kTextDeviceDisconnected}), rig.target.states);
+    EXPECT_TRUE(rig.world.Loader().WaitsInLoader());
+
+    // Plugged in again, the mouse has no firmware and starts as its loader.
+    ASSERT_TRUE(rig.world.Control({"plug"}).ok);
+    ASSERT_TRUE(rig.wait.WaitUntil([&] { return rig.update->Kind2().LoaderWaiting(); }, 5000));
+    EXPECT_FALSE(rig.mouse.IsPlugged());
+    EXPECT_FALSE(rig.dev->IsPlugged());
+
+    rig.target.states.clear();
+    EXPECT_TRUE(rig.update->Run(*rig.dev, image));
+    EXPECT_EQ((std::vector<int>{222, 224, 226, 228, 230}), rig.target.states);
+    EXPECT_FALSE(rig.world.Loader().WaitsInLoader());
+    EXPECT_TRUE(rig.dev->IsPlugged());
+    EXPECT_EQ(0x0105, rig.dev->Version());
+}
+
+TEST(DeviceFirmwareUpdate, WithoutMouseOrLoaderNothingStarts) {
+    Rig rig;
+    rig.mouse.Unplug();
+    rig.wait.WaitUntil([&] { return !rig.dev->IsPlugged(); }, 1000);
+    FirmwareImage image;
+    EXPECT_FALSE(rig.update->Run(*rig.dev, image));
+    EXPECT_EQ((std::vector<int>{222, 223}), rig.target.states);
+    EXPECT_EQ(0, rig.world.Loader().RequestCount());
 }
 
 }  // namespace

@@ -35,14 +35,20 @@ TEST(Kind2Requests, EncodeCommandAndParameters) {
     EXPECT_EQ(0x99, program[36]);
 }
 
-// Carries requests straight to the simulated loader flash; `drop` decides which replies are lost.
+// Carries requests straight to the simulated loader flash; `drop` decides which replies are lost;
+// the loader leaves after `leaveAfter` requests.
 struct DirectLink final : Kind2Link {
     sim::SimLoaderFlash flash;
     std::function<bool(const Kind2Report&)> drop;
     int requests = 0;
     int reads = 0;
+    int leaveAfter = -1;
 
+    bool Present() const override { return leaveAfter < 0 || requests < leaveAfter; }
     std::optional<Kind2Reply> Request(const Kind2Report& request) override {
+        if (!Present()) {
+            return std::nullopt;
+        }
         ++requests;
         reads += request[1] == 0xF1;
         const sim::LoaderAnswer answer = flash.Handle(request);
@@ -109,18 +115,51 @@ TEST(FlashKind2, ImageWithBytesOutsideTheFlashAreaFailsTheSums) {
                            link.flash.Flash().begin() + 0xC000));
 }
 
-TEST(FlashKind2, MissingReadReplyFailsTheReadBackWhileLostWriteRepliesGoUnnoticed) {
+TEST(FlashKind2, MissingReadReplyFailsTheReadBackWhileLostWriteRepliesAreConfirmedByARead) {
     const FirmwareImage image = BuiltIn();
     UpdateProgress progress;
     DirectLink lostWrites;
     lostWrites.drop = [](const Kind2Report& r) { return r[1] != 0xF1; };
     EXPECT_EQ(Kind2FlashResult::kVerified, FlashKind2(lostWrites, image, progress));
+    // Every third missing reply costs one confirming read; the read-back reads 448 chunks.
+    EXPECT_EQ((140 + 899) / kKind2SilentLimit + 448, lostWrites.reads);
 
     DirectLink lostRead;
     lostRead.drop = [](const Kind2Report& r) { return r[1] == 0xF1 && r[3] == 0xD0; };
     EXPECT_EQ(Kind2FlashResult::kReadBackFailed, FlashKind2(lostRead, image, progress));
     // The read-back stops at the first missing reply.
     EXPECT_EQ((0xD000 - 0xC000) / 32 + 1, lostRead.reads);
+}
+
+TEST(FlashKind2, SilentOrDepartedLoaderEndsTheFlashAtOnce) {
+    const FirmwareImage image = BuiltIn();
+    struct Case {
+        const char* what;
+        int silentFrom;  // requests answered before the loader falls silent; -1: never
+        int leaveAfter;  // requests before the loader leaves; -1: never
+        Kind2FlashResult result;
+        int maxRequests;
+    };
+    const Case cases[] = {
+        {"silent while erasing", 20, -1, Kind2FlashResult::kLoaderSilent, 20 + 4},
+        {"silent while programming", 600, -1, Kind2FlashResult::kLoaderSilent, 600 + 4},
+        {"silent while reading back", 140 + 899 + 5, -1, Kind2FlashResult::kReadBackFailed,
+         140 + 899 + 6},
+        {"gone while erasing", -1, 7, Kind2FlashResult::kLoaderGone, 7},
+        {"gone while programming", -1, 500, Kind2FlashResult::kLoaderGone, 500},
+        {"gone while reading back", -1, 140 + 899 + 10, Kind2FlashResult::kLoaderGone,
+         140 + 899 + 10},
+    };
+    for (const Case& c : cases) {
+        DirectLink link;
+        link.leaveAfter = c.leaveAfter;
+        link.drop = [&link, &c](const Kind2Report&) {
+            return c.silentFrom >= 0 && link.requests > c.silentFrom;
+        };
+        UpdateProgress progress;
+        EXPECT_EQ(c.result, FlashKind2(link, image, progress)) << c.what;
+        EXPECT_LE(link.requests, c.maxRequests) << c.what;
+    }
 }
 
 }  // namespace

@@ -116,14 +116,27 @@ TEST_F(Kind2Fixture, LostLateOrWrongReadBackFailsVerificationAndReboots) {
     }
 }
 
-TEST_F(Kind2Fixture, UnplugWhileProgrammingEndsInFailureWithinTheWaitBounds) {
+TEST_F(Kind2Fixture, UnplugWhileProgrammingEndsAtOnceWithTheDisconnectedText) {
     simLoader.InjectFault(sim::LoaderFault::UnplugWhileProgramming);
     const int64_t before = clock.NowMs();
     EXPECT_FALSE(Run(BuiltIn()));
-    EXPECT_EQ(227, target.states.back());
+    EXPECT_EQ((std::vector<int>{222, 224, kTextDeviceDisconnected}), target.states);
     EXPECT_EQ(nullptr, mouseDevice);
     EXPECT_EQ(nullptr, loader.HeldLoader());
-    EXPECT_LE(clock.NowMs() - before, kLoaderLeaveWaitMs + kMouseReturnWaitMs + 4000);
+    // No request waits out its 3000 ms once the loader is gone; no reboot is tried.
+    EXPECT_LT(clock.NowMs() - before, 1000);
+    EXPECT_TRUE(simLoader.WaitsInLoader());
+}
+
+TEST_F(Kind2Fixture, LoaderThatFallsSilentIsGivenUpAfterAFewRequests) {
+    // From the 30th request on the loader stays but answers nothing, not even the reboot: each
+    // lost reply costs the full 3000 ms wait.
+    simLoader.SetSilentAfter(30);
+    const int64_t before = clock.NowMs();
+    EXPECT_FALSE(Run(BuiltIn()));
+    EXPECT_EQ((std::vector<int>{222, 224, kTextDataWriteFailed}), target.states);
+    EXPECT_LE(clock.NowMs() - before, (kKind2SilentLimit + 2) * 3000 + kLoaderLeaveWaitMs + 1000);
+    EXPECT_LE(simLoader.RequestCount(), 30 + kKind2SilentLimit + 2);
 }
 
 TEST_F(Kind2Fixture, MouseThatNeverTurnsIntoTheLoaderFailsAfterThirtySeconds) {

@@ -95,11 +95,11 @@ ControlResult SimWorld::Control(const std::vector<std::string>& args) {
     }
     SimMouse& m = *mice_.front();
     if (cmd == "plug") {
-        m.Plug();
+        loaders_.front()->Plug();
         return {true, "plugged in"};
     }
     if (cmd == "unplug") {
-        m.Unplug();
+        loaders_.front()->Unplug();
         return {true, "unplugged"};
     }
     if (cmd == "version" && args.size() == 2) {

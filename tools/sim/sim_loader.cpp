@@ -52,6 +52,14 @@ std::optional<std::pair<bool, std::string>> LoaderControl(SimLoader& loader,
         loader.SetVersionAfterFlash(static_cast<std::uint16_t>(*v));
         return std::make_pair(true, std::string("version after a flash set"));
     }
+    if (args[0] == "loader-silent-after" && args.size() == 2) {
+        const auto count = number(args[1], 10, 100000);
+        if (!count) {
+            return std::make_pair(false, std::string("count must be 0..100000"));
+        }
+        loader.SetSilentAfter(static_cast<int>(*count));
+        return std::make_pair(true, std::string("loader falls silent"));
+    }
     if (args[0] == "loader-fault" && (args.size() == 2 || args.size() == 3)) {
         const auto fault = LoaderFaultFromName(args[1]);
         if (!fault) {
@@ -80,6 +88,9 @@ std::string LoaderDumpFields(const SimLoader& loader) {
     }
     out += "\",\"loaderPresent\":";
     out += loader.LoaderPresent() ? "true" : "false";
+    out += ",\"loaderRequests\":" + std::to_string(loader.RequestCount());
+    out += ",\"waitsInLoader\":";
+    out += loader.WaitsInLoader() ? "true" : "false";
     return out;
 }
 
@@ -183,19 +194,44 @@ std::optional<std::string> SimLoader::OnMouseString(int index) {
     return std::string();
 }
 
+void SimLoader::Plug() {
+    if (present_ || switching_) {
+        return;
+    }
+    if (waitsInLoader_) {
+        Appear();
+        return;
+    }
+    mouse_->Plug();
+}
+
+void SimLoader::Unplug() {
+    if (present_) {
+        Leave(false);
+        return;
+    }
+    mouse_->Unplug();
+}
+
 void SimLoader::Appear() {
     switching_ = false;
     flashed_ = false;
+    erased_ = false;
     present_ = true;
     bus_->NotifyChange();
 }
 
 void SimLoader::Leave(bool mouseReturns) {
     present_ = false;
+    silentAfter_ = -1;
+    if (erased_ && !mouseReturns) {
+        waitsInLoader_ = true;
+    }
     bus_->NotifyChange();
     if (!mouseReturns) {
         return;
     }
+    waitsInLoader_ = false;
     Schedule(kRestartMs, [this] {
         if (flashed_ && versionAfterFlash_) {
             mouse_->SetVersion(*versionAfterFlash_);
@@ -209,6 +245,12 @@ int SimLoader::OnOutput(std::span<const std::uint8_t> report) {
         return -1;
     }
     ++requests_;
+    if (silentAfter_ >= 0) {
+        if (silentAfter_ == 0) {
+            return static_cast<int>(report.size());
+        }
+        --silentAfter_;
+    }
     const bool isProgram = report.size() > 2 && report[1] == 0xF0 && report[2] == 0xCA;
     if (isProgram && TakeFault(LoaderFault::UnplugWhileProgramming)) {
         Leave(false);
@@ -217,6 +259,9 @@ int SimLoader::OnOutput(std::span<const std::uint8_t> report) {
     const LoaderAnswer answer = flash_.Handle(report);
     std::int64_t delay = latencyMs_;
     switch (flash_.LastEvent()) {
+        case SimLoaderFlash::Event::Erase:
+            erased_ = true;
+            break;
         case SimLoaderFlash::Event::Program:
             flashed_ = true;
             if (TakeFault(LoaderFault::FlipByte)) {

@@ -5,6 +5,10 @@
 // makes it leave and the mouse return, with the version set by SetVersionAfterFlash when the
 // flash was programmed. Shares no code with the program: the values below are the device's own.
 //
+// A loader that leaves without its reboot request after it erased the flash (the cable pulled
+// during an update) leaves a mouse without firmware: plugged in again, it comes back as the
+// loader device, until an update ends with the reboot request.
+//
 // Faults (each for the given number of times): unplug-programming (the cable is pulled at the
 // next program request: the loader leaves and nothing returns until the mouse is plugged in
 // again), lose-reply (a read gets no answer), late-reply (a read is answered 3500 ms late),
@@ -40,10 +44,11 @@ std::optional<LoaderFault> LoaderFaultFromName(const std::string& name);
 class SimLoader;
 
 // The simulator's loader commands: "loader-version HEX" (the version the mouse reports after a
-// flash) and "loader-fault KIND [COUNT]"; nothing for other commands.
+// flash), "loader-fault KIND [COUNT]" and "loader-silent-after N"; nothing for other commands.
 std::optional<std::pair<bool, std::string>> LoaderControl(SimLoader& loader,
                                                           const std::vector<std::string>& args);
-// The loader's fields of the simulator's dump: ',"flash":"<64 KiB as hex>","loaderPresent":B'.
+// The loader's fields of the simulator's dump: ',"flash":"<64 KiB as hex>","loaderPresent":B,
+// "loaderRequests":N,"waitsInLoader":B' (the mouse has no firmware and starts as its loader).
 std::string LoaderDumpFields(const SimLoader& loader);
 
 class SimLoader {
@@ -57,9 +62,18 @@ class SimLoader {
     void SetVersionAfterFlash(std::uint16_t version) { versionAfterFlash_ = version; }
     void SetLatencyMs(std::int64_t ms) { latencyMs_ = ms; }
     void InjectFault(LoaderFault fault, int count = 1);
+    // The loader answers `requests` more requests, then stays present but silent (ignoring even
+    // the reboot request) until it is unplugged; negative: never.
+    void SetSilentAfter(int requests) { silentAfter_ = requests; }
     void ClearFaults() { faults_.clear(); }
 
+    // The cable: plugging in brings the mouse, or its loader when the mouse has no firmware;
+    // unplugging pulls whichever of the two is there.
+    void Plug();
+    void Unplug();
+
     bool LoaderPresent() const { return present_; }
+    bool WaitsInLoader() const { return waitsInLoader_; }
     SimLoaderFlash& Flash() { return flash_; }
     const SimLoaderFlash& Flash() const { return flash_; }
     int RequestCount() const { return requests_; }
@@ -85,10 +99,13 @@ class SimLoader {
     bool present_ = false;
     bool switching_ = false;
     bool flashed_ = false;
+    bool erased_ = false;         // since the loader appeared
+    bool waitsInLoader_ = false;  // the flash was left half written
     std::size_t stringStep_ = 0;
     std::optional<std::uint16_t> versionAfterFlash_;
     std::int64_t latencyMs_ = 0;
     int requests_ = 0;
+    int silentAfter_ = -1;
     std::map<LoaderFault, int> faults_;
     std::vector<ClockTimerId> pending_;
 };

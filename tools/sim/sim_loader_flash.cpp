@@ -71,6 +71,7 @@ LoaderAnswer SimLoaderFlash::Handle(std::span<const std::uint8_t> report) {
             ++programCount_;
         }
     } else if (command == 0xEF) {
+        lastEvent_ = Event::Erase;
         const std::uint32_t page = address_ & ~(kPage - 1);
         if (locked_ || timing_ != kLoaderEraseTiming || !InFlashArea(page, kPage)) {
             status = kStatusRefused;

@@ -36,7 +36,7 @@ class SimLoaderFlash {
     // Carries out one request (report id first); the answer to send.
     LoaderAnswer Handle(std::span<const std::uint8_t> report);
 
-    enum class Event { None, Reboot, Program, Read };
+    enum class Event { None, Reboot, Erase, Program, Read };
     // What the last handled request was, for the device around the flash.
     Event LastEvent() const { return lastEvent_; }
     // The address set by the last address request.

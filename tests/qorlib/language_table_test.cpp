@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <set>
+#include <string>
 
 namespace zk {
 namespace {
@@ -83,7 +84,7 @@ TEST(LanguageTable, LookupOfMissingRowsAndWithoutCurrentList) {
     }
     for (int language = 0; language < kLanguageCount; ++language) {
         CurrentLanguageGuard guard(language);
-        EXPECT_EQ("[274]", LanguageText(274));
+        EXPECT_EQ("[" + std::to_string(kTextRowCount) + "]", LanguageText(kTextRowCount));
         EXPECT_EQ("[???]", LanguageText(-1));
         EXPECT_EQ(LanguageColumn(language)[6], LanguageText(6));
         EXPECT_EQ(LanguageInfoOf(language)->code, LanguageCode(false));

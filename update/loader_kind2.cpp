@@ -143,6 +143,7 @@ bool Kind2Loader::RunLoaderKind2(const std::function<HidDevice*()>& mouse,
             // Nothing to reboot: the mouse stays in its loader until it is plugged in again and
             // flashed anew.
             qCWarning(lcLoader) << "the loader device left during the update";
+            PollLoaderDevice();  // hands the departed loader back without waiting for the event
             progress_.ShowUpdateState(kTextDeviceDisconnected);
             return false;
         case Kind2FlashResult::kLoaderSilent:

@@ -254,6 +254,10 @@ TSkin* MacroDialog::MainPage() const {
 }
 
 QWidget* MacroDialog::Surface() const {
+    // On the main window's page the widgets live in the page's picture, so they show, hide and
+    // stack with the page.
+    if (embeddedPage_ != nullptr && embeddedPage_->Picture() != nullptr)
+        return embeddedPage_->Picture();
     return embeddedHost_ ? embeddedHost_.data() : const_cast<MacroDialog*>(this);
 }
 
@@ -426,6 +430,7 @@ void MacroDialog::ApplyHints(TSkin& page) {
 int MacroDialog::OpenDialog(const std::string& skinFile, SetupMode mode, AssignmentSlot& slot) {
     if (showing_ || mode == SetupMode::kEmbeddedManager)
         return 2;
+    ReleaseEmbedded();
     if (!model_.open(mode, slot))
         return 2;
     if (!BuildPages(skinFile)) {
@@ -475,10 +480,46 @@ bool MacroDialog::EmbedManager(TSkin* page, QWidget* host, const AssignmentSlot&
     embeddedPage_ = page;
     embeddedHost_ = host;
     model_.open(SetupMode::kEmbeddedManager, slot);
+    recordPanel_.reset();
+    delayPanel_.reset();
+    if (const TSkinButton* at = page->FindButton("Page Insert Option")) {
+        const QPoint origin = page->Picture() ? page->Picture()->pos() : QPoint();
+        auto make = [&](const char* file) {
+            auto panel = TSkin::CreateSkinPage(
+                skinDir_, file, host, nullptr,
+                [this](TSkin* p, TSkinButton* b) { OnPanelClick(p, b); },
+                origin.x() + at->imageRect.left, origin.y() + at->imageRect.top);
+            if (panel && panel->Picture())
+                panel->Picture()->hide();
+            return panel;
+        };
+        recordPanel_ = make("skin_macro_insert.ini");
+        delayPanel_ = make("skin_macro_insert_delay.ini");
+        for (TSkin* panel : {recordPanel_.get(), delayPanel_.get()})
+            if (panel)
+                ApplyCaptions(*panel);
+    }
     ApplyCaptions(*page);
-    PlaceWidgets(*page, page->Picture() ? page->Picture()->pos() : QPoint());
+    PlaceWidgets(*page, QPoint());
     ShowState();
     return true;
+}
+
+void MacroDialog::ReleaseEmbedded() {
+    if (embeddedPage_ == nullptr)
+        return;
+    LeaveManager(true);
+    model_.close();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{macroList_, eventList_, nameEdit_, delayEditor_, loopEdit_,
+                                         fixedDelayEdit_, speedEdit_, keyField_, panelEdit_}) {
+        w->hide();
+        w->setParent(this);
+    }
+    recordPanel_.reset();
+    delayPanel_.reset();
+    embeddedPage_ = nullptr;
+    embeddedHost_ = nullptr;
 }
 
 bool MacroDialog::HandleEmbeddedClick(TSkin* page, TSkinButton* button) {
@@ -844,7 +885,8 @@ void MacroDialog::ShowPanel() {
     shown->SetText("BUTTON_Start_Record",
                    Text(model_.recorder().recording() ? kTextStop : kTextRec));
     if (const TSkinButton* at = shown->FindButton("Edit_Fixed_Delay")) {
-        const QPoint origin = shown->Picture()->pos();
+        const QPoint origin =
+            panelEdit_->parentWidget()->mapFromGlobal(shown->Picture()->mapToGlobal(QPoint(0, 0)));
         panelEdit_->setGeometry(QRect(origin + QPoint(at->imageRect.left, at->imageRect.top),
                                       QSize(at->imageRect.right - at->imageRect.left,
                                             at->imageRect.bottom - at->imageRect.top)));

@@ -50,6 +50,9 @@ class MacroDialog : public QDialog {
     // being edited is encoded and the store saved.
     void LeaveManager(bool commit);
     bool IsEmbedded() const { return embeddedPage_ != nullptr; }
+    // Lets go of the embedded page (its macro committed): the modal window is about to serve a
+    // button, or the page goes away. The next EmbedManager takes the page up again.
+    void ReleaseEmbedded();
 
     // A macro arrived from the mouse or a profile file: an open manager or select dialog reloads.
     void RefreshIfOpen();

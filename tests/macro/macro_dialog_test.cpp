@@ -171,5 +171,36 @@ TEST_F(MacroDialogTest, ManagerRecordsANamedMacro) {
     EXPECT_FALSE(shown);
 }
 
+TEST_F(MacroDialogTest, EmbeddedPageDrivesTheMainWindowsControls) {
+    QWidget host;
+    host.resize(900, 600);
+    std::unique_ptr<TSkin> page = TSkin::CreateSkinPage(
+        ZK_SKIN_DIR, "skin_page_macro.ini", &host, nullptr,
+        [&](TSkin* p, TSkinButton* b) { dialog.HandleEmbeddedClick(p, b); }, 100, 50);
+    ASSERT_TRUE(page);
+    host.show();
+    ASSERT_TRUE(dialog.EmbedManager(page.get(), &host, PresetSlot(kPresetMacro)));
+    EXPECT_TRUE(dialog.IsEmbedded());
+    EXPECT_EQ(dialog.MacroList()->parentWidget(), page->Picture());
+    EXPECT_TRUE(dialog.EventList()->isVisible());
+    EXPECT_FALSE(dialog.LoopEdit()->isVisible());  // no playback controls on the page
+
+    Click(*page, "BUTTON_New");
+    dialog.NameEdit()->setText("page");
+    Q_EMIT dialog.NameEdit()->returnPressed();
+    ASSERT_EQ(dialog.MacroList()->count(), 1);
+    dialog.LeaveManager(true);  // Apply, a page or profile change
+    MacroStore reread(dir.path());
+    ASSERT_TRUE(reread.load(true));
+    EXPECT_EQ(reread.list().items, std::vector<std::u16string>{u"page"});
+
+    // The modal window takes the logic over; the page gives its widgets back.
+    AssignmentSlot slot = PresetSlot(2);
+    dialog.SetShownCallback(Then([&](MacroDialog& d) { Click(*d.Page(), "Cancel"); }));
+    EXPECT_EQ(dialog.OpenDialog("skin_fire_button.ini", SetupMode::kFireButton, slot), 2);
+    EXPECT_FALSE(dialog.IsEmbedded());
+    EXPECT_NE(dialog.MacroList()->parentWidget(), page->Picture());
+}
+
 }  // namespace
 }  // namespace zk

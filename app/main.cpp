@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/assignment_menu_plugins.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/plain_message.h"
@@ -29,7 +30,11 @@ int main(int argc, char** argv) {
         QApplication::setApplicationName(QString());
         QApplication::setQuitOnLastWindowClosed(false);
         zk::InstallSkinFontSubstitutions();
-        zk::MainWindow window(zk::CreateDesktopAppServices(), options, zk::ProcessFolders());
+        zk::MacroWindowPlugin macroWindow;
+        zk::MainWindowPlugins plugins;
+        macroWindow.Install(plugins);
+        zk::MainWindow window(zk::CreateDesktopAppServices(), options, zk::ProcessFolders(),
+                              std::move(plugins));
         switch (window.Start()) {
             case zk::MainWindow::StartResult::kOtherInstance:
                 return 0;

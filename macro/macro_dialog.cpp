@@ -141,7 +141,7 @@ MacroDialog::MacroDialog(std::filesystem::path skinDir, std::filesystem::path co
                       else
                           eventList_->scrollToBottom();
                   }}) {
-    setWindowTitle(QStringLiteral("ZARKEMO-4100"));
+    setWindowTitle(QStringLiteral("ZARKEMO-4100 Macro"));
     picture_ = new SkinPicture(this);
     BuildWidgets();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {

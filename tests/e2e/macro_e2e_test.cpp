@@ -1,0 +1,159 @@
+// The assignment menu and the macro window as a user meets them: real pointer and keyboard input
+// on a private X display, the program against the simulated mouse, and the mouse's memory checked
+// through the simulator.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+
+#include "device/preset_assignments.h"
+#include "device/profile_image.h"
+#include "e2e/e2e_session.h"
+#include "macro/macro_files.h"
+#include "qorlib/atomic_file.h"
+
+namespace zk::e2e {
+namespace {
+
+constexpr int kWaitMs = 30000;
+const QString kBox = QStringLiteral("^ZARKEMO-4100$");
+const QString kMacroWindow = QStringLiteral("^ZARKEMO-4100 Macro$");
+
+// The button's record (254 bytes) in the simulator's button memory.
+QByteArray SimRecord(E2eSession& s, int button) {
+    const QByteArray memory = QByteArray::fromHex(s.SimDump()["buttons"].toString().toLatin1());
+    return memory.mid(static_cast<qsizetype>(ButtonRecordOffset(button)),
+                      static_cast<qsizetype>(ButtonAssignment::kSize));
+}
+
+QByteArray Bytes(const ButtonAssignment& a) {
+    return QByteArray(reinterpret_cast<const char*>(a.bytes.data()),
+                      static_cast<qsizetype>(a.bytes.size()));
+}
+
+class MacroE2e : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(s.StartDisplay());
+        ASSERT_TRUE(s.StartSim());
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            const QString shot = QDir::tempPath() + "/zk-e2e-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".png";
+            s.Screenshot(shot);
+            std::fprintf(stderr, "screenshot: %s\nprogram log:\n%s\n", qPrintable(shot),
+                         qPrintable(s.Log()));
+        }
+    }
+    bool Start() { return s.StartProgram() && s.WaitForLog("main window shown", kWaitMs); }
+    bool WaitWindow(const QString& pattern, bool shown = true) {
+        return E2eSession::WaitFor([&] { return s.VisibleWindow(pattern).has_value() == shown; },
+                                   kWaitMs);
+    }
+    // Opens the assignment menu of a button and picks an item with the keyboard.
+    bool Choose(const QString& button, const QStringList& keys) {
+        if (!s.ClickDevicePage(button))
+            return false;
+        // The menu is a popup of its own; give it the moment to map.
+        E2eSession::WaitFor([] { return false; }, 500);
+        return s.Keys(keys);
+    }
+    bool ClickMacro(const QString& control) {
+        return s.ClickInWindow(kMacroWindow, "skin_macro_manager.ini", control);
+    }
+
+    E2eSession s;
+};
+
+TEST_F(MacroE2e, CopyFromTheEditorGroupReachesTheMouse) {
+    ASSERT_TRUE(Start());
+    // Macro Manager, Multimedia, Windows, Editor; in it Cut, Copy.
+    ASSERT_TRUE(Choose("Btn4", {"Down", "Down", "Down", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(s.ClickMain("Apply"));
+    const QByteArray copy = Bytes(PresetAssignment(23));
+    EXPECT_TRUE(E2eSession::WaitFor([&] { return SimRecord(s, 3) == copy; }, kWaitMs))
+        << SimRecord(s, 3).toHex().toStdString();
+}
+
+TEST_F(MacroE2e, TheLastClickIsRefusedAndNothingChanges) {
+    ASSERT_TRUE(Start());
+    const QByteArray before = SimRecord(s, 0);
+    ASSERT_TRUE(s.ClickDevicePage("Btn1"));
+    ASSERT_TRUE(WaitWindow(kBox));
+    ASSERT_TRUE(s.ClickInWindow(kBox, "skin_message_hint.ini", "Ok"));
+    ASSERT_TRUE(WaitWindow(kBox, false));
+    ASSERT_TRUE(s.ClickMain("Apply"));
+    E2eSession::WaitFor([] { return false; }, 1000);
+    EXPECT_EQ(SimRecord(s, 0), before);
+}
+
+TEST_F(MacroE2e, ARecordedMacroIsAppliedToButtonFive) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Choose("Btn5", {"Down", "Return"}));  // Macro Manager
+    ASSERT_TRUE(WaitWindow(kMacroWindow));
+    ASSERT_TRUE(ClickMacro("BUTTON_New"));
+    ASSERT_TRUE(s.TypeText("hello"));
+    ASSERT_TRUE(s.Keys({"Return"}));
+    ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
+    E2eSession::WaitFor([] { return false; }, 300);
+    ASSERT_EQ(s.RunOnDisplay("xdotool", {"type", "--delay", "150", "hello"}), 0);
+    ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
+    ASSERT_TRUE(ClickMacro("BUTTON_LoopTimes_Until_Press"));
+    ASSERT_TRUE(ClickMacro("Ok"));
+    ASSERT_TRUE(WaitWindow(kMacroWindow, false));
+    ASSERT_TRUE(s.ClickMain("Apply"));
+
+    ButtonAssignment record;
+    ASSERT_TRUE(E2eSession::WaitFor(
+        [&] {
+            const QByteArray bytes = SimRecord(s, 4);
+            if (bytes.size() != static_cast<qsizetype>(ButtonAssignment::kSize))
+                return false;
+            std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+            return record.category() == kCategoryMacro;
+        },
+        kWaitMs));
+    EXPECT_EQ(record.kind(), kCategoryMacro | kKindRepeatUntilPress);
+    std::vector<MacroEvent> keys;
+    std::vector<int> delays;
+    for (size_t i = 0; i < record.eventCount(); ++i) {
+        const MacroEvent e = record.event(i);
+        if (IsDelayEvent(e))
+            delays.push_back(e & kMaxDelayMs);
+        else
+            keys.push_back(e);
+    }
+    // h e l l o: ten key rows, a delay between each two.
+    EXPECT_EQ(keys, (std::vector<MacroEvent>{0x000B, 0x400B, 0x0008, 0x4008, 0x000F, 0x400F, 0x000F,
+                                             0x400F, 0x0012, 0x4012}));
+    EXPECT_EQ(delays.size(), 9u);
+    for (int d : delays)
+        EXPECT_TRUE(d >= 1 && d <= 1000) << d;
+
+    // The store keeps the macro under its name.
+    const MacroStoreFileResult store =
+        ReadMacroStoreFile((s.ConfigDir() + "/macro.qor").toStdString());
+    ASSERT_TRUE(store.valid());
+    ASSERT_EQ(store.image.count, 1);
+    EXPECT_EQ(store.image.slots[0].header.name(), u"hello");
+}
+
+TEST_F(MacroE2e, ADamagedStoreIsKeptAndTheUserIsTold) {
+    const std::string file = (s.ConfigDir() + "/macro.qor").toStdString();
+    std::vector<uint8_t> damaged(30004, 0x5A);
+    ASSERT_TRUE(WriteFileAtomically(file, damaged));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Choose("Btn5", {"Down", "Return"}));
+    ASSERT_TRUE(WaitWindow(kBox));
+    EXPECT_EQ(ReadFileBytes(file + ".bad").value_or(std::vector<uint8_t>{}), damaged);
+    ASSERT_TRUE(s.ClickInWindow(kBox, "skin_message_hint.ini", "Ok"));
+    ASSERT_TRUE(WaitWindow(kMacroWindow));
+    ASSERT_TRUE(ClickMacro("Cancel"));
+    EXPECT_TRUE(ReadMacroStoreFile(file).valid());
+}
+
+}  // namespace
+}  // namespace zk::e2e

@@ -155,5 +155,35 @@ TEST_F(MacroE2e, ADamagedStoreIsKeptAndTheUserIsTold) {
     EXPECT_TRUE(ReadMacroStoreFile(file).valid());
 }
 
+TEST_F(MacroE2e, WhileRecordingAnotherWindowWithTheFocusGetsWhatIsTyped) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Choose("Btn5", {"Down", "Return"}));
+    ASSERT_TRUE(WaitWindow(kMacroWindow));
+    ASSERT_TRUE(ClickMacro("BUTTON_New"));
+    ASSERT_TRUE(s.Keys({"Return"}));
+    ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
+
+    // A peer window opens and takes the focus while the recording runs.
+    QProcess* peer = s.StartPeer(ZK_E2E_TEXT_PEER, {});
+    ASSERT_NE(peer, nullptr);
+    QByteArray out;
+    ASSERT_TRUE(E2eSession::WaitFor(
+        [&] {
+            out += peer->readAllStandardOutput();
+            return out.contains("ready");
+        },
+        kWaitMs));
+    out.clear();
+    ASSERT_EQ(s.RunOnDisplay("xdotool", {"type", "--delay", "60", "abc"}), 0);
+    ASSERT_TRUE(s.Keys({"Return"}));
+    EXPECT_TRUE(E2eSession::WaitFor(
+        [&] {
+            out += peer->readAllStandardOutput();
+            return out.contains('\n');
+        },
+        kWaitMs));
+    EXPECT_EQ(QString::fromUtf8(out).trimmed(), "abc");
+}
+
 }  // namespace
 }  // namespace zk::e2e

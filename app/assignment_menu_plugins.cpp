@@ -59,8 +59,11 @@ void MacroWindowPlugin::Install(MainWindowPlugins& plugins) {
         return QString::fromStdString(DescribeAssignment(static_cast<SetupMode>(mode), slot));
     };
     plugins.macroPage.show = [this](TSkin& page) {
-        if (dialog_ && window_ != nullptr && !dialog_->IsEmbedded())
+        if (!dialog_ || window_ == nullptr)
+            return;
+        if (!dialog_->IsEmbedded())
             dialog_->EmbedManager(&page, window_, DefaultMacroSlot());
+        dialog_->RaiseEmbedded();
     };
     plugins.macroPage.events = [this](TSkin* page, TSkinButton* control) {
         if (dialog_)

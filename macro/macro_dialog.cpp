@@ -250,14 +250,14 @@ TSkin* MacroDialog::Page() const {
 }
 
 TSkin* MacroDialog::MainPage() const {
-    return embeddedPage_ != nullptr ? embeddedPage_ : page_.get();
+    if (embeddedPage_ != nullptr)
+        return embeddedPicture_ ? embeddedPage_ : nullptr;
+    return page_.get();
 }
 
 QWidget* MacroDialog::Surface() const {
-    // On the main window's page the widgets live in the page's picture, so they show, hide and
-    // stack with the page.
-    if (embeddedPage_ != nullptr && embeddedPage_->Picture() != nullptr)
-        return embeddedPage_->Picture();
+    // On the main window's page the widgets live beside the page's picture on the host and are
+    // raised above it whenever the page comes to the front (the host may drop the page first).
     return embeddedHost_ ? embeddedHost_.data() : const_cast<MacroDialog*>(this);
 }
 
@@ -478,6 +478,7 @@ bool MacroDialog::EmbedManager(TSkin* page, QWidget* host, const AssignmentSlot&
     if (page == nullptr || host == nullptr || showing_)
         return false;
     embeddedPage_ = page;
+    embeddedPicture_ = page->Picture();
     embeddedHost_ = host;
     model_.open(SetupMode::kEmbeddedManager, slot);
     recordPanel_.reset();
@@ -500,15 +501,29 @@ bool MacroDialog::EmbedManager(TSkin* page, QWidget* host, const AssignmentSlot&
                 ApplyCaptions(*panel);
     }
     ApplyCaptions(*page);
-    PlaceWidgets(*page, QPoint());
+    PlaceWidgets(*page, page->Picture() ? page->Picture()->pos() : QPoint());
     ShowState();
     return true;
+}
+
+void MacroDialog::RaiseEmbedded() {
+    if (MainPage() == nullptr || embeddedPage_ == nullptr)
+        return;
+    for (QWidget* w : std::initializer_list<QWidget*>{macroList_, eventList_, nameEdit_,
+                                                      delayEditor_, fixedDelayEdit_, panelEdit_})
+        if (w->isVisible())
+            w->raise();
 }
 
 void MacroDialog::ReleaseEmbedded() {
     if (embeddedPage_ == nullptr)
         return;
     LeaveManager(true);
+    if (!embeddedPicture_) {
+        model_.close();
+        embeddedPage_ = nullptr;
+        return;
+    }
     model_.close();
     for (QWidget* w :
          std::initializer_list<QWidget*>{macroList_, eventList_, nameEdit_, delayEditor_, loopEdit_,
@@ -535,6 +550,11 @@ bool MacroDialog::HandleEmbeddedClick(TSkin* page, TSkinButton* button) {
 void MacroDialog::LeaveManager(bool commit) {
     if (embeddedPage_ == nullptr)
         return;
+    if (!embeddedPicture_) {
+        // The main window dropped its page (closing): commit what can be, show nothing.
+        model_.leaveEmbedded(commit);
+        return;
+    }
     CommitNameEdit();
     model_.leaveEmbedded(commit);
     ShowState();

@@ -53,6 +53,8 @@ class MacroDialog : public QDialog {
     // Lets go of the embedded page (its macro committed): the modal window is about to serve a
     // button, or the page goes away. The next EmbedManager takes the page up again.
     void ReleaseEmbedded();
+    // The page came to the front again: its widgets go above its picture.
+    void RaiseEmbedded();
 
     // A macro arrived from the mouse or a profile file: an open manager or select dialog reloads.
     void RefreshIfOpen();
@@ -115,6 +117,7 @@ class MacroDialog : public QDialog {
     std::unique_ptr<TSkin> recordPanel_;
     std::unique_ptr<TSkin> delayPanel_;
     TSkin* embeddedPage_ = nullptr;
+    QPointer<QWidget> embeddedPicture_;  // gone when the main window drops its page
     QPointer<QWidget> embeddedHost_;
     SkinList* macroList_ = nullptr;
     SkinList* eventList_ = nullptr;

@@ -37,7 +37,7 @@ void MacroRecorder::setCapture(bool on, bool remember) {
     if (capture_ != nullptr) {
         if (on)
             capture_->SetCallback([this](const HookKey& key) { return onHookKey(key); });
-        if (!on && captureOn_)
+        if (!on && captureOn_ && capture_->IsKeyboardHeld())
             capture_->HoldKeyboard(false);
         if (on || captureOn_)
             capture_->SetKeyboardHook(on);
@@ -55,7 +55,8 @@ bool MacroRecorder::wantsHold() const {
 }
 
 void MacroRecorder::updateHold() {
-    if (capture_ == nullptr)
+    // With the capture off nothing is asked of it (the capture may be gone at shut-down).
+    if (capture_ == nullptr || !captureOn_)
         return;
     const bool wanted = wantsHold();
     if (wanted != capture_->IsKeyboardHeld())

@@ -181,7 +181,7 @@ TEST_F(MacroDialogTest, EmbeddedPageDrivesTheMainWindowsControls) {
     host.show();
     ASSERT_TRUE(dialog.EmbedManager(page.get(), &host, PresetSlot(kPresetMacro)));
     EXPECT_TRUE(dialog.IsEmbedded());
-    EXPECT_EQ(dialog.MacroList()->parentWidget(), page->Picture());
+    EXPECT_EQ(dialog.MacroList()->parentWidget(), &host);
     EXPECT_TRUE(dialog.EventList()->isVisible());
     EXPECT_FALSE(dialog.LoopEdit()->isVisible());  // no playback controls on the page
 
@@ -199,7 +199,7 @@ TEST_F(MacroDialogTest, EmbeddedPageDrivesTheMainWindowsControls) {
     dialog.SetShownCallback(Then([&](MacroDialog& d) { Click(*d.Page(), "Cancel"); }));
     EXPECT_EQ(dialog.OpenDialog("skin_fire_button.ini", SetupMode::kFireButton, slot), 2);
     EXPECT_FALSE(dialog.IsEmbedded());
-    EXPECT_NE(dialog.MacroList()->parentWidget(), page->Picture());
+    EXPECT_NE(dialog.MacroList()->parentWidget(), &host);
 }
 
 }  // namespace

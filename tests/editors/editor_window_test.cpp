@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <functional>
 
+#include "device/assignment_menu.h"
+#include "device/utf16_field.h"
+#include "editors/button_text_editor.h"
 #include "editors/colour_choice.h"
 #include "editors/colour_panel.h"
 #include "editors/editor_host.h"
@@ -163,6 +166,51 @@ TEST_F(EditorWindowTest, ProgramChooserTakesTheFullPathAndLongPathsAreRefusedWho
         });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(window.EditedText(), "/opt/games/shooter/bin/shooter");
+}
+
+TEST_F(EditorWindowTest, AssignedTextsGoIntoTheButtonsBufferWithTheButtonInTheFirstEvent) {
+    const int launch = FindAssignmentMenuItem("AssignLaunch");
+    const int string = FindAssignmentMenuItem("AssignString");
+    AssignmentSlot slot;
+    slot.header.setName(u"kept");
+    ProfileImage::TextField buffer{};
+    WriteUtf16Field(buffer, u"previous", kMaxPathUnits);
+
+    EXPECT_TRUE(Run([&] { return EditButtonText(window, string, 0, &slot, &buffer) ? 1 : 2; },
+                    [&] {
+                        EXPECT_EQ(Caption("Caption Title"), "Assign a string");
+                        EXPECT_EQ(window.TextField()->text(), "previous");
+                        Type(window.TextField(), "ab");
+                        window.Click("Ok");
+                    }) == 1);
+    EXPECT_EQ(ReadUtf16Field(buffer), u"ab");
+    EXPECT_EQ(slot.assignment.functionCode(), 101);
+    EXPECT_EQ(slot.assignment.bytes[4] | slot.assignment.bytes[5] << 8, 0x30C0);
+    EXPECT_EQ(slot.header.name(), u"kept");
+
+    EXPECT_TRUE(Run([&] { return EditButtonText(window, launch, 5, &slot, &buffer) ? 1 : 2; },
+                    [&] {
+                        Type(window.TextField(), "/usr/bin/xterm");
+                        window.Click("Ok");
+                    }) == 1);
+    EXPECT_EQ(ReadUtf16Field(buffer), u"/usr/bin/xterm");
+    EXPECT_EQ(slot.assignment.bytes[4] | slot.assignment.bytes[5] << 8, 0x3085);
+
+    // An empty text or a cancelled editor changes nothing.
+    const AssignmentSlot before = slot;
+    EXPECT_FALSE(Run([&] { return EditButtonText(window, string, 1, &slot, &buffer) ? 1 : 2; },
+                     [&] {
+                         window.TextField()->clear();
+                         window.Click("Ok");
+                     }) == 1);
+    EXPECT_FALSE(Run([&] { return EditButtonText(window, string, 1, &slot, &buffer) ? 1 : 2; },
+                     [&] {
+                         Type(window.TextField(), "zz");
+                         window.Click("Cancel");
+                     }) == 1);
+    EXPECT_EQ(slot, before);
+    EXPECT_EQ(ReadUtf16Field(buffer), u"/usr/bin/xterm");
+    EXPECT_FALSE(EditButtonText(window, FindAssignmentMenuItem("Copy"), 1, &slot, &buffer));
 }
 
 // --- Colour dialog ----------------------------------------------------------------------------

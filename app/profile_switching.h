@@ -31,11 +31,16 @@ class ProfileSwitching {
     // ignored), else -1 (the device's MatchProgram).
     using ProgramMatcher = std::function<int(int device, int profile, const std::u16string& path)>;
     using RequestHandler = std::function<void(const ProfileSwitchRequest&)>;
+    // The program path that `profile` of `device` names (empty: none). Given, a window's program
+    // is matched as Linux runs it (a Wine game by its .exe, an AppImage by its image, a Flatpak
+    // by its id, a script, a link), and the matcher is asked with the profile's own path; and a
+    // watcher that has to look for programs learns which ones.
+    using ProfilePathOf = std::function<std::u16string(int device, int profile)>;
 
     static constexpr int kProfilesPerDevice = 5;
 
     ProfileSwitching(WindowWatcher& watcher, DeviceCount deviceCount, ProgramMatcher matcher,
-                     RequestHandler onRequest);
+                     RequestHandler onRequest, ProfilePathOf profilePath = {});
     ~ProfileSwitching();
     ProfileSwitching(const ProfileSwitching&) = delete;
     ProfileSwitching& operator=(const ProfileSwitching&) = delete;
@@ -45,6 +50,9 @@ class ProfileSwitching {
     // wanted, and stops when `on` is false: busy mode and the windows that change profiles
     // suspend it with (false, false) and resume it with (true, false).
     void SetProfileSwitching(bool on, bool remember);
+
+    // The profiles' program paths changed (names and paths applied, a profile imported).
+    void ProgramsChanged();
 
     bool IsWanted() const { return wanted_; }
     bool IsActive() const { return active_; }
@@ -58,6 +66,7 @@ class ProfileSwitching {
     DeviceCount deviceCount_;
     ProgramMatcher matcher_;
     RequestHandler onRequest_;
+    ProfilePathOf profilePath_;
     bool wanted_ = false;
     bool active_ = false;
     std::string unavailable_;

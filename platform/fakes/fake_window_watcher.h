@@ -43,8 +43,16 @@ class FakeWindowWatcher : public WindowWatcher {
             callback_(WindowChange::Destroyed, gone);
     }
 
+    WatchMode Mode() const override { return mode; }
+    void SetWantedPrograms(std::vector<std::u16string> paths) override {
+        wantedPrograms = std::move(paths);
+    }
+
     // Non-empty: this desktop cannot be watched.
     std::string unavailableReason;
+    WatchMode mode = WatchMode::Windows;
+    // The program paths the switching asked this watcher to look for.
+    std::vector<std::u16string> wantedPrograms;
 
   private:
     WindowChangeCallback callback_;

@@ -72,6 +72,38 @@ TEST_F(SwitchingTest, OwnWindowsAndPathsTooShortNeverSwitch) {
     EXPECT_TRUE(requests.empty());
 }
 
+TEST_F(SwitchingTest, ProgramsAreMatchedAsLinuxRunsThemAndTheWatcherLearnsWhichAreWanted) {
+    std::vector<ProfileSwitchRequest> found;
+    ProfileSwitching byIdentity(
+        watcher, [this] { return static_cast<int>(programs.size()); },
+        [this](int device, int profile, const std::u16string& path) {
+            return programs[device][profile] == path ? home[device] : -1;
+        },
+        [&](const ProfileSwitchRequest& r) { found.push_back(r); },
+        [this](int device, int profile) {
+            const auto it = programs[device].find(profile);
+            return it == programs[device].end() ? std::u16string() : it->second;
+        });
+    programs[0][1] = u"/home/u/Games/Foo/foo.exe";
+    programs[1][3] = u"/usr/bin/xterm";
+    home[0] = 2;
+    byIdentity.SetProfileSwitching(true, true);
+    EXPECT_EQ(watcher.wantedPrograms,
+              (std::vector<std::u16string>{u"/home/u/Games/Foo/foo.exe", u"/usr/bin/xterm"}));
+
+    TopLevelWindow wine = Window(20, "/usr/lib/wine/wine64-preloader");
+    wine.program.executable = wine.programPath;
+    wine.program.arguments = {"C:\\Games\\Foo\\foo.exe"};
+    watcher.Create(wine);
+    EXPECT_EQ(found, (std::vector<ProfileSwitchRequest>{{0, 1, false}}));
+    watcher.Destroy(20);
+    EXPECT_EQ(found.back(), (ProfileSwitchRequest{0, 2, true}));
+
+    programs[1].clear();
+    byIdentity.ProgramsChanged();
+    EXPECT_EQ(watcher.wantedPrograms, (std::vector<std::u16string>{u"/home/u/Games/Foo/foo.exe"}));
+}
+
 TEST_F(SwitchingTest, FollowsTheWantedStateAndIsSuspendedDuringBusyMode) {
     programs[0][2] = u"/g";
     // No device yet: nothing is watched.

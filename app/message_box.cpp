@@ -86,6 +86,7 @@ int MessageBox::Show(QWidget* over, const std::string& skinFile, const QString& 
                               [this](TSkin* page, TSkinButton* button) { OnClick(page, button); });
     int result = kMessageCancel;
     if (page_) {
+        page_->SetAccessibleTitle("Caption Title");
         QWidget* centreOn = over != nullptr ? over : mainWindow_.data();
         if (centreOn != nullptr) {
             setFont(centreOn->font());

@@ -119,6 +119,7 @@ bool EditorWindow::BuildPage(const std::string& skin) {
         [this](TSkin* page, TSkinButton* button) { OnSkinClick(page, button); });
     if (!page_)
         return false;
+    page_->SetAccessibleTitle("Caption Title");
     picture_->move(0, 0);
     picture_->show();
     // Centred over the main window, or the screen without one.

@@ -269,6 +269,7 @@ bool MacroDialog::BuildPages(const std::string& skinFile) {
                                   [this](TSkin* p, TSkinButton* b) { OnClick(p, b); });
     if (!page_)
         return false;
+    page_->SetAccessibleTitle("Caption Title");
     if (model_.mode() == SetupMode::kManager) {
         if (const TSkinButton* at = page_->FindButton("Page Insert Option")) {
             auto make = [&](const char* file) {

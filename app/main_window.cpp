@@ -310,7 +310,11 @@ void MainWindow::OnInstanceMessage(const InstanceMessage& message) {
         RequestExit();
     } else if (message.message == UM_SHOW_INSTANCE && deviceEventsEnabled_ &&
                constructionComplete_) {
+        // The second start's activation token lets the window manager raise us despite its
+        // focus-stealing prevention.
+        activationToken_ = message.activationToken;
         ShowMainWindow(true, false);
+        activationToken_.clear();
     }
 }
 

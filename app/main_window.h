@@ -209,6 +209,7 @@ class MainWindow : public QWidget, public DeviceHost {
     bool constructionComplete_ = false;
     bool deviceEventsEnabled_ = false;
     bool showGuard_ = false;
+    std::string activationToken_;  // of the second start that asked to show us, while it does
     bool destroyed_ = false;
     int updateCount_ = 0;
     std::string lastBuildError_;

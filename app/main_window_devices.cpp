@@ -177,7 +177,7 @@ void MainWindow::ShowMainWindow(bool show, bool force) {
             }
             showNormal();
             if (QWindow* w = windowHandle()) {
-                ForceForeground(w);
+                ForceForeground(w, activationToken_);
             }
             if (!wasVisible) {
                 EventWait wait(*services_.clock);

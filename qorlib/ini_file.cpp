@@ -6,6 +6,7 @@ namespace zk {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
     const size_t first = s.find_first_not_of(kBlanks);
@@ -67,8 +68,9 @@ std::optional<std::pair<std::string_view, std::string_view>> SplitEntry(std::str
 
 IniFile IniFile::Parse(std::string_view text) {
     IniFile ini;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (text.substr(0, 3) == kByteOrderMark) {
         text.remove_prefix(3);
+        ini.byteOrderMark_ = true;
     }
     if (text.find("\r\n") != std::string_view::npos) {
         ini.newline_ = "\r\n";
@@ -190,7 +192,9 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
 }
 
 std::string IniFile::Text() const {
-    std::string text;
+    // The mark the file began with goes back in front, so a second mark (or anything else that
+    // followed it) stays part of the first line as it was read.
+    std::string text(byteOrderMark_ ? kByteOrderMark : std::string_view{});
     for (const std::string& line : lines_) {
         text += line;
         text += newline_;

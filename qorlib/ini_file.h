@@ -3,7 +3,8 @@
 // surrounding blanks, and a value wrapped in one pair of double quotes loses them, as the Windows
 // profile functions do. The first section and the first key of a name win.
 //
-// Writing keeps every other line of the file as it stood (comments, order, line endings), changes
+// Writing keeps every other line of the file as it stood (comments, order, line endings, a
+// leading UTF-8 byte-order mark), changes
 // the first matching entry in place or appends it at the end of its section (or of the file, with
 // a new section), and saves through an atomic replacement.
 #pragma once
@@ -55,6 +56,7 @@ class IniFile {
 
     std::vector<std::string> lines_;
     std::string newline_ = "\n";
+    bool byteOrderMark_ = false;  // the file began with a UTF-8 byte-order mark
 };
 
 // One-shot helpers over a file path. A write creates the file (never its folder) when missing.

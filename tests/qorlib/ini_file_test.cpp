@@ -41,6 +41,26 @@ TEST(IniFile, WriteKeepsEveryOtherLine) {
               ini.Text());
 }
 
+TEST(IniFile, WriteKeepsTheByteOrderMark) {
+    // One mark: written back, and the file reads the same after the write.
+    IniFile one = IniFile::Parse("\xEF\xBB\xBF[Setting]\nA=1\n");
+    one.Write("Setting", "A", "2");
+    EXPECT_EQ("\xEF\xBB\xBF[Setting]\nA=2\n", one.Text());
+
+    // Two marks: the second belongs to the first line, which is then no section header. Losing
+    // the first mark turned that line into a section that hid the value just written.
+    IniFile two = IniFile::Parse("\xEF\xBB\xBF\xEF\xBB\xBF[Setting]\n");
+    two.Write("Setting", "Language", "3");
+    const IniFile again = IniFile::Parse(two.Text());
+    EXPECT_EQ("3", again.Read("Setting", "Language").value_or("?"));
+    EXPECT_EQ(0u, two.Text().rfind("\xEF\xBB\xBF\xEF\xBB\xBF[Setting]\n", 0));
+
+    // No mark: none added.
+    IniFile none = IniFile::Parse("[Setting]\n");
+    none.Write("Setting", "A", "1");
+    EXPECT_EQ("[Setting]\nA=1\n", none.Text());
+}
+
 TEST(IniFile, WriteStringCreatesTheFileButNoFolderAndKeepsCrLf) {
     test::TempDir dir;
     const auto path = dir / "config_main.ini";

@@ -25,8 +25,10 @@ struct Image24 {
 // Drops the columns right of maxWidth and the rows below maxHeight (a limit <= 0 means none).
 void CropImage(Image24& image, int maxWidth, int maxHeight);
 
-// Largest picture the decoders accept (wider, taller or larger pictures count as bad files).
-inline constexpr int kMaxImageSide = 16384;
-inline constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+// Largest picture the decoders accept (wider, taller or larger pictures count as bad files): a
+// skin picture is at most a few screens on a side, so a small file whose header asks for more is
+// refused before anything is allocated (16 Mpixel: 64 MB of stored values at the most).
+inline constexpr int kMaxImageSide = 8192;
+inline constexpr int64_t kMaxImagePixels = int64_t{1} << 24;
 
 }  // namespace zk

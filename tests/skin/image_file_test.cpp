@@ -107,6 +107,31 @@ TEST(BmpDecode, DamagedFilesGiveNothing) {
     }
 }
 
+TEST(BmpDecode, SizeIsBoundedByWhatASkinCanUse) {
+    // A short RLE8 file: a header, a two-entry palette, and "end of picture" as its only data.
+    std::vector<uint8_t> bmp = MakeBmp8(4, 2, {0x000000, 0xFFFFFF}, [](int, int) { return 0; });
+    std::vector<uint8_t> rle(bmp.begin(), bmp.begin() + 54 + 8);
+    PutU32LE(rle, 30, 1);
+    const uint8_t end[] = {0, 1};
+    rle.insert(rle.end(), std::begin(end), std::end(end));
+    struct Case {
+        int32_t width, height;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {15876, 1794, false},  // a fuzz finding: hundreds of megabytes from 64 bytes
+        {kMaxImageSide + 1, 1, false},
+        {1, kMaxImageSide + 1, false},
+        {kMaxImageSide, static_cast<int32_t>(kMaxImagePixels / kMaxImageSide) + 1, false},
+        {2560, 1440, true},  // a whole screen of today's size
+    };
+    for (const Case& c : cases) {
+        PutU32LE(rle, 18, static_cast<uint32_t>(c.width));
+        PutU32LE(rle, 22, static_cast<uint32_t>(c.height));
+        EXPECT_EQ(c.decodes, DecodeBmp(rle).has_value()) << c.width << " x " << c.height;
+    }
+}
+
 TEST(LoadImageFile, ChoosesTheDecoderByNameAndCuts) {
     test::TempDir dir;
     test::WriteBytes(dir / "a.bmp", MakeBmp24(6, 5, Gradient));

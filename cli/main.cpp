@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "cli/command_table.h"
+#include "platform/app_paths.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     zk::cli::CliContext ctx{std::cout, std::cerr};
     try {
+        // Saves of an earlier run that was killed midway leave their temporary files behind.
+        zk::RemoveStaleConfigTemporaries();
         return zk::cli::RunCli(args, ctx);
     } catch (const std::exception& e) {
         std::cerr << "zarkemo-ctl: internal error: " << e.what() << '\n';

@@ -27,9 +27,10 @@ ProfileFileResult ParseProfileFile(std::span<const uint8_t> bytes) {
 }
 
 ProfileFileResult ReadProfileFile(const std::filesystem::path& path) {
-    auto bytes = ReadFileBytes(path);
+    ProfileFileResult unreadable;
+    auto bytes = ReadFileBytes(path, 64ull * 1024 * 1024, &unreadable.readError);
     if (!bytes) {
-        return ProfileFileResult{};
+        return unreadable;
     }
     return ParseProfileFile(*bytes);
 }
@@ -39,7 +40,8 @@ std::string DescribeProfileFileResult(const ProfileFileResult& result) {
         case ProfileFileStatus::kValid:
             return "valid";
         case ProfileFileStatus::kUnreadable:
-            return "cannot be read";
+            return result.readError.empty() ? "cannot be read"
+                                            : "cannot be read: " + result.readError;
         case ProfileFileStatus::kWrongLength:
             return "wrong length: " + std::to_string(result.length) + " bytes, expected " +
                    std::to_string(ProfileImage::kSize);

@@ -31,6 +31,7 @@ struct ProfileFileResult {
     ProfileImage image;  // the file's content when its length was right (also with a bad sum)
     size_t length = 0;
     uint16_t computedSum = 0;
+    std::string readError;  // why an unreadable file could not be read, when known
 
     bool valid() const { return status == ProfileFileStatus::kValid; }
 };

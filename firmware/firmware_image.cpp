@@ -150,9 +150,11 @@ FirmwareLoadResult LoadFirmwareImage(const FirmwareSource& source, FirmwareImage
     }
     try {
         if (source.lines == nullptr) {
-            const auto text = ReadFileBytes(std::filesystem::path(source.path), kMaxHexFileBytes);
+            std::string readError;
+            const auto text =
+                ReadFileBytes(std::filesystem::path(source.path), kMaxHexFileBytes, &readError);
             if (!text) {
-                result.error = "cannot read the file";
+                result.error = "cannot read the file: " + readError;
                 return result;
             }
             const std::string_view view(reinterpret_cast<const char*>(text->data()), text->size());

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "qorlib/atomic_file.h"
+
 #ifndef ZK_DATA_DIR
 #define ZK_DATA_DIR "/usr/local/share/zarkemo-4100"
 #endif
@@ -160,6 +162,10 @@ bool CreateConfigDir() {
         return false;
     }
     return fs::is_directory(dir, ec);
+}
+
+int RemoveStaleConfigTemporaries() {
+    return RemoveStaleTemporaryFiles(ConfigDir());
 }
 
 std::string TempFolder() {

@@ -30,6 +30,11 @@ std::filesystem::path CacheDir();
 // Creates ConfigDir (with its parents, private to the user when new). True when it exists after.
 bool CreateConfigDir();
 
+// Removes the temporary files that saves ended midway (a killed or crashed program) left in
+// ConfigDir; see RemoveStaleTemporaryFiles. The program and zarkemo-ctl call it once at start.
+// Returns how many were removed.
+int RemoveStaleConfigTemporaries();
+
 // The system's temporary folder ($TMPDIR, else /tmp) with a trailing '/'; empty when there is
 // none.
 std::string TempFolder();

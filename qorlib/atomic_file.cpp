@@ -1,9 +1,11 @@
 #include "qorlib/atomic_file.h"
 
+#include "qorlib/file_size.h"
+#include "qorlib/regular_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -11,6 +13,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -18,10 +21,13 @@
 namespace zk {
 namespace {
 
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) {
     static thread_local std::mt19937 rng{std::random_device{}()};
     char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(rng()));
+    std::snprintf(suffix, sizeof suffix, "%s%08x", kTemporaryInfix.data(),
+                  static_cast<unsigned>(rng()));
     std::filesystem::path tmp = target;
     tmp += suffix;
     return tmp;
@@ -80,13 +86,102 @@ void KeepMode(std::FILE* file, const std::filesystem::path& replaced) {
 }
 #endif
 
+// A temporary file beside `target`, created new and held locked (flock) while it is written, so a
+// cleaner knows that a temporary it can lock belongs to a writer that is gone. A temporary that a
+// cleaner removed between our creating and locking it is noticed (no links left) and replaced.
+std::FILE* CreateLockedTemporary(const std::filesystem::path& target, std::filesystem::path& tmp) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        tmp = TemporaryPathBeside(target);
+#if defined(_WIN32)
+        // Windows keeps a file that is open for writing from being deleted: no lock needed.
+        std::FILE* file = _wfopen(tmp.c_str(), L"wbx");
+        if (file != nullptr || errno != EEXIST) {
+            return file;
+        }
+#else
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return nullptr;
+        }
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        std::FILE* file = ::fdopen(fd, "wb");
+        if (file == nullptr) {
+            const int saved = errno;
+            ::close(fd);
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            errno = saved;
+        }
+        return file;
+#endif
+    }
+    errno = EEXIST;
+    return nullptr;
+}
+
+// "<name>.tmp-" and eight lower-case hexadecimal digits: what TemporaryPathBeside makes.
+bool IsOurTemporaryName(const std::string& name) {
+    const size_t at = name.rfind(kTemporaryInfix);
+    if (at == std::string::npos || at == 0 || name.size() != at + kTemporaryInfix.size() + 8) {
+        return false;
+    }
+    for (size_t i = at + kTemporaryInfix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes one temporary when no writer holds it. The lock is taken on the open file, so only a
+// file of ours that nobody writes goes; symbolic links and anything but a regular file stay.
+bool RemoveIfStale(const std::filesystem::path& file) {
+#if defined(_WIN32)
+    std::error_code ec;
+    return std::filesystem::remove(file, ec);
+#else
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool removed = false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        removed = ::unlink(file.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+#endif
+}
+
 }  // namespace
+
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::filesystem::path& file = it->path();
+        if (IsOurTemporaryName(file.filename().string()) && RemoveIfStale(file)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
 
 bool WriteFileAtomically(const std::filesystem::path& requested, std::span<const uint8_t> bytes,
                          std::string* error) {
     const std::filesystem::path path = FinalTarget(requested);
-    const std::filesystem::path tmp = TemporaryPathBeside(path);
-    std::FILE* file = std::fopen(tmp.string().c_str(), "wb");
+    std::filesystem::path tmp;
+    std::FILE* file = CreateLockedTemporary(path, tmp);
     if (file == nullptr) {
         SetError(error, "cannot create " + tmp.string() + ": " + std::strerror(errno));
         return false;
@@ -97,15 +192,28 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::span<const
     const bool written =
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool flushed = written && FlushToDisk(file);
-    const int saved_errno = errno;
-    const bool closed = std::fclose(file) == 0;
+    const int savedErrno = errno;
     std::error_code ec;
-    if (!written || !flushed || !closed) {
-        SetError(error, "cannot write " + tmp.string() + ": " + std::strerror(saved_errno));
+    if (!written || !flushed) {
+        std::fclose(file);
+        SetError(error, "cannot write " + tmp.string() + ": " + std::strerror(savedErrno));
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+#if defined(_WIN32)
+    // Windows renames no open file.
+    if (std::fclose(file) != 0) {
+        SetError(error, "cannot write " + tmp.string() + ": " + std::strerror(errno));
         std::filesystem::remove(tmp, ec);
         return false;
     }
     std::filesystem::rename(tmp, path, ec);
+#else
+    // Renamed while still open and locked, so a cleaner never takes it in between; the content
+    // is on disk already, so closing afterwards loses nothing.
+    std::filesystem::rename(tmp, path, ec);
+    std::fclose(file);
+#endif
     if (ec) {
         SetError(error, "cannot replace " + path.string() + ": " + ec.message());
         std::filesystem::remove(tmp, ec);
@@ -125,19 +233,23 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view tex
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path,
-                                                  uint64_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+                                                  uint64_t maxBytes, std::string* error) {
+    FileHandle file = OpenRegularFileForReading(path, error);
+    if (!file) {
         return std::nullopt;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > maxBytes) {
+    const int64_t size = FileSizeOf(file.get());
+    if (size < 0) {
+        SetError(error, "cannot measure the file");
         return std::nullopt;
     }
-    in.seekg(0, std::ios::beg);
+    if (static_cast<uint64_t>(size) > maxBytes) {
+        SetError(error, "larger than " + std::to_string(maxBytes) + " bytes");
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        SetError(error, std::string("cannot read: ") + std::strerror(errno));
         return std::nullopt;
     }
     return bytes;

@@ -1,6 +1,7 @@
 // Atomic replacement of a file: the content goes to a temporary file beside the target, is flushed
 // to disk, and then renamed over the target. A crash or a full disk leaves either the old file or
-// the new one, never a torn mix. Every file save of the program goes through here.
+// the new one, never a torn mix. Every file save of the program goes through here. The temporary
+// file is named "<target>.tmp-<8 hex digits>" and held locked while it is written.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,17 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
                          std::string* error = nullptr);
 
-// Reads a whole file. Returns nothing when it cannot be opened or read; `maxBytes` guards against
-// files far larger than any record the caller expects (nothing is returned for those).
+// Removes what killed writers left behind in `folder` (not below it): temporary files of the
+// names WriteFileAtomically makes that no running writer holds. Nothing else is touched. Returns
+// how many were removed. The program and zarkemo-ctl call it on the configuration folder at start.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+
+// Reads a whole regular file (OpenRegularFileForReading: a FIFO or a device is refused at once).
+// Returns nothing when it cannot be opened or read; `maxBytes` guards against files far larger
+// than any record the caller expects (nothing is returned for those). `error` (when given)
+// receives a short reason.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path,
-                                                  uint64_t maxBytes = 64ull * 1024 * 1024);
+                                                  uint64_t maxBytes = 64ull * 1024 * 1024,
+                                                  std::string* error = nullptr);
 
 }  // namespace zk

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "qorlib/atomic_file.h"
 #include "skin/bmp_decode.h"
 
 namespace zk {
@@ -31,17 +30,14 @@ std::optional<Image24> DecodeImageBytes(std::span<const uint8_t> bytes, bool isJ
 
 std::optional<Image24> LoadImageFile(const std::filesystem::path& path, int maxWidth, int maxHeight,
                                      JpegQuality quality) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    if (path.empty()) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+    if (!bytes) {
         return std::nullopt;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    return DecodeImageBytes(bytes, HasJpegExtension(path), maxWidth, maxHeight, quality);
+    return DecodeImageBytes(*bytes, HasJpegExtension(path), maxWidth, maxHeight, quality);
 }
 
 }  // namespace zk

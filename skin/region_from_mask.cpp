@@ -1,7 +1,6 @@
 #include "skin/region_from_mask.h"
 
-#include <fstream>
-#include <iterator>
+#include "qorlib/atomic_file.h"
 
 namespace zk {
 
@@ -49,14 +48,14 @@ std::optional<MaskRegion> RegionFromMaskPixels(const BmpPixels& pixels, uint32_t
 }
 
 std::optional<MaskRegion> RegionFromMask(const std::filesystem::path& path, uint32_t keyRgb) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    if (path.empty()) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    const std::optional<BmpPixels> pixels = DecodeBmpPixels(bytes);
+    const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const std::optional<BmpPixels> pixels = DecodeBmpPixels(*bytes);
     if (!pixels) {
         return std::nullopt;
     }

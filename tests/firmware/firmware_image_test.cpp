@@ -137,7 +137,7 @@ TEST(LoadFirmwareImage, ReadsTheFileWhenNoLinesAreGiven) {
 
     result = LoadFirmwareImage(FirmwareSource::File((dir / "missing.hex").string()), image);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ("cannot read the file", result.error);
+    EXPECT_EQ(0u, result.error.rfind("cannot read the file: ", 0)) << result.error;
 }
 
 TEST(LoadFirmwareImage, BinaryImageNeedsOneTo65535Bytes) {

@@ -8,6 +8,8 @@
 // - Input reports and change notices reach the handlers on the GUI thread only, never from a
 //   reader thread directly.
 // - Calls for a path that is not open (or no longer plugged in) fail without side effects.
+// - A path names a device only together with its attributes: the system may give a freed path
+//   to the next device plugged in.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,10 @@ class HidBackend {
     // Installs the handlers and starts watching for devices.
     virtual void Start(ChangeHandler onChange, InputHandler onInput) = 0;
     virtual std::vector<HidDeviceInfo> Enumerate() = 0;
+    // The paths of the devices that were removed since the last call (taken once each). A path
+    // can be removed and given to another device (or the same one plugged in again) within one
+    // change; backends that never reuse a path may keep the default.
+    virtual std::vector<std::string> TakeRemovedPaths() { return {}; }
 
     // Opening starts the delivery of the device's input reports; Close stops it.
     virtual bool Open(const std::string& path) = 0;

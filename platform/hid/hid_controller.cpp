@@ -26,16 +26,33 @@ HidController::~HidController() {
     }
 }
 
+namespace {
+
+// A listed device is the one enumeration shows only when path and attributes both agree: a
+// freed path may go to another device (the mouse leaves and its loader appears) at once.
+bool SameDevice(const HidDevice& d, const HidDeviceInfo& info) {
+    return d.Path() == info.path && d.Attributes() == info.attributes;
+}
+
+}  // namespace
+
 void HidController::Enumerate() {
+    Refresh({});
+}
+
+void HidController::Refresh(const std::vector<std::string>& removedPaths) {
     std::vector<HidDeviceInfo> found = backend_->Enumerate();
-    // Vanished devices: free ones are dropped, checked-out ones become unplugged.
+    // Vanished devices: free ones are dropped, checked-out ones become unplugged. A device whose
+    // path was removed has vanished even when a device of the same kind took the path again.
     for (auto& d : devices_) {
         if (!d->plugged_) {
             continue;
         }
-        const bool present = std::any_of(found.begin(), found.end(), [&](const HidDeviceInfo& i) {
-            return i.path == d->Path();
-        });
+        const bool removed =
+            std::find(removedPaths.begin(), removedPaths.end(), d->Path()) != removedPaths.end();
+        const bool present =
+            !removed && std::any_of(found.begin(), found.end(),
+                                    [&](const HidDeviceInfo& i) { return SameDevice(*d, i); });
         if (!present) {
             d->plugged_ = false;
             if (d->checkedOut_) {
@@ -46,7 +63,7 @@ void HidController::Enumerate() {
     std::erase_if(devices_, [](const auto& d) { return !d->plugged_ && !d->checkedOut_; });
     for (auto& info : found) {
         const bool known = std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) {
-            return d->plugged_ && d->Path() == info.path;
+            return d->plugged_ && SameDevice(*d, info);
         });
         if (known) {
             continue;
@@ -102,7 +119,7 @@ std::vector<const HidDevice*> HidController::Devices() const {
 
 void HidController::OnBackendChange() {
     // The list follows the backend at once; the handlers run from the event loop.
-    Enumerate();
+    Refresh(backend_->TakeRemovedPaths());
     QMetaObject::invokeMethod(
         this, [this] { Q_EMIT DeviceChange(); }, Qt::QueuedConnection);
 }

@@ -3,7 +3,9 @@
 //
 // A device-change event follows every change the backend reports, after the list has been
 // brought up to date: new devices are added, vanished free devices are dropped, and vanished
-// checked-out devices stay listed as unplugged until their owner checks them in.
+// checked-out devices stay listed as unplugged until their owner checks them in. A device is
+// known by its path together with its vendor, product and version: a device whose path was
+// removed, or now shows other attributes, has vanished, and whatever holds the path now is new.
 //
 // Delivery is queued: the list is brought up to date when the backend reports the change (so a
 // wait that watches a device sees it go at once), but DeviceChange and DeviceData are emitted
@@ -52,6 +54,8 @@ class HidController : public QObject {
     void DeviceData(zk::HidDevice* device, quint8 reportId, const QByteArray& data);
 
   private:
+    // Brings the list up to date; devices at `removedPaths` count as gone.
+    void Refresh(const std::vector<std::string>& removedPaths);
     void OnBackendChange();
     void OnBackendInput(const std::string& path, std::span<const std::uint8_t> report);
     // The listed, checked-out and plugged-in device with this serial, or none.

@@ -38,6 +38,7 @@ struct HidCaps {
     std::uint16_t inputReportByteLength = 0;
     std::uint16_t outputReportByteLength = 0;
     std::uint16_t featureReportByteLength = 0;
+    bool numberedReports = false;        // the descriptor declares report ids
     std::vector<HidValueCap> valueCaps;  // data (non-constant) items only, buttons included
 };
 

@@ -165,6 +165,7 @@ ReportDescriptorResult ParseReportDescriptor(std::span<const std::uint8_t> d) {
                         return Fail("report id out of range");
                     }
                     g.reportId = static_cast<std::uint8_t>(id);
+                    caps.numberedReports = true;
                     break;
                 }
                 case 0x9:

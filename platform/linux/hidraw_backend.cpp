@@ -1,19 +1,19 @@
 #include "platform/linux/hidraw_backend.h"
 
-#include "platform/linux/usb_string_descriptor.h"
-
-#include <hidapi/hidapi.h>
-#include <libudev.h>
+#include <linux/hidraw.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <QLoggingCategory>
 #include <QObject>
-#include <QPointer>
 #include <QSocketNotifier>
-#include <atomic>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
-#include <thread>
+#include <utility>
+
+#include "platform/hid/report_descriptor.h"
 
 Q_LOGGING_CATEGORY(lcHidraw, "zk.hid.hidraw", QtWarningMsg)
 
@@ -21,219 +21,244 @@ namespace zk {
 
 namespace {
 
-std::string Utf8(const wchar_t* text) {
-    std::string out;
-    if (text == nullptr) {
-        return out;
-    }
-    for (; *text != 0; ++text) {
-        const auto c = static_cast<std::uint32_t>(*text);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
-// hidapi 0.13 has no call for the report descriptor: sysfs keeps it beside the hidraw node.
-std::vector<std::uint8_t> ReadReportDescriptor(const std::string& devnode) {
-    const std::string name = std::filesystem::path(devnode).filename().string();
-    std::ifstream in("/sys/class/hidraw/" + name + "/device/report_descriptor", std::ios::binary);
-    std::vector<std::uint8_t> bytes;
-    char c;
-    while (bytes.size() < 4096 && in.get(c)) {
-        bytes.push_back(static_cast<std::uint8_t>(c));
-    }
-    return bytes;
-}
-
-struct OpenDevice {
-    hid_device* handle = nullptr;
-    std::atomic<bool> stop{false};
-    std::thread reader;
-};
+// Reports read per wake-up before the event loop gets its turn (the notifier fires again while
+// more wait).
+constexpr int kReportsPerWakeUp = 64;
+// Larger than any report a full-speed HID device sends; hidraw cuts longer ones to this.
+constexpr size_t kReadBuffer = 4096;
 
 class HidrawBackend final : public HidBackend {
   public:
-    HidrawBackend() {
-        hid_init();
-        udev_ = udev_new();
-    }
+    explicit HidrawBackend(std::unique_ptr<HidrawSystem> system) : system_(std::move(system)) {}
     ~HidrawBackend() override {
-        for (auto& [path, dev] : open_) {
-            Stop(*dev);
+        for (auto& [path, node] : open_) {
+            CloseNode(node);
         }
-        open_.clear();
-        delete notifier_;
-        if (monitor_ != nullptr) {
-            udev_monitor_unref(monitor_);
-        }
-        if (udev_ != nullptr) {
-            udev_unref(udev_);
-        }
-        hid_exit();
     }
 
     void Start(ChangeHandler onChange, InputHandler onInput) override {
         onChange_ = std::move(onChange);
         onInput_ = std::move(onInput);
-        if (udev_ == nullptr) {
-            qCWarning(lcHidraw) << "no udev: devices plugged in later will not be noticed";
-            return;
-        }
-        monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-        if (monitor_ == nullptr) {
+        const int fd = system_->MonitorFd();
+        if (fd < 0) {
             qCWarning(lcHidraw)
                 << "cannot watch udev: devices plugged in later will not be noticed";
             return;
         }
-        udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr);
-        udev_monitor_enable_receiving(monitor_);
-        notifier_ = new QSocketNotifier(udev_monitor_get_fd(monitor_), QSocketNotifier::Read);
-        QObject::connect(notifier_, &QSocketNotifier::activated, [this] {
-            bool changed = false;
-            while (udev_device* d = udev_monitor_receive_device(monitor_)) {
-                changed = true;
-                udev_device_unref(d);
-            }
-            if (changed && onChange_) {
-                onChange_();
-            }
-        });
+        monitor_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(monitor_.get(), &QSocketNotifier::activated, &context_,
+                         [this] { OnHotPlug(); });
     }
 
     std::vector<HidDeviceInfo> Enumerate() override {
-        std::vector<HidDeviceInfo> out;
-        hid_device_info* list = hid_enumerate(0, 0);
-        for (hid_device_info* i = list; i != nullptr; i = i->next) {
-            HidDeviceInfo info;
-            info.path = i->path != nullptr ? i->path : "";
-            info.attributes = {i->vendor_id, i->product_id, i->release_number};
-            info.product = Utf8(i->product_string);
-            info.reportDescriptor = ReadReportDescriptor(info.path);
-            out.push_back(std::move(info));
+        std::vector<HidDeviceInfo> found = system_->Enumerate();
+        listed_.clear();
+        for (const HidDeviceInfo& info : found) {
+            listed_[info.path] = info;
         }
-        hid_free_enumeration(list);
-        return out;
+        return found;
     }
+
+    std::vector<std::string> TakeRemovedPaths() override { return std::exchange(removed_, {}); }
 
     bool Open(const std::string& path) override {
         if (open_.count(path) != 0) {
             return true;
         }
-        hid_device* handle = hid_open_path(path.c_str());
-        if (handle == nullptr) {
-            qCWarning(lcHidraw) << "cannot open" << path.c_str()
+        const int fd = system_->OpenNode(path);
+        if (fd < 0) {
+            qCWarning(lcHidraw) << "cannot open" << path.c_str() << ":" << std::strerror(errno)
                                 << "(no access: the udev rule 70-zarkemo-4100.rules is missing)";
             return false;
         }
-        auto dev = std::make_unique<OpenDevice>();
-        dev->handle = handle;
-        OpenDevice* raw = dev.get();
-        QPointer<QObject> guard = &context_;
-        dev->reader = std::thread([this, raw, path, guard] { ReadLoop(raw, path, guard); });
-        open_.emplace(path, std::move(dev));
+        const auto listed = listed_.find(path);
+        hidraw_devinfo raw{};
+        if (listed != listed_.end() && system_->Ioctl(fd, HIDIOCGRAWINFO, &raw) == 0 &&
+            (static_cast<std::uint16_t>(raw.vendor) != listed->second.attributes.vendorId ||
+             static_cast<std::uint16_t>(raw.product) != listed->second.attributes.productId)) {
+            // The node was given to another device since the list was read.
+            qCWarning(lcHidraw) << path.c_str() << "now belongs to another device; not opened";
+            ::close(fd);
+            return false;
+        }
+        Node node;
+        node.fd = fd;
+        node.serial = ++serial_;
+        node.numbered = UsesReportIds(fd, listed != listed_.end() ? &listed->second : nullptr);
+        node.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(node.notifier.get(), &QSocketNotifier::activated, &context_,
+                         [this, path] { ReadReports(path); });
+        open_.emplace(path, std::move(node));
         return true;
     }
 
     void Close(const std::string& path) override {
         auto it = open_.find(path);
         if (it != open_.end()) {
-            Stop(*it->second);
+            CloseNode(it->second);
             open_.erase(it);
         }
     }
 
     int Write(const std::string& path, std::span<const std::uint8_t> report) override {
-        hid_device* h = Handle(path);
-        return h != nullptr ? hid_write(h, report.data(), report.size()) : -1;
+        const Node* node = Find(path);
+        if (node == nullptr || report.empty()) {
+            return -1;
+        }
+        ssize_t n;
+        do {
+            n = ::write(node->fd, report.data(), report.size());
+        } while (n < 0 && errno == EINTR);
+        return n < 0 ? -1 : static_cast<int>(n);
     }
+
     bool SetFeature(const std::string& path, std::span<const std::uint8_t> report) override {
-        hid_device* h = Handle(path);
-        return h != nullptr && hid_send_feature_report(h, report.data(), report.size()) ==
-                                   static_cast<int>(report.size());
+        const Node* node = Find(path);
+        if (node == nullptr || report.empty()) {
+            return false;
+        }
+        std::vector<std::uint8_t> buffer(report.begin(), report.end());
+        return system_->Ioctl(node->fd, HIDIOCSFEATURE(buffer.size()), buffer.data()) ==
+               static_cast<int>(buffer.size());
     }
+
     int GetFeature(const std::string& path, std::span<std::uint8_t> report) override {
-        hid_device* h = Handle(path);
-        return h != nullptr ? hid_get_feature_report(h, report.data(), report.size()) : -1;
+        const Node* node = Find(path);
+        if (node == nullptr || report.empty()) {
+            return -1;
+        }
+        const int n = system_->Ioctl(node->fd, HIDIOCGFEATURE(report.size()), report.data());
+        return n < 0 ? -1 : n;
     }
+
     std::optional<std::string> IndexedString(const std::string& path, int index) override {
-        // hidraw cannot ask for arbitrary string descriptors; the answer is empty there and a
-        // USB control transfer (libusb) is the way to reach them.
-        hid_device* h = Handle(path);
-        wchar_t buffer[256] = {};
-        if (h == nullptr) {
+        if (Find(path) == nullptr) {
             return std::nullopt;
         }
-        if (hid_get_indexed_string(h, index, buffer, 255) != 0) {
-            return UsbStringDescriptorOfHidraw(path, index);
-        }
-        return Utf8(buffer);
+        return system_->IndexedString(path, index);
     }
+
     std::string Name() const override { return "hidraw"; }
 
   private:
-    hid_device* Handle(const std::string& path) const {
+    struct Node {
+        int fd = -1;
+        std::uint64_t serial = 0;  // tells a reopened node from the one a queued report came from
+        bool numbered = false;     // reports carry their id in front
+        std::unique_ptr<QSocketNotifier> notifier;
+    };
+
+    const Node* Find(const std::string& path) const {
         auto it = open_.find(path);
-        return it != open_.end() ? it->second->handle : nullptr;
+        return it != open_.end() ? &it->second : nullptr;
     }
 
-    void ReadLoop(OpenDevice* dev, std::string path, QPointer<QObject> guard) {
-        std::uint8_t buffer[1025];
-        while (!dev->stop.load()) {
-            // hidapi on hidraw puts the report id in front of the data already.
-            const int n = hid_read_timeout(dev->handle, buffer, sizeof buffer, 100);
-            if (n < 0) {
-                break;  // unplugged: the udev monitor tells the GUI thread
+    static void CloseNode(Node& node) {
+        node.notifier.reset();
+        if (node.fd >= 0) {
+            ::close(node.fd);
+            node.fd = -1;
+        }
+    }
+
+    // Whether the device numbers its reports: from the descriptor the node gives, else the one
+    // the device list read from sysfs.
+    bool UsesReportIds(int fd, const HidDeviceInfo* listed) {
+        std::vector<std::uint8_t> descriptor;
+        int size = 0;
+        hidraw_report_descriptor rd{};
+        if (system_->Ioctl(fd, HIDIOCGRDESCSIZE, &size) == 0 && size > 0 &&
+            size <= HID_MAX_DESCRIPTOR_SIZE) {
+            rd.size = static_cast<__u32>(size);
+            if (system_->Ioctl(fd, HIDIOCGRDESC, &rd) == 0) {
+                descriptor.assign(rd.value, rd.value + size);
             }
-            if (n == 0) {
+        }
+        if (descriptor.empty() && listed != nullptr) {
+            descriptor = listed->reportDescriptor;
+        }
+        const ReportDescriptorResult parsed = ParseReportDescriptor(descriptor);
+        return parsed.caps && parsed.caps->numberedReports;
+    }
+
+    void OnHotPlug() {
+        const std::vector<HidrawEvent> events = system_->ReceiveEvents();
+        for (const HidrawEvent& e : events) {
+            qCDebug(lcHidraw) << "udev" << e.action.c_str() << e.devnode.c_str();
+            if (e.action == "remove" && !e.devnode.empty() &&
+                std::find(removed_.begin(), removed_.end(), e.devnode) == removed_.end()) {
+                removed_.push_back(e.devnode);
+            }
+        }
+        if (!events.empty() && onChange_) {
+            onChange_();
+        }
+    }
+
+    void ReadReports(const std::string& path) {
+        auto it = open_.find(path);
+        if (it == open_.end()) {
+            return;
+        }
+        Node& node = it->second;
+        std::uint8_t buffer[kReadBuffer + 1];
+        for (int i = 0; i < kReportsPerWakeUp; ++i) {
+            // A device without report ids gets the 0 id in front: one shape for every device.
+            std::uint8_t* into = node.numbered ? buffer : buffer + 1;
+            const ssize_t n = ::read(node.fd, into, kReadBuffer);
+            if (n > 0) {
+                buffer[0] = node.numbered ? buffer[0] : 0;
+                const size_t length = static_cast<size_t>(n) + (node.numbered ? 0 : 1);
+                Deliver(path, node.serial, std::vector<std::uint8_t>(buffer, buffer + length));
                 continue;
             }
-            std::vector<std::uint8_t> report(buffer, buffer + n);
-            QMetaObject::invokeMethod(
-                &context_,
-                [this, guard, path, report = std::move(report)] {
-                    if (guard && onInput_ && open_.count(path) != 0) {
-                        onInput_(path, report);
-                    }
-                },
-                Qt::QueuedConnection);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return;
+            }
+            // Unplugged (or the node closed): stop listening; the udev monitor tells the
+            // controller, which closes the node.
+            qCDebug(lcHidraw) << path.c_str() << "stopped delivering:"
+                              << (n == 0 ? "end of file" : std::strerror(errno));
+            node.notifier->setEnabled(false);
+            return;
         }
     }
 
-    static void Stop(OpenDevice& dev) {
-        dev.stop.store(true);
-        if (dev.reader.joinable()) {
-            dev.reader.join();
-        }
-        hid_close(dev.handle);
+    // Reports reach the handler from the event loop, never from inside the read.
+    void Deliver(const std::string& path, std::uint64_t serial, std::vector<std::uint8_t> report) {
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, path, serial, report = std::move(report)] {
+                const Node* node = Find(path);
+                if (node != nullptr && node->serial == serial && onInput_) {
+                    onInput_(path, report);
+                }
+            },
+            Qt::QueuedConnection);
     }
 
-    QObject context_;  // lives on the GUI thread: reports are queued to it
-    udev* udev_ = nullptr;
-    udev_monitor* monitor_ = nullptr;
-    QSocketNotifier* notifier_ = nullptr;
-    std::map<std::string, std::unique_ptr<OpenDevice>> open_;
+    std::unique_ptr<HidrawSystem> system_;
+    QObject context_;  // lives on the GUI thread: notifiers and queued reports run on it
+    std::unique_ptr<QSocketNotifier> monitor_;
+    std::map<std::string, HidDeviceInfo> listed_;
+    std::map<std::string, Node> open_;
+    std::vector<std::string> removed_;
+    std::uint64_t serial_ = 0;
     ChangeHandler onChange_;
     InputHandler onInput_;
 };
 
 }  // namespace
 
+std::unique_ptr<HidBackend> CreateHidrawBackend(std::unique_ptr<HidrawSystem> system) {
+    return std::make_unique<HidrawBackend>(std::move(system));
+}
+
 std::unique_ptr<HidBackend> CreateHidrawBackend() {
-    return std::make_unique<HidrawBackend>();
+    return CreateHidrawBackend(CreateLinuxHidrawSystem());
 }
 
 }  // namespace zk

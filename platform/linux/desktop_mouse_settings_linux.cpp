@@ -18,7 +18,9 @@ constexpr char kMouseSchema[] = "org.gnome.desktop.peripherals.mouse";
 constexpr int kGsettingsTimeoutMs = 5000;
 constexpr char kKdeSection[] = "KDE";
 
-std::optional<int> ParseInt(std::string_view text) {
+}  // namespace
+
+std::optional<int> ParseDesktopSettingInt(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
         text.remove_suffix(1);
     // gsettings prints typed values of other integer types with their type ("uint32 3").
@@ -31,8 +33,6 @@ std::optional<int> ParseInt(std::string_view text) {
         return std::nullopt;
     return value;
 }
-
-}  // namespace
 
 GnomeMouseSettings::GnomeMouseSettings(std::string program) : program_(std::move(program)) {}
 
@@ -68,7 +68,7 @@ std::optional<std::string> GnomeMouseSettings::Run(
 
 std::optional<int> GnomeMouseSettings::DoubleClickTimeMs() const {
     const auto output = Run({"get", kMouseSchema, "double-click"});
-    return output ? ParseInt(*output) : std::nullopt;
+    return output ? ParseDesktopSettingInt(*output) : std::nullopt;
 }
 
 bool GnomeMouseSettings::SetDoubleClickTimeMs(int milliseconds) {
@@ -97,7 +97,7 @@ KdeMouseSettings::KdeMouseSettings(std::filesystem::path kdeglobals, std::functi
 
 std::optional<int> KdeMouseSettings::ReadKey(const char* key) const {
     const auto value = IniReadString(file_, kKdeSection, key);
-    return value ? ParseInt(*value) : std::nullopt;
+    return value ? ParseDesktopSettingInt(*value) : std::nullopt;
 }
 
 bool KdeMouseSettings::WriteKey(const char* key, int value) {

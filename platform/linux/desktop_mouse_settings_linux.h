@@ -10,9 +10,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zk {
+
+// A setting's value as gsettings prints it ("400", "uint32 3", with its line end) or kdeglobals
+// holds it; nothing for anything else.
+std::optional<int> ParseDesktopSettingInt(std::string_view text);
 
 class GnomeMouseSettings : public DesktopMouseSettings {
   public:

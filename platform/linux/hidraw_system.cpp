@@ -5,14 +5,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <QLoggingCategory>
 #include <cstdio>
 #include <fstream>
 
 #include "platform/linux/hidraw_backend.h"
 #include "platform/linux/usb_string_descriptor.h"
-
-Q_DECLARE_LOGGING_CATEGORY(lcHidraw)
 
 namespace zk {
 

@@ -122,10 +122,13 @@ TEST(HidrawBackendTest, UnplugEndsReadingAndAReusedNodeIsNotOpened) {
     f.controller->CheckIn(mouse);
 
     // Enumerated as the loader, but the node already belongs to a mouse again: not opened.
+    auto atNode1 = [](HidDevice& d) { return d.Path() == "/dev/hidraw1"; };
     f.system->devices["/dev/hidraw1"].rawProduct = kMouse;
-    EXPECT_EQ(nullptr, f.CheckOut(kLoader));
+    EXPECT_EQ(nullptr, f.controller->CheckOutByCallback(atNode1));
     f.system->devices["/dev/hidraw1"].rawProduct = kLoader;
-    EXPECT_NE(nullptr, f.CheckOut(kLoader));
+    HidDevice* loader = f.controller->CheckOutByCallback(atNode1);
+    ASSERT_NE(nullptr, loader);
+    EXPECT_EQ(kLoader, loader->Attributes().productId);
 }
 
 }  // namespace

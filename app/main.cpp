@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/plain_message.h"
+#include "platform/app_paths.h"
 #include "platform/file_version.h"
 #include "skin/skin_fonts.h"
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
             case zk::MainWindow::StartResult::kRunning:
                 break;
         }
+        // Saves of an earlier run that was killed midway leave their temporary files behind.
+        zk::RemoveStaleConfigTemporaries();
         QApplication::setApplicationName(QStringLiteral("ZARKEMO-4100"));
         window.FinishStartUp();
         return QApplication::exec();

@@ -1,7 +1,7 @@
 // Fuzzes the loader device's replies as a whole flash takes them: erase, program and read-back
 // run against a link whose replies come from the input (36 bytes each; a byte of 0xFF in front
-// of a reply makes it missing, as a reply that did not come in time). The read-back must end in
-// one of the three results, whatever the replies say.
+// of a reply makes it missing, as a reply that did not come in time). The flash must end in one
+// of its results, whatever the replies say.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +29,8 @@ class ScriptedLink : public zk::Kind2Link {
         script_ = script_.subspan(n);
         return reply;
     }
+
+    bool Present() const override { return true; }
 
   private:
     std::span<const uint8_t> script_;

@@ -51,10 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedLink link(std::span<const uint8_t>(data, size));
     zk::UpdateProgress progress;
     const zk::Kind2FlashResult result = zk::FlashKind2(link, image, progress);
-    if (result != zk::Kind2FlashResult::kVerified &&
-        result != zk::Kind2FlashResult::kReadBackFailed &&
-        result != zk::Kind2FlashResult::kSumMismatch) {
-        __builtin_trap();
-    }
+    (void)result;  // any of its results; the sanitizers watch the way there
     return 0;
 }

@@ -1,6 +1,7 @@
 // Key capture on X11: the RECORD extension reports every key event of the server (typed or sent
 // through XTEST) on a connection of its own, read on the GUI thread through a socket notifier.
-// Keys are translated from evdev key codes to PC set-1 scan codes.
+// Keys are translated from evdev key codes to PC set-1 scan codes. Keys to be swallowed are taken
+// by a keyboard grab that follows the server's input focus key by key (see UpdateGrab).
 #pragma once
 
 #include "platform/key_capture.h"

@@ -172,10 +172,9 @@ TEST_F(MacroE2e, ADamagedStoreIsKeptAndTheUserIsTold) {
     EXPECT_TRUE(ReadMacroStoreFile(file).valid());
 }
 
-// Known fault, kept visible: the first key typed right after another window took the focus can
-// still reach our grab, because Qt reports the lost focus a moment later than the window manager
-// moves it. Enable once the key capture releases its grab on the server's focus change.
-TEST_F(MacroE2e, DISABLED_WhileRecordingAnotherWindowWithTheFocusGetsWhatIsTyped) {
+// The first keys typed right after another window took the focus reach that window, although Qt
+// reports the lost focus a moment later than the window manager moves it.
+TEST_F(MacroE2e, WhileRecordingAnotherWindowWithTheFocusGetsWhatIsTyped) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(Choose("Btn5", {"Down", "Return"}));
     ASSERT_TRUE(WaitWindow(kMacroWindow));
@@ -210,7 +209,7 @@ TEST_F(MacroE2e, DISABLED_WhileRecordingAnotherWindowWithTheFocusGetsWhatIsTyped
             return out.contains('\n');
         },
         kWaitMs));
-    EXPECT_EQ(QString::fromUtf8(out).trimmed(), "abc");
+    EXPECT_EQ(out.trimmed().toStdString(), "abc");
 }
 
 }  // namespace

@@ -203,6 +203,30 @@ TEST_F(KeyCaptureTest, NothingIsHeldWithoutAnActiveWindowOfOurs) {
     EXPECT_TRUE(KeyboardIsFree());
 }
 
+// Another program takes the server's focus while we hold the keyboard; what is typed right
+// afterwards, before our toolkit has noticed, reaches that program, and the hold ends.
+TEST_F(KeyCaptureTest, AHoldFollowsTheServersFocusToAnotherProgram) {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(EventWait().WaitUntil([&] { return window.isActiveWindow(); }, 10000));
+    swallow = true;
+    ASSERT_TRUE(capture.HoldKeyboard(true));
+
+    PeerProcess field(QStringLiteral(ZK_TEXT_FIELD_PEER), {});
+    ASSERT_EQ(field.NextLine(), "ready");
+    ASSERT_TRUE(RunToEnd("xdotool", {"type", "--delay", "20", "abc"}));
+    ASSERT_TRUE(RunToEnd("xdotool", {"key", "Return"}));
+    const auto line = field.NextLine();
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->toStdString(), "abc");
+    EXPECT_FALSE(capture.IsKeyboardHeld());
+    EXPECT_TRUE(KeyboardIsFree());
+    // The capture still reports every key of the desktop.
+    EXPECT_TRUE(WaitForKeys(8));
+}
+
 TEST_F(KeyCaptureTest, ARemovedHookReportsNothing) {
     capture.SetKeyboardHook(false);
     EXPECT_FALSE(capture.IsHookInstalled());

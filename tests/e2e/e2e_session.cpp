@@ -360,4 +360,86 @@ bool E2eSession::Screenshot(const QString& path) {
                         {QStringLiteral("-window"), QStringLiteral("root"), path}) == 0;
 }
 
+void E2eTest::SetUp() {
+    ASSERT_TRUE(s.StartDisplay());
+    ASSERT_TRUE(s.StartSim());
+}
+
+void E2eTest::TearDown() {
+    if (!HasFailure()) {
+        return;
+    }
+    const QString shot = QDir::tempPath() + "/zk-e2e-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+    s.Screenshot(shot);
+    std::fprintf(stderr, "screenshot: %s\nprogram log:\n%s\n", qPrintable(shot),
+                 qPrintable(s.Log()));
+}
+
+bool E2eTest::StartShown(const QStringList& args) {
+    return s.StartProgram(args) && s.WaitForLog(QStringLiteral("main window shown"), kWaitMs);
+}
+
+bool E2eTest::StartHidden() {
+    return s.StartProgram({QStringLiteral("Hide")}) &&
+           s.WaitForLog(QStringLiteral("tray plugged"), kWaitMs);
+}
+
+bool E2eTest::WaitShown(bool shown) {
+    return E2eSession::WaitFor([&] { return s.MainWindowVisible() == shown; }, kWaitMs);
+}
+
+bool E2eTest::WaitWindow(const QString& pattern, bool shown) {
+    return E2eSession::WaitFor([&] { return s.VisibleWindow(pattern).has_value() == shown; },
+                               kWaitMs);
+}
+
+SettingsBlock E2eTest::SimSettings() {
+    SettingsBlock block;
+    const QByteArray bytes =
+        QByteArray::fromHex(s.SimDump()[QStringLiteral("settings")].toString().toLatin1());
+    if (bytes.size() >= static_cast<qsizetype>(SettingsBlock::kSize)) {
+        std::copy_n(bytes.begin(), SettingsBlock::kSize, block.bytes.begin());
+    }
+    return block;
+}
+
+QProcess* E2eTest::StartTextPeer() {
+    QProcess* peer = s.StartPeer(QStringLiteral(ZK_E2E_TEXT_PEER), {});
+    if (peer == nullptr) {
+        return nullptr;
+    }
+    QByteArray out;
+    const bool ready = E2eSession::WaitFor(
+        [&] {
+            out += peer->readAllStandardOutput();
+            return out.contains("ready");
+        },
+        kWaitMs);
+    // The peer is useful only once the window manager has moved the focus to it.
+    const QString pid = QString::number(peer->processId());
+    const bool focused = ready && E2eSession::WaitFor(
+                                      [&] {
+                                          QString active;
+                                          s.RunOnDisplay(QStringLiteral("xdotool"),
+                                                         {QStringLiteral("getactivewindow"),
+                                                          QStringLiteral("getwindowpid")},
+                                                         &active);
+                                          return active.trimmed() == pid;
+                                      },
+                                      kWaitMs);
+    return focused ? peer : nullptr;
+}
+
+QString E2eTest::PeerLine(QProcess* peer) {
+    QByteArray out;
+    const bool got = E2eSession::WaitFor(
+        [&] {
+            out += peer->readAllStandardOutput();
+            return out.contains('\n');
+        },
+        kWaitMs);
+    return got ? QString::fromUtf8(out.left(out.indexOf('\n'))) : QStringLiteral("<none>");
+}
+
 }  // namespace zk::e2e

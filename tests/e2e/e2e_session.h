@@ -7,6 +7,8 @@
 // "click Apply" and the session finds the pixel.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
@@ -20,10 +22,16 @@
 #include <optional>
 #include <vector>
 
+#include "device/profile_image.h"
+
 namespace zk::e2e {
 
 // The caption of the program's main window once it has started.
 inline constexpr const char* kMainWindowName = "HK-QX74R-VB58LNW Gaming Device Semaphore";
+// How long a test waits for anything the program or the simulator does (the machine is shared).
+inline constexpr int kWaitMs = 30000;
+// The message box's window name, as a pattern for `VisibleWindow`.
+inline const QString kMessageBox = QStringLiteral("^ZARKEMO-4100$");
 
 class E2eSession {
   public:
@@ -103,6 +111,35 @@ class E2eSession {
     std::unique_ptr<QProcess> program_;
     std::vector<std::unique_ptr<QProcess>> peers_;
     QString log_;
+};
+
+// The base of every whole-program test: a display with a window manager and the simulated mouse
+// before the test, and on a failure a screenshot and the program's log on standard error.
+class E2eTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program and waits until its main window has been shown on the first arrival.
+    bool StartShown(const QStringList& args = {});
+    // Starts the program with "Hide" and waits until the tray shows the mouse plugged.
+    bool StartHidden();
+    // Waits until the main window is shown (or hidden).
+    bool WaitShown(bool shown = true);
+    // Waits until a top-level window whose name matches `pattern` is shown (or gone).
+    bool WaitWindow(const QString& pattern, bool shown = true);
+    // The settings block as the simulated mouse holds it (all zero when the dump fails).
+    SettingsBlock SimSettings();
+    // The DPI value of a level (0: Low, 1: High) as the simulated mouse holds it.
+    int SimDpi(int level) { return SimSettings().dpiValue(level); }
+
+    // A peer window with one text field that prints each line typed into it; returns once it is
+    // ready and the window manager has given it the focus (nullptr otherwise).
+    QProcess* StartTextPeer();
+    // Waits for the next line the text peer prints (without its line end); "<none>" if none came.
+    QString PeerLine(QProcess* peer);
+
+    E2eSession s;
 };
 
 }  // namespace zk::e2e

@@ -3,7 +3,6 @@
 // through the simulator.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,8 +16,6 @@
 namespace zk::e2e {
 namespace {
 
-constexpr int kWaitMs = 30000;
-const QString kBox = QStringLiteral("^ZARKEMO-4100$");
 const QString kMacroWindow = QStringLiteral("^ZARKEMO-4100 Macro$");
 
 // The button's record (254 bytes) in the simulator's button memory.
@@ -33,27 +30,8 @@ QByteArray Bytes(const ButtonAssignment& a) {
                       static_cast<qsizetype>(a.bytes.size()));
 }
 
-class MacroE2e : public ::testing::Test {
+class MacroE2e : public E2eTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(s.StartDisplay());
-        ASSERT_TRUE(s.StartSim());
-    }
-    void TearDown() override {
-        if (HasFailure()) {
-            const QString shot = QDir::tempPath() + "/zk-e2e-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".png";
-            s.Screenshot(shot);
-            std::fprintf(stderr, "screenshot: %s\nprogram log:\n%s\n", qPrintable(shot),
-                         qPrintable(s.Log()));
-        }
-    }
-    bool Start() { return s.StartProgram() && s.WaitForLog("main window shown", kWaitMs); }
-    bool WaitWindow(const QString& pattern, bool shown = true) {
-        return E2eSession::WaitFor([&] { return s.VisibleWindow(pattern).has_value() == shown; },
-                                   kWaitMs);
-    }
     // Opens the assignment menu of a button and picks an item with the keyboard.
     bool Choose(const QString& button, const QStringList& keys) {
         if (!s.ClickDevicePage(button))
@@ -65,12 +43,10 @@ class MacroE2e : public ::testing::Test {
     bool ClickMacro(const QString& control) {
         return s.ClickInWindow(kMacroWindow, "skin_macro_manager.ini", control);
     }
-
-    E2eSession s;
 };
 
 TEST_F(MacroE2e, CopyFromTheEditorGroupReachesTheMouse) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartShown());
     // Macro Manager, Multimedia, Windows, Editor; in it Cut, Copy.
     ASSERT_TRUE(Choose("Btn4", {"Down", "Down", "Down", "Down", "Right", "Down", "Return"}));
     ASSERT_TRUE(s.ClickMain("Apply"));
@@ -80,19 +56,19 @@ TEST_F(MacroE2e, CopyFromTheEditorGroupReachesTheMouse) {
 }
 
 TEST_F(MacroE2e, TheLastClickIsRefusedAndNothingChanges) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartShown());
     const QByteArray before = SimRecord(s, 0);
     ASSERT_TRUE(s.ClickDevicePage("Btn1"));
-    ASSERT_TRUE(WaitWindow(kBox));
-    ASSERT_TRUE(s.ClickInWindow(kBox, "skin_message_hint.ini", "Ok"));
-    ASSERT_TRUE(WaitWindow(kBox, false));
+    ASSERT_TRUE(WaitWindow(kMessageBox));
+    ASSERT_TRUE(s.ClickInWindow(kMessageBox, "skin_message_hint.ini", "Ok"));
+    ASSERT_TRUE(WaitWindow(kMessageBox, false));
     ASSERT_TRUE(s.ClickMain("Apply"));
     E2eSession::WaitFor([] { return false; }, 1000);
     EXPECT_EQ(SimRecord(s, 0), before);
 }
 
 TEST_F(MacroE2e, ARecordedMacroIsAppliedToButtonFive) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartShown());
     ASSERT_TRUE(Choose("Btn5", {"Down", "Return"}));  // Macro Manager
     ASSERT_TRUE(WaitWindow(kMacroWindow));
     ASSERT_TRUE(ClickMacro("BUTTON_New"));
@@ -162,11 +138,11 @@ TEST_F(MacroE2e, ADamagedStoreIsKeptAndTheUserIsTold) {
     const std::string file = (s.ConfigDir() + "/macro.qor").toStdString();
     std::vector<uint8_t> damaged(30004, 0x5A);
     ASSERT_TRUE(WriteFileAtomically(file, damaged));
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartShown());
     ASSERT_TRUE(Choose("Btn5", {"Down", "Return"}));
-    ASSERT_TRUE(WaitWindow(kBox));
+    ASSERT_TRUE(WaitWindow(kMessageBox));
     EXPECT_EQ(ReadFileBytes(file + ".bad").value_or(std::vector<uint8_t>{}), damaged);
-    ASSERT_TRUE(s.ClickInWindow(kBox, "skin_message_hint.ini", "Ok"));
+    ASSERT_TRUE(s.ClickInWindow(kMessageBox, "skin_message_hint.ini", "Ok"));
     ASSERT_TRUE(WaitWindow(kMacroWindow));
     ASSERT_TRUE(ClickMacro("Cancel"));
     EXPECT_TRUE(ReadMacroStoreFile(file).valid());
@@ -175,7 +151,7 @@ TEST_F(MacroE2e, ADamagedStoreIsKeptAndTheUserIsTold) {
 // The first keys typed right after another window took the focus reach that window, although Qt
 // reports the lost focus a moment later than the window manager moves it.
 TEST_F(MacroE2e, WhileRecordingAnotherWindowWithTheFocusGetsWhatIsTyped) {
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StartShown());
     ASSERT_TRUE(Choose("Btn5", {"Down", "Return"}));
     ASSERT_TRUE(WaitWindow(kMacroWindow));
     ASSERT_TRUE(ClickMacro("BUTTON_New"));
@@ -183,33 +159,11 @@ TEST_F(MacroE2e, WhileRecordingAnotherWindowWithTheFocusGetsWhatIsTyped) {
     ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
 
     // A peer window opens and takes the focus while the recording runs.
-    QProcess* peer = s.StartPeer(ZK_E2E_TEXT_PEER, {});
+    QProcess* peer = StartTextPeer();
     ASSERT_NE(peer, nullptr);
-    QByteArray out;
-    ASSERT_TRUE(E2eSession::WaitFor(
-        [&] {
-            out += peer->readAllStandardOutput();
-            return out.contains("ready");
-        },
-        kWaitMs));
-    out.clear();
-    // The window manager has given the peer the focus (and our window has lost it).
-    ASSERT_TRUE(E2eSession::WaitFor(
-        [&] {
-            QString pid;
-            s.RunOnDisplay("xdotool", {"getactivewindow", "getwindowpid"}, &pid);
-            return pid.trimmed() == QString::number(peer->processId());
-        },
-        kWaitMs));
     ASSERT_EQ(s.RunOnDisplay("xdotool", {"type", "--delay", "60", "abc"}), 0);
     ASSERT_TRUE(s.Keys({"Return"}));
-    EXPECT_TRUE(E2eSession::WaitFor(
-        [&] {
-            out += peer->readAllStandardOutput();
-            return out.contains('\n');
-        },
-        kWaitMs));
-    EXPECT_EQ(out.trimmed().toStdString(), "abc");
+    EXPECT_EQ(PeerLine(peer).toStdString(), "abc");
 }
 
 }  // namespace

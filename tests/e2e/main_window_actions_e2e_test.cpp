@@ -18,30 +18,30 @@
 namespace zk::e2e {
 namespace {
 
-constexpr int kWaitMs = 30000;
-const QString kBox = QStringLiteral("^ZARKEMO-4100$");
-
 QString Hex(std::span<const std::uint8_t> bytes) {
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                           static_cast<qsizetype>(bytes.size()))
                                    .toHex());
 }
 
-class ActionsE2e : public ::testing::Test {
+class ActionsE2e : public E2eTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(s.StartDisplay());
-        ASSERT_TRUE(s.StartSim());
-    }
-    void TearDown() override {
-        if (HasFailure()) {
-            const QString shot = QDir::tempPath() + "/zk-e2e-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".png";
-            s.Screenshot(shot);
-            std::fprintf(stderr, "screenshot: %s\nprogram log:\n%s\n", qPrintable(shot),
-                         qPrintable(s.Log()));
+    // Types the send text of button 4 into a fresh text field with the given keys held (xdotool
+    // key names; "Caps_Lock" is toggled on and off again) and returns what the field received.
+    QString TypedIntoPeer(const QStringList& held) {
+        QProcess* peer = StartTextPeer();
+        if (peer == nullptr) {
+            return "<peer not ready>";
         }
+        for (const QString& key : held) {
+            key == "Caps_Lock" ? s.Keys({key}) : s.RunOnDisplay("xdotool", {"keydown", key});
+        }
+        s.Sim({"button-action", QString::number(0xC0 | 3)});
+        const QString line = PeerLine(peer);
+        for (const QString& key : held) {
+            key == "Caps_Lock" ? s.Keys({key}) : s.RunOnDisplay("xdotool", {"keyup", key});
+        }
+        return line;
     }
     // The five profile files as the factory makes them, with `edit` applied to each first.
     void WriteProfiles(const std::function<void(int, ProfileImage&)>& edit) {
@@ -55,13 +55,6 @@ class ActionsE2e : public ::testing::Test {
                                          model.profiles[static_cast<std::size_t>(i)]));
         }
     }
-    QString SimSettings() { return s.SimDump()["settings"].toString(); }
-    int SimDpi1() {
-        const QString hex = SimSettings();
-        return hex.mid(24, 2).toInt(nullptr, 16) | (hex.mid(26, 2).toInt(nullptr, 16) << 8);
-    }
-
-    E2eSession s;
 };
 
 TEST_F(ActionsE2e, ResetDefaultAsksAndWritesTheFactoryProfileToTheMouse) {
@@ -70,12 +63,11 @@ TEST_F(ActionsE2e, ResetDefaultAsksAndWritesTheFactoryProfileToTheMouse) {
     const QString file = s.ConfigDir() + "/changed.QX740R";
     ASSERT_TRUE(QFile::copy(s.ConfigDir() + "/Default1.QX740R", file));
     ASSERT_EQ(s.RunOnDisplay(ZK_E2E_CTL, {"device", "apply", "1", "--file", file}), 0);
-    ASSERT_EQ(SimDpi1(), 1500);
-    ASSERT_TRUE(s.StartProgram());
-    ASSERT_TRUE(s.WaitForLog("main window shown", kWaitMs));
+    ASSERT_EQ(SimDpi(1), 1500);
+    ASSERT_TRUE(StartShown());
     ASSERT_TRUE(s.ClickMain("RESET DEFAULT"));
-    ASSERT_TRUE(E2eSession::WaitFor([&] { return s.VisibleWindow(kBox).has_value(); }, kWaitMs));
-    ASSERT_TRUE(s.ClickInWindow(kBox, "skin_message.ini", "Ok"));
+    ASSERT_TRUE(WaitWindow(kMessageBox));
+    ASSERT_TRUE(s.ClickInWindow(kMessageBox, "skin_message.ini", "Ok"));
     ProfileModel factory;
     factory.profiles[0] = MakeFactoryImage(0);
     factory.RebuildDeviceImages();
@@ -90,8 +82,7 @@ TEST_F(ActionsE2e, ResetDefaultAsksAndWritesTheFactoryProfileToTheMouse) {
 }
 
 TEST_F(ActionsE2e, ALanguageChosenFromTheMenuIsKeptAfterARestart) {
-    ASSERT_TRUE(s.StartProgram());
-    ASSERT_TRUE(s.WaitForLog("main window shown", kWaitMs));
+    ASSERT_TRUE(StartShown());
     ASSERT_TRUE(s.ClickMain("Language"));
     // English, simplified and traditional Chinese, German, Japanese: the fourth item.
     ASSERT_TRUE(s.Keys({"Down", "Down", "Down", "Down", "Return"}));
@@ -105,47 +96,13 @@ TEST_F(ActionsE2e, ALanguageChosenFromTheMenuIsKeptAfterARestart) {
     EXPECT_TRUE(s.WaitForLog("language 3 (stored 3 )", kWaitMs));
 }
 
-// Types the send text of button 4 into a fresh text field with the given keys held (xdotool
-// key names; "Caps_Lock" is toggled on and off again) and returns what the field received.
-QString TypedIntoPeer(E2eSession& s, const QStringList& held) {
-    QProcess* peer = s.StartPeer(ZK_E2E_TEXT_PEER, {});
-    if (peer == nullptr) {
-        return "<no peer>";
-    }
-    QByteArray out;
-    if (!E2eSession::WaitFor(
-            [&] {
-                out += peer->readAllStandardOutput();
-                return out.contains("ready");
-            },
-            kWaitMs)) {
-        return "<peer not ready>";
-    }
-    out.clear();
-    for (const QString& key : held) {
-        key == "Caps_Lock" ? s.Keys({key}) : s.RunOnDisplay("xdotool", {"keydown", key});
-    }
-    s.Sim({"button-action", QString::number(0xC0 | 3)});
-    E2eSession::WaitFor(
-        [&] {
-            out += peer->readAllStandardOutput();
-            return out.contains('\n');
-        },
-        kWaitMs);
-    for (const QString& key : held) {
-        key == "Caps_Lock" ? s.Keys({key}) : s.RunOnDisplay("xdotool", {"keyup", key});
-    }
-    return QString::fromUtf8(out).trimmed();
-}
-
 TEST_F(ActionsE2e, SendStringButtonTypesItsTextIntoTheFocusedWindow) {
     WriteProfiles([](int, ProfileImage& p) {
         p.slots[3].assignment = PresetAssignment(kPresetAssignString);
         WriteUtf16Field(p.sendTexts[3], u"ab Cd\n", ProfileImage::kMaxTextUnits);
     });
-    ASSERT_TRUE(s.StartProgram({"Hide"}));
-    ASSERT_TRUE(s.WaitForLog("tray plugged", kWaitMs));
-    EXPECT_EQ(TypedIntoPeer(s, {}), "ab Cd");
+    ASSERT_TRUE(StartHidden());
+    EXPECT_EQ(TypedIntoPeer({}), "ab Cd");
 }
 
 TEST_F(ActionsE2e, LaunchButtonStartsItsProgramAndAMissingOneIsReported) {
@@ -155,8 +112,7 @@ TEST_F(ActionsE2e, LaunchButtonStartsItsProgramAndAMissingOneIsReported) {
         p.slots[5].assignment = PresetAssignment(kPresetAssignLaunch);
         WriteUtf16Field(p.launchPaths[5], u"/nonexistent/game", ProfileImage::kMaxTextUnits);
     });
-    ASSERT_TRUE(s.StartProgram({"Hide"}));
-    ASSERT_TRUE(s.WaitForLog("tray plugged", kWaitMs));
+    ASSERT_TRUE(StartHidden());
     ASSERT_FALSE(s.Sim({"button-action", QString::number(0x80 | 4)}).isNull());
     std::optional<QRect> xterm;
     ASSERT_TRUE(E2eSession::WaitFor(
@@ -171,7 +127,7 @@ TEST_F(ActionsE2e, LaunchButtonStartsItsProgramAndAMissingOneIsReported) {
         ::kill(pid.trimmed().toInt(), SIGTERM);
     }
     ASSERT_FALSE(s.Sim({"button-action", QString::number(0x80 | 5)}).isNull());
-    EXPECT_TRUE(E2eSession::WaitFor([&] { return s.VisibleWindow(kBox).has_value(); }, kWaitMs));
+    EXPECT_TRUE(WaitWindow(kMessageBox));
     EXPECT_TRUE(s.WaitForLog("/nonexistent/game", kWaitMs));
 }
 
@@ -182,16 +138,15 @@ TEST_F(ActionsE2e, AProgramsWindowSwitchesTheMouseToItsProfileAndBack) {
             p.setProgramPathText(u"/usr/bin/xterm");
         }
     });
-    ASSERT_TRUE(s.StartProgram({"Hide"}));
-    ASSERT_TRUE(s.WaitForLog("tray plugged", kWaitMs));
+    ASSERT_TRUE(StartHidden());
     // The active profile took what the mouse holds; that is the home profile.
-    const int home = SimDpi1();
+    const int home = SimDpi(1);
     ASSERT_NE(home, 1200);
     QProcess* xterm = s.StartPeer("/usr/bin/xterm", {});
     ASSERT_NE(xterm, nullptr);
-    EXPECT_TRUE(E2eSession::WaitFor([&] { return SimDpi1() == 1200; }, kWaitMs)) << SimDpi1();
+    EXPECT_TRUE(E2eSession::WaitFor([&] { return SimDpi(1) == 1200; }, kWaitMs)) << SimDpi(1);
     ::kill(static_cast<pid_t>(xterm->processId()), SIGTERM);
-    EXPECT_TRUE(E2eSession::WaitFor([&] { return SimDpi1() == home; }, kWaitMs)) << SimDpi1();
+    EXPECT_TRUE(E2eSession::WaitFor([&] { return SimDpi(1) == home; }, kWaitMs)) << SimDpi(1);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // a window manager, driven by real pointer and keyboard input.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 
@@ -11,36 +10,7 @@
 namespace zk::e2e {
 namespace {
 
-constexpr int kWaitMs = 30000;
-
-// Little-endian 16-bit value at byte offset `at` of a hex string.
-int HexU16(const QString& hex, int at) {
-    return hex.mid(2 * at, 2).toInt(nullptr, 16) | (hex.mid(2 * at + 2, 2).toInt(nullptr, 16) << 8);
-}
-
-class MainWindowE2e : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(s.StartDisplay());
-        ASSERT_TRUE(s.StartSim());
-    }
-    void TearDown() override {
-        if (HasFailure()) {
-            const QString shot = QDir::tempPath() + "/zk-e2e-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".png";
-            s.Screenshot(shot);
-            std::fprintf(stderr, "screenshot: %s\nprogram log:\n%s\n", qPrintable(shot),
-                         qPrintable(s.Log()));
-        }
-    }
-    bool WaitShown(bool shown) {
-        return E2eSession::WaitFor([&] { return s.MainWindowVisible() == shown; }, kWaitMs);
-    }
-    int DpiLevel1OnMouse() { return HexU16(s.SimDump()["settings"].toString(), 12); }
-
-    E2eSession s;
-};
+using MainWindowE2e = E2eTest;
 
 TEST_F(MainWindowE2e, FirstArrivalShowsTheWindowWithTheFirmwareVersion) {
     ASSERT_TRUE(s.StartProgram());
@@ -90,8 +60,7 @@ TEST_F(MainWindowE2e, DpiTypedIntoTheBoxReachesTheMouseOnApplyAndOnOk) {
     ASSERT_TRUE(s.TypeText("1200"));
     ASSERT_TRUE(s.ClickDevicePage("DPI Setup Box Ok"));
     ASSERT_TRUE(s.ClickMain("Apply"));
-    EXPECT_TRUE(E2eSession::WaitFor([&] { return DpiLevel1OnMouse() == 1200; }, kWaitMs))
-        << DpiLevel1OnMouse();
+    EXPECT_TRUE(E2eSession::WaitFor([&] { return SimDpi(1) == 1200; }, kWaitMs)) << SimDpi(1);
 
     // "Ok" of the window with the box still open applies the entry before hiding.
     ASSERT_TRUE(s.ClickDevicePage("DPI Setup Box"));
@@ -99,8 +68,7 @@ TEST_F(MainWindowE2e, DpiTypedIntoTheBoxReachesTheMouseOnApplyAndOnOk) {
     ASSERT_TRUE(s.Keys({"ctrl+a"}));
     ASSERT_TRUE(s.TypeText("1300"));
     ASSERT_TRUE(s.ClickMain("Ok"));
-    EXPECT_TRUE(E2eSession::WaitFor([&] { return DpiLevel1OnMouse() == 1300; }, kWaitMs))
-        << DpiLevel1OnMouse();
+    EXPECT_TRUE(E2eSession::WaitFor([&] { return SimDpi(1) == 1300; }, kWaitMs)) << SimDpi(1);
     EXPECT_TRUE(WaitShown(false));
 }
 

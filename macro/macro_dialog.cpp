@@ -869,6 +869,7 @@ void MacroDialog::ShowLists() {
             eventList_->addItem(QString());
         QListWidgetItem* item = eventList_->item(i);
         item->setText(Q(rows.row(i).text));
+        item->setData(Qt::AccessibleTextRole, Q(SpokenRowText(i, rows.row(i))));
         item->setData(SkinList::kValueRole, static_cast<qlonglong>(rows.row(i).value()));
         item->setSelected(rows.isSelected(i));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "qorlib/key_names.h"
+#include "qorlib/language_table.h"
 
 namespace zk {
 
@@ -54,6 +55,30 @@ MacroRow KeyRow(MacroEvent event, const std::string& name) {
 MacroRow MouseRow(MacroEvent event) {
     return {event, IsReleaseEvent(event) ? MacroRowKind::kMouseRelease : MacroRowKind::kMousePress,
             MouseButtonName(event)};
+}
+
+std::string SpokenRowText(int index, const MacroRow& row) {
+    constexpr int kTextDown = 153;
+    constexpr int kTextUp = 154;
+    constexpr int kTextDelay = 162;
+    auto text = [](int id) {
+        std::string t = LanguageText(id);
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
+        return t;
+    };
+    const std::string number = std::to_string(index + 1) + " ";
+    switch (row.kind) {
+        case MacroRowKind::kDelay:
+            return number + text(kTextDelay) + " " + row.text;
+        case MacroRowKind::kKeyPress:
+        case MacroRowKind::kMousePress:
+            return number + row.text + " " + text(kTextDown);
+        case MacroRowKind::kKeyRelease:
+        case MacroRowKind::kMouseRelease:
+            return number + row.text + " " + text(kTextUp);
+    }
+    return number + row.text;
 }
 
 std::vector<MacroRow> RowsOfAssignment(const ButtonAssignment& assignment, bool* sawDelay) {

@@ -43,6 +43,11 @@ MacroRow DelayRow(int ms);
 MacroRow KeyRow(MacroEvent event, const std::string& name = {});
 MacroRow MouseRow(MacroEvent event);
 
+// What a screen reader says for the row at `index` (from 0), in the current language: its number,
+// then the key or button and whether it is pressed or let go ("3 Z Down"), or the pause ("4 Delay
+// 150 ms"). The list only draws these as pictures and columns.
+std::string SpokenRowText(int index, const MacroRow& row);
+
 // The rows that show an assignment's events: keyboard and consumer keys with a name, mouse buttons
 // and delays; keys without a name and unused events (bits 15-14 = 10) are dropped. `sawDelay` is
 // set when a delay row was made.

@@ -64,6 +64,7 @@ QProcessEnvironment E2eSession::Environment() const {
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"),
                QStringLiteral("zk.app.debug=true;zk.app.header.debug=true"));
+    env.insert(extraEnv_);
     return env;
 }
 

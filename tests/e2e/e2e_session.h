@@ -91,6 +91,11 @@ class E2eSession {
     // Saves a screenshot of the whole screen (for looking at a failure).
     bool Screenshot(const QString& path);
 
+    // Sets a variable for every program started after this (a private bus address, say).
+    void SetEnvironment(const QString& name, const QString& value) {
+        extraEnv_.insert(name, value);
+    }
+
     QString ConfigDir() const { return configDir_.path(); }
     QString SocketPath() const;
     QProcessEnvironment Environment() const;
@@ -111,6 +116,7 @@ class E2eSession {
     std::unique_ptr<QProcess> program_;
     std::vector<std::unique_ptr<QProcess>> peers_;
     QString log_;
+    QProcessEnvironment extraEnv_;
 };
 
 // The base of every whole-program test: a display with a window manager and the simulated mouse

@@ -11,7 +11,9 @@
 #include "device/profile_image.h"
 #include "e2e/e2e_session.h"
 #include "macro/macro_files.h"
+#include "platform/linux/x11_key_capture.h"
 #include "qorlib/atomic_file.h"
+#include "support/atspi/accessibility_bus.h"
 
 namespace zk::e2e {
 namespace {
@@ -29,6 +31,52 @@ QByteArray Bytes(const ButtonAssignment& a) {
     return QByteArray(reinterpret_cast<const char*>(a.bytes.data()),
                       static_cast<qsizetype>(a.bytes.size()));
 }
+
+// Gives back an environment variable of this test program as it was (after setting it to `value`
+// when one is given).
+class ScopedEnv {
+  public:
+    explicit ScopedEnv(const char* name)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
+    ScopedEnv(const char* name, const QByteArray& value) : ScopedEnv(name) { qputenv(name, value); }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// The server's time stamps of the key events on the session's display, seen by a client of the
+// test's own, the way the program sees them.
+class KeyTimes {
+  public:
+    explicit KeyTimes(const QString& display) : display_("DISPLAY", display.toLocal8Bit()) {
+        capture_.SetCallback([this](const HookKey& key) {
+            times.push_back(key.time);
+            return false;
+        });
+        installed = capture_.SetKeyboardHook(true);
+    }
+    // Waits, events flowing, until `count` key events were seen.
+    bool WaitFor(size_t count) {
+        return E2eSession::WaitFor([&] { return times.size() >= count; }, kWaitMs);
+    }
+
+    bool installed = false;
+    std::vector<uint32_t> times;
+
+  private:
+    ScopedEnv display_;
+    X11KeyCapture capture_;
+};
 
 class MacroE2e : public E2eTest {
   protected:
@@ -76,7 +124,10 @@ TEST_F(MacroE2e, ARecordedMacroIsAppliedToButtonFive) {
     ASSERT_TRUE(s.Keys({"Return"}));
     ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
     E2eSession::WaitFor([] { return false; }, 300);
+    KeyTimes typed(s.Display());
+    ASSERT_TRUE(typed.installed);
     ASSERT_EQ(s.RunOnDisplay("xdotool", {"type", "--delay", "150", "hello"}), 0);
+    ASSERT_TRUE(typed.WaitFor(10));
     ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
     ASSERT_TRUE(ClickMacro("BUTTON_LoopTimes_Until_Press"));
     ASSERT_TRUE(ClickMacro("Ok"));
@@ -106,9 +157,14 @@ TEST_F(MacroE2e, ARecordedMacroIsAppliedToButtonFive) {
     // h e l l o: ten key rows, a delay between each two.
     EXPECT_EQ(keys, (std::vector<MacroEvent>{0x000B, 0x400B, 0x0008, 0x4008, 0x000F, 0x400F, 0x000F,
                                              0x400F, 0x0012, 0x4012}));
-    EXPECT_EQ(delays.size(), 9u);
-    for (int d : delays)
-        EXPECT_TRUE(d >= 1 && d <= 1000) << d;
+    // Each delay is the pause the server saw between the two keys (within 20 ms).
+    ASSERT_EQ(typed.times.size(), 10u);
+    ASSERT_EQ(delays.size(), 9u);
+    for (size_t i = 0; i < delays.size(); ++i) {
+        const int pause = static_cast<int>(typed.times[i + 1] - typed.times[i]);
+        EXPECT_LE(std::abs(delays[i] - pause), 20)
+            << "delay " << i << ": recorded " << delays[i] << " ms, typed " << pause << " ms";
+    }
 
     // Pressed on the mouse, the button plays the recorded keys to the computer.
     ASSERT_FALSE(s.Sim({"press", "5"}).isNull());
@@ -146,6 +202,46 @@ TEST_F(MacroE2e, ADamagedStoreIsKeptAndTheUserIsTold) {
     ASSERT_TRUE(WaitWindow(kMacroWindow));
     ASSERT_TRUE(ClickMacro("Cancel"));
     EXPECT_TRUE(ReadMacroStoreFile(file).valid());
+}
+
+// The event list names the keys in the desktop's layout, as a screen reader reads the list: with a
+// German layout the key on the scan code of Y is "Z" (and is still recorded as the key it is).
+TEST_F(MacroE2e, WithAGermanLayoutTheKeyOfYIsNamedZ) {
+    ASSERT_EQ(s.RunOnDisplay("setxkbmap", {"de"}), 0);
+    // The program serves its controls on a private session bus.
+    const ScopedEnv display("DISPLAY", s.Display().toLocal8Bit());
+    const ScopedEnv busAddress("DBUS_SESSION_BUS_ADDRESS");
+    const ScopedEnv a11y("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    test::AccessibilityBus bus;
+    ASSERT_TRUE(bus.IsRunning()) << bus.Error().toStdString();
+    s.SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    s.SetEnvironment("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+
+    ASSERT_TRUE(StartShown());
+    ASSERT_TRUE(Choose("Btn5", {"Down", "Return"}));
+    ASSERT_TRUE(WaitWindow(kMacroWindow));
+    ASSERT_TRUE(ClickMacro("BUTTON_New"));
+    ASSERT_TRUE(s.Keys({"Return"}));
+    ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
+    E2eSession::WaitFor([] { return false; }, 300);
+    // The German z lies on the key that is Y on a US keyboard.
+    ASSERT_EQ(s.RunOnDisplay("xdotool", {"key", "z"}), 0);
+    const test::AtspiResult row =
+        test::RunAtspi({"--timeout", "30", "wait", "list item", "1 Z Down"}, 60000);
+    EXPECT_EQ(row.exitCode, 0) << row.err.toStdString();
+    if (row.exitCode != 0) {
+        const test::AtspiResult all = test::RunAtspi({"--app", "zarkemo-4100", "list"}, 60000);
+        std::fprintf(stderr, "controls:\n%s\n", qPrintable(all.out));
+    }
+    ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
+    ASSERT_TRUE(ClickMacro("Ok"));
+    ASSERT_TRUE(WaitWindow(kMacroWindow, false));
+    const MacroStoreFileResult store =
+        ReadMacroStoreFile((s.ConfigDir() + "/macro.qor").toStdString());
+    ASSERT_TRUE(store.valid());
+    ASSERT_EQ(store.image.count, 1);
+    ASSERT_GE(store.image.slots[0].assignment.eventCount(), 1u);
+    EXPECT_EQ(store.image.slots[0].assignment.event(0), 0x001C);  // the keyboard's Y usage
 }
 
 // The first keys typed right after another window took the focus reach that window, although Qt

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 
@@ -154,6 +155,14 @@ TEST_F(MacroDialogTest, ManagerRecordsANamedMacro) {
         EXPECT_EQ(d.EventList()->count(), 7);
         EXPECT_EQ(d.EventList()->item(0)->text(), "H");
         EXPECT_EQ(d.EventList()->item(1)->text(), "30 ms");
+        // A screen reader hears what the columns and pictures show.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(d.EventList());
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->childCount(), 3);
+        std::vector<std::string> spoken;
+        for (int i = 0; i < 3; ++i)
+            spoken.push_back(list->child(i)->text(QAccessible::Name).toStdString());
+        EXPECT_EQ(spoken, (std::vector<std::string>{"1 H Down", "2 Delay 30 ms", "3 H Up"}));
         Click(page, "Ok");
     }));
     EXPECT_EQ(dialog.OpenDialog("skin_macro_manager.ini", SetupMode::kManager, slot), 1);

@@ -5,6 +5,9 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "device/color_request.h"
+#include "editors/colour_panel.h"
+#include "editors/skin_field.h"
 #include "skin/skin_scroll_bar.h"
 
 namespace zk {
@@ -139,6 +142,71 @@ QTimer* RunTimeControls::CreateTimer(int intervalMs, bool enabled, std::function
     }
     Register(ControlFamily::Timer, timer);
     return timer;
+}
+
+std::optional<ColourPicker> RunTimeControls::CreateColourPicker(
+    QWidget* owner, std::function<void(const QColor&)> onPick,
+    std::function<void(int component, int value)> onComponent) {
+    if (!Reserve(ControlFamily::ColourPicker)) {
+        return std::nullopt;
+    }
+    QWidget* parent = OwnerOr(owner);
+    ColourPicker picker;
+    picker.panel = new ColourPanel(parent);
+    picker.panel->setFocusPolicy(Qt::NoFocus);
+    picker.panel->setCursor(Qt::PointingHandCursor);
+    picker.panel->hide();
+    picker.bar = new ColourBar(parent);
+    picker.bar->setCursor(Qt::PointingHandCursor);
+    picker.bar->hide();
+    for (int i = 0; i < 3; ++i) {
+        auto* field = new NumberField(0, 255, 3, parent);
+        field->setFrame(false);
+        field->hide();
+        picker.components[static_cast<size_t>(i)] = field;
+        if (onComponent) {
+            QObject::connect(field, &NumberField::valueEdited, field,
+                             [onComponent, i](int value) { onComponent(i, value); });
+        }
+    }
+    if (onPick) {
+        QObject::connect(picker.panel, &ColourPanel::colourPicked, picker.panel, onPick);
+        ColourPanel* panel = picker.panel;
+        QObject::connect(picker.bar, &ColourBar::valuePicked, picker.bar, [panel, onPick](int v) {
+            panel->SetValue(v);
+            onPick(panel->Colour());
+        });
+    }
+    Register(ControlFamily::ColourPicker, picker.panel);
+    return picker;
+}
+
+bool ChooseColour(const ColourDialog& dialog, const std::filesystem::path& customColorFile,
+                  uint32_t& colour, uint32_t value, uint8_t* extra) {
+    if (!dialog) {
+        return false;
+    }
+    ColorRequest request;
+    request.bytes[ColorRequest::kCustom] = 1;
+    request.setColor(colour);
+    request.bytes[ColorRequest::kStandardIndex] = 0;
+    if (extra != nullptr) {
+        request.bytes[ColorRequest::kSpectrumSlot] = 1;
+        request.bytes[ColorRequest::kSpectrumChosen] = *extra;
+    }
+    request.setValue(value);
+    if (dialog("skin_color_choice.ini", request, customColorFile) != 1) {
+        return false;
+    }
+    const uint32_t chosen = request.color();
+    bool changed = chosen != colour;
+    colour = chosen;
+    if (extra != nullptr) {
+        const uint8_t chosenExtra = request.bytes[ColorRequest::kSpectrumChosen];
+        changed = changed || chosenExtra != *extra;
+        *extra = chosenExtra;
+    }
+    return changed;
 }
 
 }  // namespace zk

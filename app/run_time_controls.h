@@ -8,11 +8,15 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <array>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "skin/skin_overlay.h"
 
+class QColor;
 class QKeyEvent;
 class QListWidget;
 class QMenu;
@@ -28,9 +32,23 @@ enum class ControlFamily {
     CentredEdit,
     DigitEdit,
     Timer,
+    ColourPicker,
 };
-inline constexpr int kControlFamilyCount = 6;
+inline constexpr int kControlFamilyCount = 7;
 inline constexpr int kMaxControlsPerFamily = 256;
+
+class ColourBar;
+class ColourPanel;
+class NumberField;
+struct ColorRequest;
+
+// A colour panel, its bar and the red, green and blue fields (digits only, 0..255: a larger value
+// shows as 255 before its callback runs), hidden until placed.
+struct ColourPicker {
+    ColourPanel* panel = nullptr;
+    ColourBar* bar = nullptr;
+    std::array<NumberField*, 3> components{};  // red, green, blue
+};
 
 class RunTimeControls {
   public:
@@ -59,6 +77,12 @@ class RunTimeControls {
     QTimer* CreateTimer(int intervalMs, bool enabled, std::function<void()> callback,
                         QWidget* owner = nullptr);
 
+    // `onPick`: a colour picked in the panel or its bar; `onComponent`: a component field edited
+    // (0 red, 1 green, 2 blue) with its value.
+    std::optional<ColourPicker> CreateColourPicker(
+        QWidget* owner, std::function<void(const QColor&)> onPick,
+        std::function<void(int component, int value)> onComponent);
+
     // Live controls of a family (destroyed ones free their place).
     int Count(ControlFamily family);
 
@@ -74,5 +98,18 @@ class RunTimeControls {
     QPointer<QWidget> defaultOwner_;
     std::array<std::vector<QPointer<QObject>>, kControlFamilyCount> registry_;
 };
+
+// The colour dialog the choice opens (the editor window's): 1 when the user confirmed, the
+// request then holding the result.
+using ColourDialog = std::function<int(const std::string& skinFile, ColorRequest& request,
+                                       const std::filesystem::path& customColorFile)>;
+
+// A device page's colour choice: the dialog on "skin_color_choice.ini" with the custom colours of
+// `customColorFile`, starting on the custom tab with `colour` (0x00BBGGRR), `value` carried for
+// the page and, when `extra` is given, the spectrum swatch offered and chosen as `*extra` says.
+// True only when the user confirmed a change of the colour or of the extra byte, which are then
+// taken back.
+bool ChooseColour(const ColourDialog& dialog, const std::filesystem::path& customColorFile,
+                  uint32_t& colour, uint32_t value, uint8_t* extra);
 
 }  // namespace zk

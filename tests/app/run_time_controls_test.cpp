@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "device/color_request.h"
+#include "editors/colour_panel.h"
+#include "editors/skin_field.h"
 #include "platform/event_wait.h"
 #include "skin/skin_scroll_bar.h"
 
@@ -74,6 +77,75 @@ TEST(RunTimeControls, EventsReachTheCallbacksGivenWithTheControl) {
     EXPECT_TRUE(EventWait().WaitUntil([&] { return ticks > 0; }, 10000));
     EXPECT_FALSE(controls.CreateTimer(10, false, [] {})->isActive());
     EXPECT_NE(controls.CreatePopupMenu(), nullptr);
+}
+
+TEST(RunTimeControls, AColourPickerFieldShowsItsBoundBeforeItsCallbackRuns) {
+    QWidget owner;
+    RunTimeControls controls(&owner);
+    std::vector<std::pair<int, QString>> edits;
+    std::optional<ColourPicker> picker;
+    picker = controls.CreateColourPicker(nullptr, {}, [&](int component, int value) {
+        edits.emplace_back(component, picker->components[component]->text());
+        EXPECT_EQ(picker->components[component]->text().toInt(), value);
+    });
+    ASSERT_TRUE(picker.has_value());
+    EXPECT_TRUE(picker->panel->isHidden());
+    EXPECT_EQ(picker->panel->focusPolicy(), Qt::NoFocus);
+    QTest::keyClicks(picker->components[1], "3a00");
+    ASSERT_FALSE(edits.empty());
+    EXPECT_EQ(edits.back(), (std::pair<int, QString>{1, QStringLiteral("255")}));
+    EXPECT_EQ(picker->components[1]->text(), QStringLiteral("255"));
+    EXPECT_EQ(controls.Count(ControlFamily::ColourPicker), 1);
+}
+
+TEST(ChooseColour, AsksTheDialogOnTheCustomTabAndReportsOnlyAConfirmedChange) {
+    struct Case {
+        const char* what;
+        int answer;       // the dialog's result
+        uint32_t picked;  // the colour the user leaves in the request
+        uint8_t extra;    // the spectrum choice the user leaves
+        bool withExtra;
+        bool changed;
+        uint32_t colourAfter;
+    };
+    const Case cases[] = {
+        {"cancelled", 2, 0x00FF00, 0, false, false, 0x0000FF},
+        {"confirmed unchanged", 1, 0x0000FF, 0, false, false, 0x0000FF},
+        {"confirmed with a new colour", 1, 0x00FF00, 0, false, true, 0x00FF00},
+        {"the spectrum chosen", 1, 0x0000FF, 1, true, true, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColorRequest asked;
+        std::string skin;
+        std::filesystem::path file;
+        const ColourDialog dialog = [&](const std::string& s, ColorRequest& r,
+                                        const std::filesystem::path& f) {
+            asked = r;
+            skin = s;
+            file = f;
+            r.setColor(c.picked);
+            r.bytes[ColorRequest::kSpectrumChosen] = c.extra;
+            return c.answer;
+        };
+        uint32_t colour = 0x0000FF;
+        uint8_t extra = 0;
+        EXPECT_EQ(ChooseColour(dialog, "/cfg/customDefineColor.txt", colour, 0x1234,
+                               c.withExtra ? &extra : nullptr),
+                  c.changed);
+        EXPECT_EQ(colour, c.colourAfter);
+        EXPECT_EQ(skin, "skin_color_choice.ini");
+        EXPECT_EQ(file, "/cfg/customDefineColor.txt");
+        ColorRequest expected;
+        expected.bytes[ColorRequest::kCustom] = 1;
+        expected.setColor(0x0000FF);
+        expected.bytes[ColorRequest::kSpectrumSlot] = c.withExtra ? 1 : 0;
+        expected.setValue(0x1234);
+        EXPECT_EQ(asked, expected);
+        if (c.withExtra && c.answer == 1) {
+            EXPECT_EQ(extra, c.extra);
+        }
+    }
 }
 
 }  // namespace

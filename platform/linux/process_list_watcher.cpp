@@ -243,14 +243,31 @@ bool ProcessListWatcher::Scanning() const {
     return state_->timerOn;
 }
 
+WatchMode ChooseWatchMode(std::string_view forced, std::string_view sessionType,
+                          std::string_view waylandDisplay, const std::function<bool()>& x11Opens) {
+    if (forced == "processes")
+        return WatchMode::Processes;
+    if (forced == "windows")
+        return WatchMode::Windows;
+    if (sessionType == "wayland" || !waylandDisplay.empty())
+        return WatchMode::Processes;
+    return x11Opens && x11Opens() ? WatchMode::Windows : WatchMode::Processes;
+}
+
 std::unique_ptr<WindowWatcher> CreateProgramWatcher() {
-    const char* forced = std::getenv("ZARKEMO_PROGRAM_WATCH");
-    const bool processes = forced != nullptr && std::string_view(forced) == "processes";
-    if (!processes) {
-        auto windows = CreateWindowWatcher();
-        if (windows->UnavailableReason().empty())
-            return windows;
-    }
+    const auto env = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string_view(value != nullptr ? value : "");
+    };
+    std::unique_ptr<WindowWatcher> windows;
+    const WatchMode mode = ChooseWatchMode(env("ZARKEMO_PROGRAM_WATCH"), env("XDG_SESSION_TYPE"),
+                                           env("WAYLAND_DISPLAY"), [&] {
+                                               windows = CreateWindowWatcher();
+                                               return windows->UnavailableReason().empty();
+                                           });
+    if (mode == WatchMode::Windows)
+        return windows ? std::move(windows) : CreateWindowWatcher();
+    qCInfo(lcProcess) << "programs are noticed by the process list";
     return std::make_unique<ProcessListWatcher>();
 }
 

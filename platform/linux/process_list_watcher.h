@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/window_watcher.h"
@@ -42,5 +44,12 @@ class ProcessListWatcher : public WindowWatcher {
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Which way automatic switching notices programs. `forced` (ZARKEMO_PROGRAM_WATCH) decides when
+// it is "processes" or "windows"; otherwise a Wayland session (XDG_SESSION_TYPE "wayland" or a
+// WAYLAND_DISPLAY), whose own programs have no X11 windows, and a desktop without an X display
+// (`x11Opens` false; asked only when needed) use the process list, and an X11 session the windows.
+WatchMode ChooseWatchMode(std::string_view forced, std::string_view sessionType,
+                          std::string_view waylandDisplay, const std::function<bool()>& x11Opens);
 
 }  // namespace zk

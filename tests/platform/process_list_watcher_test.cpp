@@ -168,5 +168,40 @@ TEST_F(ProcessListWatcherTest, ALauncherThatBecomesTheProgramIsSeen) {
     EXPECT_EQ(reports[0].window.processId, launcher.pid());
 }
 
+TEST(ChooseWatchMode, WaylandSessionsAndDesktopsWithoutXUseTheProcessList) {
+    struct Case {
+        const char* what;
+        const char* forced;
+        const char* session;
+        const char* wayland;
+        bool x11Opens;
+        WatchMode mode;
+        bool asksX11;
+    };
+    const Case cases[] = {
+        {"X11 session", "", "x11", "", true, WatchMode::Windows, true},
+        {"no session type, X display", "", "", "", true, WatchMode::Windows, true},
+        {"no X display", "", "", "", false, WatchMode::Processes, true},
+        // XWayland opens, but the session's own programs have no X11 windows.
+        {"Wayland session", "", "wayland", "wayland-0", true, WatchMode::Processes, false},
+        {"Wayland display only", "", "", "wayland-0", true, WatchMode::Processes, false},
+        {"forced processes on X11", "processes", "x11", "", true, WatchMode::Processes, false},
+        {"forced windows on Wayland", "windows", "wayland", "wayland-0", true, WatchMode::Windows,
+         false},
+        {"unknown forcing ignored", "sometimes", "x11", "", true, WatchMode::Windows, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool asked = false;
+        EXPECT_EQ(ChooseWatchMode(c.forced, c.session, c.wayland,
+                                  [&] {
+                                      asked = true;
+                                      return c.x11Opens;
+                                  }),
+                  c.mode);
+        EXPECT_EQ(asked, c.asksX11);
+    }
+}
+
 }  // namespace
 }  // namespace zk

@@ -21,7 +21,7 @@ AppServices CreateDesktopAppServices() {
     s.mouseSettings = CreateDesktopMouseSettings();
     s.typist = CreateTextTyper();
     s.starter = CreateProgramStarter();
-    s.watcher = CreateWindowWatcher();
+    s.watcher = CreateProgramWatcher();
     s.keyCapture = CreateKeyCapture();
     s.gate = CreateInstanceGate();
     s.fontInstalled = [](const std::string& face) { return FontExists(face); };

@@ -94,6 +94,11 @@ void MacroWindowPlugin::Attach(MainWindow& window) {
         [this](const std::string& skinFile, SetupMode mode, AssignmentSlot& slot) {
             return dialog_ ? dialog_->OpenDialog(skinFile, mode, slot) : 2;
         });
+    // The launch-program and send-string items belong to the editor window's plug-in.
+    popup_->SetTextEditor([&window](int item, int button, AssignmentSlot* slot) {
+        const auto& edit = window.Plugins().editButtonText;
+        return edit && edit(item, button, slot);
+    });
     SetMacroStoreIssueReporter([this](const MacroStoreIssue& issue) {
         if (window_ == nullptr)
             return;

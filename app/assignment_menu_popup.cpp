@@ -111,7 +111,14 @@ bool AssignmentMenuPopup::OpenForButton(int button, AssignmentSlot* slot, bool m
     QAction* chosen = chooser_ ? chooser_(menu.get(), at) : SkinPopupMenu(menu.get(), at);
     if (chosen == nullptr || !chosen->data().isValid())
         return false;
-    return ApplyAssignmentChoice(chosen->data().toInt(), slot, runner_);
+    const int item = chosen->data().toInt();
+    const auto items = AssignmentMenuItems();
+    if (item >= 0 && item < static_cast<int>(items.size())) {
+        const MenuAction action = items[static_cast<size_t>(item)].action;
+        if (action == MenuAction::kLaunchEditor || action == MenuAction::kStringEditor)
+            return textEditor_ && textEditor_(item, button, slot);
+    }
+    return ApplyAssignmentChoice(item, slot, runner_);
 }
 
 }  // namespace zk

@@ -53,12 +53,17 @@ class AssignmentMenuPopup {
     void SetChooser(std::function<QAction*(QMenu* menu, const QPoint& at)> chooser) {
         chooser_ = std::move(chooser);
     }
+    // The editor of the "Launch Program" and "Assign a string" items: given the item, the button
+    // and its slot, true when the button changed. Without it those items change nothing.
+    using TextEditor = std::function<bool(int item, int button, AssignmentSlot* slot)>;
+    void SetTextEditor(TextEditor editor) { textEditor_ = std::move(editor); }
     // The button the menu was last opened for (-1 before the first).
     int Button() const { return button_; }
 
   private:
     MacroDialogRunner runner_;
     std::function<QAction*(QMenu*, const QPoint&)> chooser_;
+    TextEditor textEditor_;
     int button_ = -1;
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/assignment_menu_plugins.h"
 #include "app/command_line.h"
+#include "app/editor_plugins.h"
 #include "app/main_window.h"
 #include "app/plain_message.h"
 #include "platform/app_paths.h"
@@ -32,8 +33,10 @@ int main(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         zk::InstallSkinFontSubstitutions();
         zk::MacroWindowPlugin macroWindow;
+        zk::EditorWindowPlugin editorWindow;
         zk::MainWindowPlugins plugins;
         macroWindow.Install(plugins);
+        editorWindow.Install(plugins);
         zk::MainWindow window(zk::CreateDesktopAppServices(), options, zk::ProcessFolders(),
                               std::move(plugins));
         switch (window.Start()) {

@@ -63,7 +63,12 @@ MainWindow::MainWindow(AppServices services, StartOptions options, AppFolders fo
                 TClassDevice* d = devices_.At(device);
                 return d != nullptr ? d->MatchProgram(profile, path) : -1;
             },
-            [this](const ProfileSwitchRequest& r) { PostSelectProfile(r.profile, r.device); });
+            [this](const ProfileSwitchRequest& r) { PostSelectProfile(r.profile, r.device); },
+            [this](int device, int profile) {
+                TClassDevice* d = devices_.At(device);
+                const ProfileImage* image = d != nullptr ? d->ProfileRef(profile) : nullptr;
+                return image != nullptr ? image->programPathText() : std::u16string();
+            });
     }
     tick_.setInterval(kTickMs);
     connect(&tick_, &QTimer::timeout, this, &MainWindow::OnTick);
@@ -462,6 +467,7 @@ void MainWindow::OnMainClick(const std::string& name) {
             devices_.At(i)->DiscardEdits(false);
         }
         SelectDevice(currentDevice_, true);
+        ProgramsChanged();
     } else if (name == "Import") {
         ImportProfile();
     } else if (name == "Export") {

@@ -30,6 +30,7 @@
 #include "app/tray.h"
 #include "app/window_messages.h"
 #include "device/device_host.h"
+#include "device/game_profile_set.h"
 #include "device/light_sync_data.h"
 #include "qorlib/language_choice.h"
 #include "skin/skin_page.h"
@@ -84,6 +85,10 @@ class MainWindow : public QWidget, public DeviceHost {
     void SetProfileSwitching(bool on, bool remember);
     bool ProfileSwitchingWanted() const;
     bool ProfileSwitchingActive() const;
+    // The profiles' program paths may have changed: the switching learns them.
+    void ProgramsChanged();
+    // How programs are noticed for switching (their windows, or the process list).
+    WatchMode ProgramWatchMode() const;
     void SetKeyboardHook(bool on);
     // The keyboard hook for the macro recorder and the key dialogs.
     KeyboardHook& Keyboard() { return *keyboard_; }
@@ -100,6 +105,22 @@ class MainWindow : public QWidget, public DeviceHost {
     const LanguageFonts& Fonts() const { return fonts_; }
     QString CurrentFontName() const;
     int CurrentCharset() const;
+
+    // The game profile manager's side on the current device: the five names and paths with the
+    // shown profile selected; a set written back (the profile menu refreshed, its profile
+    // selected); a profile file imported into or exported from a profile (false once the user
+    // has been told why not).
+    GameProfileSet GameProfiles();
+    void ApplyGameProfiles(const GameProfileSet& set);
+    bool ImportProfileFile(int profile, const std::filesystem::path& source);
+    bool ExportProfileFile(int profile, const std::filesystem::path& target);
+    // "Profile (*.QX740R)": the current device's profile files for the file dialogs.
+    QString ProfileFileFilter() const;
+    // The light-sync record the editor confirmed: the saved copy is replaced and written.
+    void StoreLightSync(const LightSyncData& data);
+    // A device page's colour choice in the colour dialog, with the custom colours of ConfigDir;
+    // true when the user confirmed a change of the colour or the extra byte.
+    bool ChooseColour(uint32_t& colour, uint32_t value, uint8_t* extra);
 
     // Exit from the tray ("Exit"): the program ends.
     void RequestExit();

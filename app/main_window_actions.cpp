@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/main_window.h"
+#include "app/run_time_controls.h"
 #include "device/game_profile_set.h"
 #include "device/mouse_driver.h"
 #include "device/profile_files.h"
@@ -89,6 +90,7 @@ void MainWindow::ResetDefault() {
     }
     d->ResetToFactory();
     RefreshProfileMenu();
+    ProgramsChanged();
 }
 
 QString MainWindow::AskFileName(bool save, const QString& suggested, const QString& filter) {
@@ -113,6 +115,15 @@ void MainWindow::WaitForButtonRelease() {
     }
 }
 
+QString MainWindow::ProfileFileFilter() const {
+    const TClassDevice* d = devices_.At(currentDevice_);
+    if (d == nullptr) {
+        return {};
+    }
+    return QString::fromStdString(d->ProfileFileCaption()) + QStringLiteral(" (*") +
+           QString::fromStdString(d->ProfileFileExt()) + ')';
+}
+
 void MainWindow::ExportProfile() {
     TClassDevice* d = devices_.At(currentDevice_);
     if (d == nullptr) {
@@ -120,33 +131,41 @@ void MainWindow::ExportProfile() {
     }
     const int p = d->ShownProfile();
     const QString ext = QString::fromStdString(d->ProfileFileExt());
-    const QString filter =
-        QString::fromStdString(d->ProfileFileCaption()) + QStringLiteral(" (*") + ext + ')';
     QString name;
     if (const ProfileImage* image = d->ProfileRef(p)) {
         const std::u16string n = image->nameText();
         name = QString::fromUtf16(n.data(), static_cast<qsizetype>(n.size()));
     }
     const QString start = PathText(folders_.configDir) + '/' + name + ext;
-    QString path = AskFileName(true, start, filter);
+    QString path = AskFileName(true, start, ProfileFileFilter());
     if (path.isEmpty()) {
         return;
     }
     if (!path.endsWith(ext, Qt::CaseInsensitive) && !QFileInfo(path).fileName().contains('.')) {
         path += ext;
     }
-    const std::filesystem::path target(path.toStdString());
+    ExportProfileFile(p, std::filesystem::path(path.toStdString()));
+}
+
+bool MainWindow::ExportProfileFile(int profile, const std::filesystem::path& target) {
+    TClassDevice* d = devices_.At(currentDevice_);
+    if (d == nullptr) {
+        return false;
+    }
+    const QString path = PathText(target);
     for (int i = 0; i < devices_.Count(); ++i) {
         if (!devices_.At(i)->IsFreeProfileFileName(target)) {
             qCInfo(lcApp) << "export onto a stored profile file refused:" << path;
-            return;
+            return false;
         }
     }
-    if (!d->TransferProfileFile(false, p, target)) {
+    if (!d->TransferProfileFile(false, profile, target)) {
         ShowMessageBox("skin_message_hint.ini",
                        QStringLiteral("The profile could not be written:\n") + path, QString(),
                        QString());
+        return false;
     }
+    return true;
 }
 
 void MainWindow::ImportProfile() {
@@ -154,36 +173,40 @@ void MainWindow::ImportProfile() {
     if (d == nullptr) {
         return;
     }
-    const int p = d->ShownProfile();
-    const QString ext = QString::fromStdString(d->ProfileFileExt());
-    const QString filter =
-        QString::fromStdString(d->ProfileFileCaption()) + QStringLiteral(" (*") + ext + ')';
-    const QString path = AskFileName(false, PathText(folders_.configDir), filter);
+    const QString path = AskFileName(false, PathText(folders_.configDir), ProfileFileFilter());
     if (path.isEmpty()) {
         return;
     }
-    const std::filesystem::path source(path.toStdString());
+    ImportProfileFile(d->ShownProfile(), std::filesystem::path(path.toStdString()));
+}
+
+bool MainWindow::ImportProfileFile(int profile, const std::filesystem::path& source) {
+    TClassDevice* d = devices_.At(currentDevice_);
+    if (d == nullptr) {
+        return false;
+    }
+    const QString path = PathText(source);
     for (int i = 0; i < devices_.Count(); ++i) {
         if (!devices_.At(i)->IsFreeProfileFileName(source)) {
             qCInfo(lcApp) << "import of a stored profile file refused:" << path;
-            return;
+            return false;
         }
     }
-    if (!d->TransferProfileFile(true, p, source)) {
+    if (!d->TransferProfileFile(true, profile, source)) {
         const ProfileFileResult check = ReadProfileFile(source);
         ShowMessageBox("skin_message_hint.ini",
                        QStringLiteral("This is not a profile file (") +
                            QString::fromStdString(DescribeProfileFileResult(check)) +
                            QStringLiteral("):\n") + path,
                        QString(), QString());
-        return;
+        return false;
     }
     // Macros of the imported profile join the macro store.
     MacroStore store(folders_.configDir);
     store.load(false);
     bool merged = false;
     for (int j = 0;; ++j) {
-        AssignmentSlot* slot = d->ButtonSlot(j, p);
+        AssignmentSlot* slot = d->ButtonSlot(j, profile);
         if (slot == nullptr) {
             break;
         }
@@ -197,6 +220,27 @@ void MainWindow::ImportProfile() {
     }
     d->SelectProfile(d->ShownProfile());
     RefreshProfileMenu();
+    ProgramsChanged();
+    return true;
+}
+
+GameProfileSet MainWindow::GameProfiles() {
+    auto* mouse = dynamic_cast<TClassDeviceQX740R*>(devices_.At(currentDevice_));
+    return mouse != nullptr ? FillGameProfileSet(mouse->Model()) : GameProfileSet{};
+}
+
+void MainWindow::ApplyGameProfiles(const GameProfileSet& set) {
+    auto* mouse = dynamic_cast<TClassDeviceQX740R*>(devices_.At(currentDevice_));
+    if (mouse == nullptr) {
+        return;
+    }
+    const int chosen = ApplyGameProfileSet(mouse->Model(), set);
+    RefreshProfileMenu();
+    if (chosen >= 0) {
+        mouse->SelectProfile(chosen);
+        RefreshProfileMenu();
+    }
+    ProgramsChanged();
 }
 
 void MainWindow::OpenProfileManager() {
@@ -210,15 +254,19 @@ void MainWindow::OpenProfileManager() {
     if (const TSkinButton* b = mainSkin_->FindButton("Profile Management")) {
         bounds.translate(b->main.rect.right, 0);
     }
-    if (!plugins_.runProfileManager(set, bounds)) {
-        return;
+    if (plugins_.runProfileManager(set, bounds)) {
+        ApplyGameProfiles(set);
     }
-    const int chosen = ApplyGameProfileSet(mouse->Model(), set);
-    RefreshProfileMenu();
-    if (chosen >= 0) {
-        mouse->SelectProfile(chosen);
-        RefreshProfileMenu();
-    }
+}
+
+void MainWindow::StoreLightSync(const LightSyncData& data) {
+    lightSync_ = data;
+    SaveLightSyncData(folders_.configDir, lightSync_);
+}
+
+bool MainWindow::ChooseColour(uint32_t& colour, uint32_t value, uint8_t* extra) {
+    return zk::ChooseColour(plugins_.colourDialog, folders_.configDir / "customDefineColor.txt",
+                            colour, value, extra);
 }
 
 void MainWindow::OnButtonActionMessage(int wParam, quintptr lParam) {

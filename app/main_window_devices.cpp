@@ -247,6 +247,16 @@ bool MainWindow::ProfileSwitchingActive() const {
     return switching_ != nullptr && switching_->IsActive();
 }
 
+void MainWindow::ProgramsChanged() {
+    if (switching_ != nullptr) {
+        switching_->ProgramsChanged();
+    }
+}
+
+WatchMode MainWindow::ProgramWatchMode() const {
+    return services_.watcher != nullptr ? services_.watcher->Mode() : WatchMode::Windows;
+}
+
 void MainWindow::OnSelectProfileMessage(int wParam, quintptr lParam) {
     const int profile = wParam & 0xFF;
     const int index = (wParam >> 8) & 0xFF;

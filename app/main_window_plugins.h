@@ -7,8 +7,10 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "device/game_profile_set.h"
 #include "skin/skin_page.h"
@@ -16,6 +18,7 @@
 namespace zk {
 
 struct AssignmentSlot;
+struct ColorRequest;
 class HidDevice;
 class MainWindow;
 class TClassDevice;
@@ -46,6 +49,15 @@ struct MainWindowPlugins {
     std::function<bool(GameProfileSet& set, const QRect& bounds)> runProfileManager;
     // The light-sync editor ("Light Sync"; only for devices that support it).
     std::function<void()> openLightSync;
+    // The assignment menu's "Launch Program" and "Assign a string" items (`item` indexes
+    // AssignmentMenuItems) for button 0..15 of the current device's shown profile; true when the
+    // button changed.
+    std::function<bool(int item, int button, AssignmentSlot* slot)> editButtonText;
+    // The colour dialog on a page file with the custom colours of a file; 1 when confirmed (the
+    // request then holds the result).
+    std::function<int(const std::string& skinFile, ColorRequest& request,
+                      const std::filesystem::path& customColorFile)>
+        colourDialog;
     // The update window: ShowUpdateWindow(autoCheck, firmwareOnly).
     std::function<void(bool, bool)> showUpdateWindow;
     // Counts the available updates and calls SetUpdateCount.

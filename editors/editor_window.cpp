@@ -16,6 +16,7 @@
 #include "editors/editor_texts.h"
 #include "editors/skin_field.h"
 #include "qorlib/language_table.h"
+#include "skin/modal_dialogs.h"
 #include "skin/skin_page.h"
 #include "skin/skin_picture.h"
 
@@ -144,6 +145,7 @@ void EditorWindow::FreePage() {
 
 int EditorWindow::RunModal() {
     result_ = 2;
+    const ModalScope modal;
     host_.ModalChanged(true);
     show();
     raise();

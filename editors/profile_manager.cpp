@@ -98,10 +98,9 @@ int EditorWindow::ManageGameProfiles(const std::string& skin, GameProfileSet& se
     page_->Flush(false);
 
     const int result = RunModal();
-    if (result == 1) {
+    // With OK the caller writes the set into the profiles.
+    if (result == 1)
         set = profiles_;
-        host_.ApplyGameProfiles(set);
-    }
     callerProfiles_ = nullptr;
     FreePage();
     host_.PauseProfileSwitching(false);

@@ -381,8 +381,9 @@ TEST_F(EditorWindowTest, ProfileManagerEditsNamesAndPathsAndSelectsTheProfile) {
     EXPECT_EQ(set.selected(), 2);
     EXPECT_EQ(set.name(2), u"Shooter with a long ");
     EXPECT_EQ(set.path(2), u"/usr/bin/xterm");
-    ASSERT_EQ(host.applied.size(), 1u);
-    EXPECT_EQ(host.applied[0], set);
+    // The caller writes the confirmed set; the manager applies only on "Profile Apply" and
+    // "Import".
+    EXPECT_TRUE(host.applied.empty());
     EXPECT_EQ(host.pauses, (std::vector<bool>{true, false}));
 }
 

@@ -175,6 +175,7 @@ void MacroDialog::BuildWidgets() {
     keyField_->setContextMenuPolicy(Qt::NoContextMenu);
     keyField_->installEventFilter(this);
     nameEdit_->installEventFilter(this);
+    WatchPressesAnywhere();
     delayEditor_->installEventFilter(this);
     for (QWidget* w :
          std::initializer_list<QWidget*>{macroList_, eventList_, nameEdit_, delayEditor_, loopEdit_,

@@ -19,6 +19,7 @@
 
 class QEventLoop;
 class QMenu;
+class QMouseEvent;
 
 namespace zk {
 
@@ -105,6 +106,8 @@ class MacroDialog : public QDialog {
     void OpenDelayEditor(int row);
     void CloseDelayEditor(bool accept);
     void CommitNameEdit();
+    void WatchPressesAnywhere();
+    void OnPressAnywhere(QWidget* target, const QMouseEvent& press);
     QPoint ScreenPointBelow(TSkin& page, TSkinButton& button) const;
     QWidget* Surface() const;
     TSkin* MainPage() const;

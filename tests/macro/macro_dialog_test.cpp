@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QTest>
+#include <algorithm>
+#include <optional>
 
 #include "device/preset_assignments.h"
 #include "platform/event_wait.h"
@@ -14,6 +17,7 @@
 #include "qorlib/language_table.h"
 #include "skin/modal_dialogs.h"
 #include "skin/skin_page.h"
+#include "skin/skin_picture.h"
 #include "support/temp_dir.h"
 
 namespace zk {
@@ -178,6 +182,56 @@ TEST_F(MacroDialogTest, ManagerRecordsANamedMacro) {
     AssignmentSlot untouched = PresetSlot(kPresetMacro);
     EXPECT_EQ(other.OpenDialog("skin_select_macro.ini", SetupMode::kSelect, untouched), 2);
     EXPECT_FALSE(shown);
+}
+
+// A pixel of the page that belongs to no visible control and no widget laid over it.
+std::optional<QPoint> BlankPixel(TSkin& page) {
+    const QWidget* picture = page.Picture();
+    for (int y = 4; y < picture->height(); y += 7) {
+        for (int x = 4; x < picture->width(); x += 7) {
+            const bool onControl = std::any_of(
+                page.Buttons().begin(), page.Buttons().end(),
+                [&](const auto& b) { return b->visible && b->main.rect.Contains(x, y); });
+            if (!onControl && picture->childAt(x, y) == nullptr)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(MacroDialogTest, APressAnywhereElseEndsTheNameEditing) {
+    AssignmentSlot slot = PresetSlot(kPresetMacro);
+    dialog.SetShownCallback(Then([&](MacroDialog& d) {
+        TSkin& page = *d.Page();
+        d.activateWindow();
+        ASSERT_TRUE(EventWait().WaitUntil([&] { return d.isActiveWindow(); }, 10000));
+        const std::optional<QPoint> blank = BlankPixel(page);
+        ASSERT_TRUE(blank.has_value());
+        QWidget* picture = page.Picture();
+
+        // Left press on a bare pixel: the typed name is taken as with Enter.
+        Click(page, "BUTTON_New");
+        d.NameEdit()->setText("first");
+        QTest::mousePress(picture, Qt::LeftButton, {}, *blank);
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, *blank);
+        ASSERT_EQ(d.MacroList()->count(), 1);
+        EXPECT_EQ(d.MacroList()->item(0)->text(), "first");
+
+        // A press in the name edit itself or on the lists keeps the typing going.
+        Click(page, "BUTTON_New");
+        ASSERT_EQ(d.MacroList()->count(), 2);
+        d.NameEdit()->setText("second");
+        QTest::mousePress(d.NameEdit(), Qt::RightButton);
+        QTest::mousePress(d.EventList()->viewport(), Qt::LeftButton);
+        EXPECT_EQ(d.NameEdit()->text(), "second");
+        EXPECT_EQ(d.MacroList()->item(1)->text(), "");
+
+        // Right press elsewhere: dropped as with Escape, and the unnamed macro goes.
+        QTest::mousePress(picture, Qt::RightButton, {}, *blank);
+        EXPECT_EQ(d.MacroList()->count(), 1);
+        EXPECT_EQ(d.MacroList()->item(0)->text(), "first");
+    }));
+    dialog.OpenDialog("skin_macro_manager.ini", SetupMode::kManager, slot);
 }
 
 TEST_F(MacroDialogTest, EmbeddedPageDrivesTheMainWindowsControls) {

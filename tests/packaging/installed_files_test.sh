@@ -40,6 +40,8 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$dims" = "$size $size" ] || fail "icon ${size}x$size is $dims"
 done
 
+[ -x "$root/usr/bin/zarkemo-ctl" ] || fail "zarkemo-ctl not installed"
+
 rule=$root/usr/lib/udev/rules.d/70-zarkemo-4100.rules
 [ -f "$rule" ] || fail "udev rule missing"
 grep -q 'TAG+="uaccess"' "$rule" || fail "udev rule gives no seat access"

@@ -126,13 +126,7 @@ bool TClassDeviceQX740R::WriteProfileOf(int s, bool setActive, bool full) {
         return false;
     }
     Host().SetBusy(true);
-    if (setActive) {
-        StoreActiveProfile(model_, configDir_, s);
-    }
     model_.RebuildDeviceImages();  // applies the shown profile's host settings
-    std::vector<std::filesystem::path> failed;
-    SaveProfiles(model_, configDir_, -1, &failed);
-    NoteSaveFailures(std::move(failed));
 
     ProfileImage& p = model_.profiles[static_cast<std::size_t>(s)];
     DeviceMirror& mirror = model_.mirror;
@@ -147,11 +141,19 @@ bool TClassDeviceQX740R::WriteProfileOf(int s, bool setActive, bool full) {
                         !std::equal(block.begin(), block.end(), mirrored.begin());
         anyData = anyData || writeBlock[j];
     }
-    // Remembered before the first byte goes out, so a write cut short (a failure, a pulled
-    // cable, the program killed) is completed at the next arrival instead of adopted.
-    if (anyData) {
+    // Remembered before the active profile changes in the files and before the first byte
+    // goes out, so a write cut short (a failure, a pulled cable, the program killed) is
+    // completed at the next arrival instead of adopted: adopting would read the mouse's old
+    // content into the newly active profile and overwrite its file.
+    if (anyData || (setActive && model_.activeProfile != s)) {
         SetWriteIncomplete(true);
     }
+    if (setActive) {
+        StoreActiveProfile(model_, configDir_, s);
+    }
+    std::vector<std::filesystem::path> failed;
+    SaveProfiles(model_, configDir_, -1, &failed);
+    NoteSaveFailures(std::move(failed));
 
     bool ok = SendCommand(kBeginWrite);
     if (ok) {

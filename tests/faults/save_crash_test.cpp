@@ -6,122 +6,52 @@
 //
 // By default every third cut-off point and every rename is tried; ZK_FAULTS_FULL=1 (set by
 // scripts/faults.sh) tries all of them.
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <cstdlib>
-#include <map>
+#include <QRegularExpression>
 #include <set>
 
 #include "device/profile_files.h"
+#include "tests/faults/fault_session.h"
 
 namespace zk {
 namespace {
 
-struct ProcResult {
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-using Snapshot = std::map<QString, QByteArray>;  // file name -> content
-
-class SaveCrashTest : public ::testing::Test {
+class SaveCrashTest : public FaultSession {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        socket_ = dir_.filePath("sim.sock");
-        config_ = dir_.filePath("config");
-        StartSim();
-    }
-    void TearDown() override { StopSim(); }
-
-    // A fresh simulator: the mouse as it came from the factory.
-    void StartSim() {
-        sim_.setProgram(ZK_SIM_PROGRAM);
-        sim_.setArguments({"--socket", socket_});
-        sim_.start();
-        ASSERT_TRUE(sim_.waitForStarted(5000));
-        ASSERT_TRUE(sim_.waitForReadyRead(10000));  // "listening on ..."
-    }
-    void StopSim() {
-        sim_.kill();
-        sim_.waitForFinished(5000);
-        QFile::remove(socket_);
-    }
-
     // zarkemo-ctl with `args`; `killAt` > 0 cuts it off at that step of writing the config folder.
     ProcResult Ctl(const QStringList& args, long killAt = 0, long* steps = nullptr) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ZARKEMO_SIM_SOCKET", socket_);
-        env.insert("ZARKEMO_CONFIG_DIR", config_);
+        QProcessEnvironment env;
         env.insert("LD_PRELOAD", ZK_KILL_AT_STEP_LIBRARY);
         // The sanitizer runtime would insist on coming first in the list of loaded libraries.
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        env.insert("ASAN_OPTIONS",
+                   qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         env.insert("ZK_FAULT_DIR", config_ + "/");
         const QString stepsFile = dir_.filePath("steps");
         QFile::remove(stepsFile);
         env.insert("ZK_FAULT_STEPS_FILE", stepsFile);
         if (killAt > 0)
             env.insert("ZK_KILL_AT_STEP", QString::number(killAt));
-        p.setProcessEnvironment(env);
-        p.start(ZK_CTL_PROGRAM, args);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        ProcResult r = FaultSession::Ctl(args, env, 60000);
         if (steps != nullptr) {
             QFile f(stepsFile);
             *steps = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLong() : -1;
         }
-        return {p.exitStatus(), p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return r;
     }
-
-    Snapshot Files() const {
-        Snapshot files;
-        for (const QFileInfo& info : QDir(config_).entryInfoList(QDir::Files | QDir::Hidden)) {
-            QFile f(info.filePath());
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-            files[info.fileName()] = f.readAll();
-        }
-        return files;
-    }
-    void Restore(const Snapshot& files) const {
-        QDir(config_).removeRecursively();
-        QDir().mkpath(config_);
-        for (const auto& [name, bytes] : files) {
-            QFile f(config_ + "/" + name);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        }
-    }
-    QJsonObject Dump() {
-        QProcess p;
-        p.start(ZK_SIM_PROGRAM, {"--socket", socket_, "ctl", "dump"});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    }
-
-    QTemporaryDir dir_;
-    QString socket_;
-    QString config_;
-    QProcess sim_;
 };
 
-QByteArray Hex(std::span<const std::uint8_t> bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()))
-        .toHex();
-}
-
-bool FullMatrix() {
-    const char* full = std::getenv("ZK_FAULTS_FULL");
-    return full != nullptr && std::string(full) == "1";
+// The device INI as its writer leaves it: the section line, then whole lines of the active
+// profile (0..4) and the mark of an unfinished write to the mouse (either may be missing).
+bool WholeDeviceIni(const QByteArray& bytes) {
+    static const QRegularExpression kLine("^(ActiveProfile=[0-4]|MouseWriteIncomplete=[01])$");
+    const QStringList lines = QString::fromLatin1(bytes).remove('\r').split('\n');
+    if (lines.size() < 2 || lines.front() != "[Setting]")
+        return false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const bool lastEmpty = i == lines.size() - 1 && lines[i].isEmpty();
+        if (!lastEmpty && !kLine.match(lines[i]).hasMatch())
+            return false;
+    }
+    return true;
 }
 
 TEST_F(SaveCrashTest, ApplyCutOffAtEveryStepOfSavingLosesNoFile) {
@@ -159,13 +89,18 @@ TEST_F(SaveCrashTest, ApplyCutOffAtEveryStepOfSavingLosesNoFile) {
         ASSERT_EQ(r.status, QProcess::CrashExit) << "not cut off: " << r.out.toStdString();
         ++killed;
 
-        // Every file is whole: the old content or the new. Temporary files may remain.
+        // Every file is whole: the old content or the new; the INI may also hold a state
+        // between them (the active profile and the mark of a write in progress), but only
+        // whole lines of its own keys. Temporary files may remain.
         for (const auto& [name, bytes] : Files()) {
             if (name.contains(".tmp-"))
                 continue;
             const bool old = before.count(name) && before.at(name) == bytes;
             const bool fresh = after.count(name) && after.at(name) == bytes;
-            EXPECT_TRUE(old || fresh) << name.toStdString() << " is torn";
+            if (name == "Config_QX740R.ini" && !old && !fresh)
+                EXPECT_TRUE(WholeDeviceIni(bytes)) << "Config_QX740R.ini is torn: " << bytes.data();
+            else
+                EXPECT_TRUE(old || fresh) << name.toStdString() << " is torn";
         }
         for (const auto& [name, bytes] : before)
             EXPECT_TRUE(QFile::exists(config_ + "/" + name)) << name.toStdString() << " lost";

@@ -9,7 +9,10 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <system_error>
 #include <unordered_map>
 
@@ -48,7 +51,10 @@ struct ProcessListWatcher::State {
     std::unordered_map<int64_t, Seen> seen;
     std::map<int64_t, std::unique_ptr<Matched>> matched;
     std::vector<int64_t> listing;  // kept between scans to avoid reallocating
+    std::optional<bool> toldScanning;
 
+    // Says in the log whether the process list is scanned, when that changes.
+    void TellScanning();
     void Scan();
     void Schedule();
     void Unschedule();
@@ -68,6 +74,22 @@ void ProcessListWatcher::State::Schedule() {
     });
 }
 
+void ProcessListWatcher::State::TellScanning() {
+    if (!active) {
+        toldScanning.reset();
+        return;
+    }
+    const bool scanning = !wanted.empty();
+    if (toldScanning == scanning)
+        return;
+    toldScanning = scanning;
+    if (scanning)
+        qCInfo(lcProcess) << "the process list is scanned once a second; programs looked for:"
+                          << wanted.size();
+    else
+        qCInfo(lcProcess) << "the process list is not scanned: no profile names a program";
+}
+
 void ProcessListWatcher::State::Unschedule() {
     if (timerOn)
         clock->Cancel(timer);
@@ -80,8 +102,32 @@ bool ProcessListWatcher::State::IsWanted(const ProgramIdentity& program) const {
     });
 }
 
+namespace {
+
+// The parent of a process (0 when it cannot be read): the field after the command name, which
+// ends at the last ')' of /proc/PID/stat.
+int64_t ParentOf(const fs::path& procRoot, int64_t pid) {
+    std::ifstream in(procRoot / std::to_string(pid) / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(end + 1));
+    std::string state;
+    int64_t parent = 0;
+    fields >> state >> parent;
+    return parent;
+}
+
+}  // namespace
+
 void ProcessListWatcher::State::Consider(int64_t pid) {
     if (matched.count(pid) != 0)
+        return;
+    // A process that a matched program forked (before it runs something else) is part of that
+    // program, not a second start.
+    if (matched.count(ParentOf(procRoot, pid)) != 0)
         return;
     auto program = ReadProgramIdentity(pid, procRoot);
     if (!program || !IsWanted(*program))
@@ -187,6 +233,7 @@ bool ProcessListWatcher::Start(WindowChangeCallback callback) {
     if (!s.wanted.empty())
         s.Scan();
     s.Schedule();
+    s.TellScanning();
     return true;
 }
 
@@ -201,6 +248,7 @@ void ProcessListWatcher::Stop() {
     }
     s.matched.clear();
     s.seen.clear();
+    s.TellScanning();
 }
 
 bool ProcessListWatcher::IsActive() const {
@@ -219,16 +267,22 @@ void ProcessListWatcher::SetWantedPrograms(std::vector<std::u16string> paths) {
     paths.erase(std::remove_if(paths.begin(), paths.end(),
                                [](const std::u16string& p) { return p.size() < 2; }),
                 paths.end());
-    if (s.wanted.empty() && !paths.empty()) {
+    const bool firstWanted = s.wanted.empty() && !paths.empty();
+    if (firstWanted) {
         // Nothing was scanned while no program was wanted: start from what runs now.
         s.seen.clear();
         s.baseline = true;
     }
     s.wanted = std::move(paths);
+    // What runs now is recorded at once, so that a program started within the next second is
+    // seen as started rather than taken for one that ran already.
+    if (firstWanted && s.active)
+        s.Scan();
     if (s.wanted.empty())
         s.Unschedule();
     else
         s.Schedule();
+    s.TellScanning();
 }
 
 void ProcessListWatcher::ScanOnce() {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 extern char** environ;
 
@@ -90,21 +91,36 @@ TEST_F(ProcessListWatcherTest, ScansOnlyWhileAProgramIsWanted) {
     clock.Advance(5 * ProcessListWatcher::kScanIntervalMs);
     EXPECT_EQ(watcher.ScanCount(), 0);
 
+    // A first wanted program: what runs is read at once, then once a second.
     watcher.SetWantedPrograms({GamePath()});
     EXPECT_TRUE(watcher.Scanning());
+    EXPECT_EQ(watcher.ScanCount(), 1);
     clock.Advance(3 * ProcessListWatcher::kScanIntervalMs);
-    EXPECT_EQ(watcher.ScanCount(), 3);
+    EXPECT_EQ(watcher.ScanCount(), 4);
 
     watcher.SetWantedPrograms({});
     EXPECT_FALSE(watcher.Scanning());
     clock.Advance(5 * ProcessListWatcher::kScanIntervalMs);
-    EXPECT_EQ(watcher.ScanCount(), 3);
+    EXPECT_EQ(watcher.ScanCount(), 4);
 
-    watcher.SetWantedPrograms({GamePath()});
     watcher.Stop();
+    watcher.SetWantedPrograms({GamePath()});
     EXPECT_FALSE(watcher.Scanning());
     clock.Advance(5 * ProcessListWatcher::kScanIntervalMs);
-    EXPECT_EQ(watcher.ScanCount(), 3);
+    EXPECT_EQ(watcher.ScanCount(), 4);
+}
+
+TEST_F(ProcessListWatcherTest, AProgramStartedRightAfterItIsNamedIsSeen) {
+    FakeClock clock;
+    ProcessListWatcher watcher(clock);
+    ASSERT_TRUE(watcher.Start(Recorder()));
+    watcher.SetWantedPrograms({GamePath()});
+    Child started({game.string(), "60"});
+    ASSERT_GT(started.pid(), 0);
+    clock.Advance(ProcessListWatcher::kScanIntervalMs);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].change, WindowChange::Created);
+    EXPECT_EQ(reports[0].window.processId, started.pid());
 }
 
 TEST_F(ProcessListWatcherTest, ReportsTheStartAndEndOfAWantedProgram) {
@@ -166,6 +182,32 @@ TEST_F(ProcessListWatcherTest, ALauncherThatBecomesTheProgramIsSeen) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].change, WindowChange::Created);
     EXPECT_EQ(reports[0].window.processId, launcher.pid());
+}
+
+TEST_F(ProcessListWatcherTest, AProcessForkedByAMatchedProgramIsNoSecondStart) {
+    const fs::path shell = dir / "fakeshell";
+    fs::copy_file("/bin/sh", shell);
+    fs::permissions(shell, fs::perms::owner_all);
+    FakeClock clock;
+    ProcessListWatcher watcher(clock);
+    watcher.SetWantedPrograms({QString::fromStdString(shell.string()).toStdU16String()});
+    ASSERT_TRUE(watcher.Start(Recorder()));
+    // The subshell is a forked copy of the program that lives while `sleep` runs.
+    Child program({shell.string(), "-c", "(sleep 60; true); true"});
+    ASSERT_GT(program.pid(), 0);
+    const fs::path children = "/proc/" + std::to_string(program.pid()) + "/task/" +
+                              std::to_string(program.pid()) + "/children";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::ifstream in(children);
+            std::string list;
+            std::getline(in, list);
+            return !list.empty();
+        },
+        30000));
+    watcher.ScanOnce();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].window.processId, program.pid());
 }
 
 TEST(ChooseWatchMode, WaylandSessionsAndDesktopsWithoutXUseTheProcessList) {

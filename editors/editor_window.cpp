@@ -147,6 +147,8 @@ int EditorWindow::RunModal() {
     result_ = 2;
     const ModalScope modal;
     host_.ModalChanged(true);
+    // The title names the window for the window manager's lists and screen readers.
+    setWindowTitle(page_ ? page_->AccessibleTitle() : QString());
     show();
     raise();
     activateWindow();

@@ -62,6 +62,9 @@ QProcessEnvironment E2eSession::Environment() const {
     env.remove(QStringLiteral("LC_MESSAGES"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // How programs are noticed follows the session; the tests choose it themselves.
+    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    env.remove(QStringLiteral("ZARKEMO_PROGRAM_WATCH"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"),
                QStringLiteral("zk.app.debug=true;zk.app.header.debug=true"));
     env.insert(extraEnv_);

@@ -157,6 +157,7 @@ class MainWindow : public QWidget, public DeviceHost {
     bool FirmwareUpdateRunning() const override;
     void PostButtonAction(int wParam) override;
     void ShowPlainMessage(const std::string& text) override;
+    void ProfileSaveFailed(const std::string& path) override;
 
   Q_SIGNALS:
     // The header was refreshed (the log and the tests follow it).
@@ -199,6 +200,8 @@ class MainWindow : public QWidget, public DeviceHost {
     void OpenProfileManager();
     void CommitMacroEdit();
     QString AskFileName(bool save, const QString& suggested, const QString& filter);
+    void ReportUnsavedFiles();
+    void RefuseStoredProfileFile(const QString& path);
     void WaitForButtonRelease();
 
     // Menus (main_window_menus.cpp).
@@ -234,6 +237,8 @@ class MainWindow : public QWidget, public DeviceHost {
     bool destroyed_ = false;
     int updateCount_ = 0;
     std::string lastBuildError_;
+    // Profile files a device could not save, shown together once the write has finished.
+    std::vector<std::string> unsavedFiles_;
     std::vector<QMetaObject::Connection> hidConnections_;
     std::unique_ptr<KeyboardHook> keyboard_;
     std::unique_ptr<ProfileSwitching> switching_;

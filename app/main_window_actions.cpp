@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -60,7 +61,8 @@ void MainWindow::CommitMacroEdit() {
 
 void MainWindow::Apply() {
     CommitMacroEdit();
-    if (!FolderIsWritable(folders_.configDir)) {
+    const bool folderWritable = FolderIsWritable(folders_.configDir);
+    if (!folderWritable) {
         ShowMessageBox("skin_message_hint.ini",
                        QStringLiteral("The settings folder cannot be written; the profiles are "
                                       "not saved:\n") +
@@ -77,7 +79,50 @@ void MainWindow::Apply() {
                            QString::fromStdString(d->DisplayName()), QString());
         }
     }
+    if (!folderWritable) {
+        // The folder's message has said it: no second box for each file in it.
+        unsavedFiles_.clear();
+    }
     SendTickToDevices(-1);
+}
+
+void MainWindow::ProfileSaveFailed(const std::string& path) {
+    // This comes in the middle of a device write: the box waits for the event loop, and the
+    // files of one write are named in one box.
+    if (std::find(unsavedFiles_.begin(), unsavedFiles_.end(), path) != unsavedFiles_.end()) {
+        return;
+    }
+    unsavedFiles_.push_back(path);
+    if (unsavedFiles_.size() == 1) {
+        QMetaObject::invokeMethod(this, &MainWindow::ReportUnsavedFiles, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::ReportUnsavedFiles() {
+    if (unsavedFiles_.empty() || destroyed_) {
+        unsavedFiles_.clear();
+        return;
+    }
+    QString message = unsavedFiles_.size() == 1
+                          ? QStringLiteral(
+                                "The profile file could not be saved; the mouse holds "
+                                "the change:")
+                          : QStringLiteral(
+                                "The profile files could not be saved; the mouse holds "
+                                "the change:");
+    for (const std::string& file : unsavedFiles_) {
+        message += '\n' + QString::fromStdString(file);
+    }
+    unsavedFiles_.clear();
+    ShowMessageBox("skin_message_hint.ini", message, QString(), QString());
+}
+
+void MainWindow::RefuseStoredProfileFile(const QString& path) {
+    ShowMessageBox("skin_message_hint.ini",
+                   QStringLiteral("This file is one of the program's own profile files; choose "
+                                  "another:\n") +
+                       path,
+                   QString(), QString());
 }
 
 void MainWindow::ResetDefault() {
@@ -156,6 +201,7 @@ bool MainWindow::ExportProfileFile(int profile, const std::filesystem::path& tar
     for (int i = 0; i < devices_.Count(); ++i) {
         if (!devices_.At(i)->IsFreeProfileFileName(target)) {
             qCInfo(lcApp) << "export onto a stored profile file refused:" << path;
+            RefuseStoredProfileFile(path);
             return false;
         }
     }
@@ -189,6 +235,7 @@ bool MainWindow::ImportProfileFile(int profile, const std::filesystem::path& sou
     for (int i = 0; i < devices_.Count(); ++i) {
         if (!devices_.At(i)->IsFreeProfileFileName(source)) {
             qCInfo(lcApp) << "import of a stored profile file refused:" << path;
+            RefuseStoredProfileFile(path);
             return false;
         }
     }

@@ -379,10 +379,17 @@ TEST(MainWindow, ExportThenImportRestoresTheProfileAndStoredFilesAreRefused) {
     const auto before = std::filesystem::last_write_time(stored);
     answer = QString::fromStdString(stored.string());
     shown.settings.setDpiValue(0, 900);
+    rig.boxes.clear();
     w.OnMainClick("Export");
     EXPECT_EQ(std::filesystem::last_write_time(stored), before);
     w.OnMainClick("Import");
     EXPECT_EQ(rig.Driver().Model().profiles[0].settings.dpiValue(0), 900);
+    // Each refusal tells the user why nothing happened.
+    ASSERT_EQ(rig.boxes.size(), 2u);
+    for (const std::string& box : rig.boxes) {
+        EXPECT_NE(box.find("one of the program's own profile files"), std::string::npos) << box;
+        EXPECT_NE(box.find(stored.string()), std::string::npos) << box;
+    }
 
     // A file that is no profile is refused with a reason.
     test::WriteText(rig.config.path() / "bad.QX740R", "not a profile");
@@ -390,6 +397,31 @@ TEST(MainWindow, ExportThenImportRestoresTheProfileAndStoredFilesAreRefused) {
     w.OnMainClick("Import");
     ASSERT_FALSE(rig.boxes.empty());
     EXPECT_NE(rig.boxes.back().find("wrong length"), std::string::npos);
+}
+
+TEST(MainWindow, AProfileFileThatCannotBeSavedIsNamedInOneMessageBox) {
+    Rig rig;
+    MainWindow& w = rig.Start();
+    // A folder in the file's place: the mouse can still be written, the file cannot.
+    const auto stored = ProfileFileName(rig.config.path() / "config", 0);
+    std::filesystem::remove(stored);
+    std::filesystem::create_directory(stored);
+    rig.boxes.clear();
+    rig.Driver().Model().profiles[0].settings.setDpiValue(1, 1100);
+    w.OnMainClick("Apply");
+    rig.Pump();
+    EXPECT_EQ(rig.DpiOnMouse(1), 1100);
+    ASSERT_EQ(rig.boxes.size(), 1u);
+    EXPECT_NE(rig.boxes[0].find("could not be saved"), std::string::npos) << rig.boxes[0];
+    EXPECT_NE(rig.boxes[0].find(stored.string()), std::string::npos) << rig.boxes[0];
+
+    // Once the file can be written again, an apply saves it and says nothing.
+    std::filesystem::remove(stored);
+    rig.boxes.clear();
+    w.OnMainClick("Apply");
+    rig.Pump();
+    EXPECT_TRUE(rig.boxes.empty());
+    EXPECT_EQ(ReadProfileFile(stored).image.settings.dpiValue(1), 1100);
 }
 
 }  // namespace

@@ -26,8 +26,10 @@ QString Hex(std::span<const std::uint8_t> bytes) {
 
 class ActionsE2e : public E2eTest {
   protected:
-    // Types the send text of button 4 into a fresh text field with the given keys held (xdotool
-    // key names; "Caps_Lock" is toggled on and off again) and returns what the field received.
+    // Presses button 4 of the simulated mouse (it holds "send text") while a fresh text field
+    // has the focus and the given keys are held (xdotool key names; "Caps_Lock" is toggled on
+    // and off again). Before the press an "a" is typed by hand, so the line shows the keyboard's
+    // state too; returns the line the field received.
     QString TypedIntoPeer(const QStringList& held) {
         QProcess* peer = StartTextPeer();
         if (peer == nullptr) {
@@ -36,7 +38,8 @@ class ActionsE2e : public E2eTest {
         for (const QString& key : held) {
             key == "Caps_Lock" ? s.Keys({key}) : s.RunOnDisplay("xdotool", {"keydown", key});
         }
-        s.Sim({"button-action", QString::number(0xC0 | 3)});
+        s.RunOnDisplay("xdotool", {"key", "a"});
+        s.Sim({"press", "4"});
         const QString line = PeerLine(peer);
         for (const QString& key : held) {
             key == "Caps_Lock" ? s.Keys({key}) : s.RunOnDisplay("xdotool", {"keyup", key});
@@ -96,13 +99,31 @@ TEST_F(ActionsE2e, ALanguageChosenFromTheMenuIsKeptAfterARestart) {
     EXPECT_TRUE(s.WaitForLog("language 3 (stored 3 )", kWaitMs));
 }
 
-TEST_F(ActionsE2e, SendStringButtonTypesItsTextIntoTheFocusedWindow) {
+TEST_F(ActionsE2e, SendStringButtonTypesItsTextExactlyWhateverTheKeyboardHolds) {
     WriteProfiles([](int, ProfileImage& p) {
         p.slots[3].assignment = PresetAssignment(kPresetAssignString);
+        p.slots[3].assignment.setEvent(0, kEventSendText | 3);
         WriteUtf16Field(p.sendTexts[3], u"ab Cd\n", ProfileImage::kMaxTextUnits);
     });
+    // The mouse holds the record (the program takes the mouse's buttons on arrival).
+    const QString file = s.ConfigDir() + "/typing.QX740R";
+    ASSERT_TRUE(QFile::copy(s.ConfigDir() + "/Default1.QX740R", file));
+    ASSERT_EQ(s.RunOnDisplay(ZK_E2E_CTL, {"device", "apply", "1", "--file", file, "--full"}), 0);
     ASSERT_TRUE(StartHidden());
-    EXPECT_EQ(TypedIntoPeer({}), "ab Cd");
+    // The hand-typed "a" shows the state: capital with Caps Lock or Shift, small with both.
+    const struct {
+        QStringList held;
+        const char* expected;
+    } cases[] = {
+        {{}, "aab Cd"},
+        {{"Caps_Lock"}, "Aab Cd"},
+        {{"shift"}, "Aab Cd"},
+        {{"Caps_Lock", "shift"}, "aab Cd"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TypedIntoPeer(c.held).toStdString(), c.expected)
+            << c.held.join('+').toStdString();
+    }
 }
 
 TEST_F(ActionsE2e, LaunchButtonStartsItsProgramAndAMissingOneIsReported) {

@@ -72,5 +72,28 @@ TEST_F(MainWindowE2e, DpiTypedIntoTheBoxReachesTheMouseOnApplyAndOnOk) {
     EXPECT_TRUE(WaitShown(false));
 }
 
+// The program serves one mouse of its model at a time: a second one waits until the first is
+// gone, and meanwhile the device arrows and the device menu have nothing to switch to.
+TEST_F(MainWindowE2e, ASecondMouseOfTheModelIsTakenWhenTheFirstIsUnplugged) {
+    ASSERT_TRUE(StartShown());
+    ASSERT_TRUE(s.WaitForLog("FW: 1.00", kWaitMs));
+    const qsizetype mark = s.Log().size();
+    ASSERT_TRUE(s.Sim({"add-mouse", "0101"}).contains("plugged in"));
+    for (const char* control : {"Next Device Page", "Prev Device Page", "Device Select Popup"}) {
+        ASSERT_TRUE(s.ClickMain(control));
+    }
+    // Another look at the devices (the language menu's choice rebuilds the header) still shows
+    // the first mouse.
+    ASSERT_TRUE(s.ClickMain("Language"));
+    ASSERT_TRUE(s.Keys({"Down", "Return"}));
+    ASSERT_TRUE(s.WaitForLog("language changed to 0", kWaitMs, mark));
+    ASSERT_TRUE(s.WaitForLog("header:", kWaitMs, s.Log().lastIndexOf("language changed")));
+    EXPECT_FALSE(s.Log().mid(mark).contains("FW: 1.01")) << s.Log().mid(mark).toStdString();
+
+    const qsizetype mark2 = s.Log().size();
+    ASSERT_FALSE(s.Sim({"unplug"}).isNull());
+    EXPECT_TRUE(s.WaitForLog("FW: 1.01", kWaitMs, mark2));
+}
+
 }  // namespace
 }  // namespace zk::e2e

@@ -88,6 +88,15 @@ class MacroE2e : public E2eTest {
         E2eSession::WaitFor([] { return false; }, 500);
         return s.Keys(keys);
     }
+    // Clicks a key field (or the macro manager's record switch) and waits until the keyboard is
+    // held for it, so the next key is its own.
+    bool FocusKeyField(const QString& page, const QString& field) {
+        s.WaitForLog(QString(), 0);  // gathers what the program wrote so far
+        const qsizetype from = s.Log().size();
+        return s.ClickInWindow(kMacroWindow, page, field) &&
+               s.WaitForLog("keyboard grabbed", kWaitMs, from);
+    }
+    bool StartRecording() { return FocusKeyField("skin_macro_manager.ini", "BUTTON_Start_Record"); }
     bool ClickMacro(const QString& control) {
         return s.ClickInWindow(kMacroWindow, "skin_macro_manager.ini", control);
     }
@@ -122,8 +131,7 @@ TEST_F(MacroE2e, ARecordedMacroIsAppliedToButtonFive) {
     ASSERT_TRUE(ClickMacro("BUTTON_New"));
     ASSERT_TRUE(s.TypeText("hello"));
     ASSERT_TRUE(s.Keys({"Return"}));
-    ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
-    E2eSession::WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(StartRecording());
     KeyTimes typed(s.Display());
     ASSERT_TRUE(typed.installed);
     ASSERT_EQ(s.RunOnDisplay("xdotool", {"type", "--delay", "150", "hello"}), 0);
@@ -204,6 +212,93 @@ TEST_F(MacroE2e, ADamagedStoreIsKeptAndTheUserIsTold) {
     EXPECT_TRUE(ReadMacroStoreFile(file).valid());
 }
 
+// Ctrl+C typed into the shortcut page's key field, the Ctrl switch on, Apply: the mouse holds the
+// combination key as Ctrl down and the key C.
+TEST_F(MacroE2e, CtrlCInTheShortcutPageReachesTheMouse) {
+    ASSERT_TRUE(StartShown());
+    // The menu's last items: Shortcut, then Disable.
+    ASSERT_TRUE(Choose("Btn6", {"Up", "Up", "Return"}));
+    ASSERT_TRUE(WaitWindow(kMacroWindow));
+    ASSERT_TRUE(FocusKeyField("skin_shortcut.ini", "Single Key"));
+    ASSERT_EQ(s.RunOnDisplay("xdotool", {"key", "ctrl+c"}), 0);
+    ASSERT_TRUE(s.ClickInWindow(kMacroWindow, "skin_shortcut.ini", "Ctrl"));
+    ASSERT_TRUE(s.ClickInWindow(kMacroWindow, "skin_shortcut.ini", "Ok"));
+    ASSERT_TRUE(WaitWindow(kMacroWindow, false));
+    ASSERT_TRUE(s.ClickMain("Apply"));
+
+    ButtonAssignment record;
+    ASSERT_TRUE(E2eSession::WaitFor(
+        [&] {
+            const QByteArray bytes = SimRecord(s, 5);
+            if (bytes.size() != static_cast<qsizetype>(ButtonAssignment::kSize))
+                return false;
+            std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+            return record.kind() == kCategoryShortcut;
+        },
+        kWaitMs))
+        << SimRecord(s, 5).left(16).toHex().toStdString();
+    std::vector<MacroEvent> events;
+    for (size_t i = 0; i < record.eventCount(); ++i)
+        events.push_back(record.event(i));
+    EXPECT_EQ(events, (std::vector<MacroEvent>{0x0100, 0, 0, 0, 0x0006}));
+}
+
+// The key pages' records as the mouse holds them: "A" repeated 10 times at 20 ms, and the right
+// button's fire at the fastest speed, 3 clicks.
+TEST_F(MacroE2e, KeyboardRepeatAndFireButtonReachTheMouse) {
+    ASSERT_TRUE(StartShown());
+    auto setNumber = [&](const char* page, const char* edit, const char* value) {
+        return s.ClickInWindow(kMacroWindow, page, edit) && s.Keys({"ctrl+a"}) && s.TypeText(value);
+    };
+    ASSERT_TRUE(Choose("Btn7", {"Up", "Up", "Up", "Return"}));  // Keyboard repeat
+    ASSERT_TRUE(WaitWindow(kMacroWindow));
+    ASSERT_TRUE(FocusKeyField("skin_fire_keyboard.ini", "btn"));
+    ASSERT_EQ(s.RunOnDisplay("xdotool", {"key", "a"}), 0);
+    ASSERT_TRUE(setNumber("skin_fire_keyboard.ini", "speed", "20"));
+    ASSERT_TRUE(setNumber("skin_fire_keyboard.ini", "times", "10"));
+    ASSERT_TRUE(s.ClickInWindow(kMacroWindow, "skin_fire_keyboard.ini", "Ok"));
+    ASSERT_TRUE(WaitWindow(kMacroWindow, false));
+
+    ASSERT_TRUE(Choose("Btn8", {"Up", "Up", "Up", "Up", "Return"}));  // Fire button
+    ASSERT_TRUE(WaitWindow(kMacroWindow));
+    ASSERT_TRUE(s.ClickInWindow(kMacroWindow, "skin_fire_button.ini", "btn"));
+    E2eSession::WaitFor([] { return false; }, 500);   // the chooser is a popup of its own
+    ASSERT_TRUE(s.Keys({"Down", "Down", "Return"}));  // Left, Right
+    ASSERT_TRUE(setNumber("skin_fire_button.ini", "speed", "300"));
+    ASSERT_TRUE(setNumber("skin_fire_button.ini", "times", "3"));
+    ASSERT_TRUE(s.ClickInWindow(kMacroWindow, "skin_fire_button.ini", "Ok"));
+    ASSERT_TRUE(WaitWindow(kMacroWindow, false));
+    ASSERT_TRUE(s.ClickMain("Apply"));
+
+    auto record = [&](int button, uint8_t category) {
+        ButtonAssignment a;
+        E2eSession::WaitFor(
+            [&] {
+                const QByteArray bytes = SimRecord(s, button);
+                if (bytes.size() != static_cast<qsizetype>(ButtonAssignment::kSize))
+                    return false;
+                std::copy(bytes.begin(), bytes.end(), a.bytes.begin());
+                return a.category() == category;
+            },
+            kWaitMs);
+        return a;
+    };
+    auto events = [](const ButtonAssignment& a) {
+        std::vector<MacroEvent> out;
+        for (size_t i = 0; i < a.eventCount(); ++i)
+            out.push_back(a.event(i));
+        return out;
+    };
+    const ButtonAssignment keys = record(6, kCategoryKeyRepeat);
+    EXPECT_EQ(keys.category(), kCategoryKeyRepeat);
+    EXPECT_EQ(events(keys), (std::vector<MacroEvent>{0x0004, 0xC014, 0x4004, 0xC014}));
+    EXPECT_EQ(keys.repeatCount(), 10);
+    const ButtonAssignment fire = record(7, kCategoryFireButton);
+    EXPECT_EQ(fire.category(), kCategoryFireButton);
+    EXPECT_EQ(events(fire), (std::vector<MacroEvent>{0x2002, 0xC0FF, 0x6002, 0xC0FF}));
+    EXPECT_EQ(fire.repeatCount(), 3);
+}
+
 // The event list names the keys in the desktop's layout, as a screen reader reads the list: with a
 // German layout the key on the scan code of Y is "Z" (and is still recorded as the key it is).
 TEST_F(MacroE2e, WithAGermanLayoutTheKeyOfYIsNamedZ) {
@@ -222,8 +317,7 @@ TEST_F(MacroE2e, WithAGermanLayoutTheKeyOfYIsNamedZ) {
     ASSERT_TRUE(WaitWindow(kMacroWindow));
     ASSERT_TRUE(ClickMacro("BUTTON_New"));
     ASSERT_TRUE(s.Keys({"Return"}));
-    ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
-    E2eSession::WaitFor([] { return false; }, 300);
+    ASSERT_TRUE(StartRecording());
     // The German z lies on the key that is Y on a US keyboard.
     ASSERT_EQ(s.RunOnDisplay("xdotool", {"key", "z"}), 0);
     const test::AtspiResult row =
@@ -252,7 +346,7 @@ TEST_F(MacroE2e, WhileRecordingAnotherWindowWithTheFocusGetsWhatIsTyped) {
     ASSERT_TRUE(WaitWindow(kMacroWindow));
     ASSERT_TRUE(ClickMacro("BUTTON_New"));
     ASSERT_TRUE(s.Keys({"Return"}));
-    ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
+    ASSERT_TRUE(StartRecording());
 
     // A peer window opens and takes the focus while the recording runs.
     QProcess* peer = StartTextPeer();

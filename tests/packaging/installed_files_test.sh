@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root (as a package would lay it out under /usr) and checks
 # what a Linux desktop reads from it: the desktop entry and the autostart entry
-# (desktop-file-validate), the AppStream metadata (appstreamcli), the hicolor icons, the udev rule
-# and the skin folder.
+# (desktop-file-validate), the AppStream metadata (appstreamcli) and its screenshots, the hicolor
+# icons, the udev rule, the skin folder, the manual pages and the package's documentation.
 #   installed_files_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -46,4 +46,17 @@ rule=$root/usr/lib/udev/rules.d/70-zarkemo-4100.rules
 [ -f "$rule" ] || fail "udev rule missing"
 grep -q 'TAG+="uaccess"' "$rule" || fail "udev rule gives no seat access"
 [ -f "$root/usr/share/zarkemo-4100/skins/skin_main.ini" ] || fail "skin folder missing"
+for page in zarkemo-4100 zarkemo-ctl; do
+  man=$root/usr/share/man/man1/$page.1.gz
+  [ -f "$man" ] || fail "manual page $page(1) missing"
+  gzip -dc "$man" | grep -q "^\.TH" || fail "manual page $page(1) is not a manual page"
+done
+doc=$root/usr/share/doc/zarkemo-4100
+[ -f "$doc/copyright" ] && [ -f "$doc/changelog.Debian.gz" ] || fail "copyright or changelog missing"
+
+# Every screenshot the AppStream metadata names is one that scripts/screenshots.sh takes.
+source=$(dirname "$0")/../..
+grep -o '<image>[^<]*</image>' "$metainfo" | sed -E 's|.*/([^/<]+)</image>|\1|' | while read -r shot; do
+  [ -f "$source/docs/screenshots/$shot" ] || fail "AppStream names $shot, which docs/screenshots lacks"
+done
 echo "installed files: all checks passed"

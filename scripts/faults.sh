@@ -19,7 +19,7 @@ for program in "${programs[@]}"; do
   suite=""
   while IFS= read -r line; do
     if [[ "$line" != " "* ]]; then suite=${line%% *}; continue; fi
-    test=${line## }; test=${test%% *}
+    read -r test _ <<<"$line"
     n=$((n + 1))
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
     "$program" --gtest_filter="$suite$test" >"$logs/$n.log" 2>&1 &

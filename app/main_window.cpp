@@ -294,7 +294,12 @@ void MainWindow::FinishStartUp() {
                                       &MainWindow::OnDeviceChange, Qt::QueuedConnection));
     hidConnections_.push_back(connect(services_.hid.get(), &HidController::DeviceData, this,
                                       &MainWindow::OnDeviceData, Qt::QueuedConnection));
+    hidConnections_.push_back(connect(services_.hid.get(), &HidController::DeviceAccessRefused,
+                                      this, &MainWindow::TellAccessRefused, Qt::QueuedConnection));
     OnDeviceChange();
+    if (services_.hid->AnyAccessRefused()) {
+        QMetaObject::invokeMethod(this, &MainWindow::TellAccessRefused, Qt::QueuedConnection);
+    }
     tray_.SetCheckUpdateEnabled(true);
     tray_.SetEventsEnabled(true);
     tick_.setInterval(kTickMs);

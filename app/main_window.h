@@ -180,6 +180,8 @@ class MainWindow : public QWidget, public DeviceHost {
     // Devices (main_window_devices.cpp).
     void OnDeviceChange();
     void OnDeviceData(HidDevice* device, quint8 reportId, const QByteArray& data);
+    // The system refused this user the mouse or its loader: the udev rule message, once.
+    void TellAccessRefused();
     bool AnyAvailable(bool requireLoaded) const;
     int AvailableLoadedCount() const;
     void OnTick();
@@ -235,6 +237,7 @@ class MainWindow : public QWidget, public DeviceHost {
     bool showGuard_ = false;
     std::string activationToken_;  // of the second start that asked to show us, while it does
     bool destroyed_ = false;
+    bool accessRefusalTold_ = false;  // the udev rule message is shown once per start
     int updateCount_ = 0;
     std::string lastBuildError_;
     // Profile files a device could not save, shown together once the write has finished.

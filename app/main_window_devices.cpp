@@ -7,6 +7,8 @@
 #include "app/main_window.h"
 #include "platform/event_wait.h"
 #include "platform/foreground.h"
+#include "platform/udev_rule.h"
+#include "qorlib/language_table.h"
 #include "skin/window_helpers.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
@@ -108,6 +110,18 @@ void MainWindow::OnDeviceData(HidDevice* device, quint8 reportId, const QByteArr
     if (plugins_.loaderListener) {
         plugins_.loaderListener(device, reportId, bytes);
     }
+}
+
+void MainWindow::TellAccessRefused() {
+    constexpr int kTextUdevRuleMissing = 276;
+    if (accessRefusalTold_ || destroyed_ || QCoreApplication::closingDown()) {
+        return;
+    }
+    accessRefusalTold_ = true;
+    ShowMessageBox("skin_message_hint.ini",
+                   QString::fromStdString(LanguageText(kTextUdevRuleMissing))
+                       .arg(QString::fromStdString(UdevRuleCommand())),
+                   QString(), QString());
 }
 
 bool MainWindow::SelectDevice(int index, bool force) {

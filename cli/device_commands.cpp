@@ -18,18 +18,13 @@
 #include "macro/macro_store.h"
 #include "platform/app_paths.h"
 #include "platform/event_wait.h"
+#include "platform/udev_rule.h"
 #include "qorlib/text_helpers.h"
+#include "update/loader_kind2.h"
 
 namespace zk::cli {
 
 namespace {
-
-constexpr const char* kRuleHint =
-    "the udev rule that gives you access is missing; install it with\n"
-    "  sudo install -m 644 70-zarkemo-4100.rules /etc/udev/rules.d/\n"
-    "  sudo udevadm control --reload && sudo udevadm trigger\n"
-    "(the rule file is in the source tree's platform/linux/ folder and installed with the "
-    "program)";
 
 // Device commands need a Qt event loop for device events and waits.
 void EnsureCoreApplication() {
@@ -80,13 +75,17 @@ struct Session {
     int Attach() {
         driver->CheckDevice();
         if (!driver->IsPlugged()) {
+            bool refused = false;
             bool seen = false;
             for (const HidDevice* d : hid->Devices()) {
                 seen = seen || driver->Matches(*d);
+                refused = refused || (driver->Matches(*d) && d->AccessRefused());
             }
-            if (seen) {
-                ctx.err << "zarkemo-ctl: a ZARKEMO-4100 is connected but cannot be opened: "
-                        << kRuleHint << '\n';
+            if (refused) {
+                ctx.err << "zarkemo-ctl: a ZARKEMO-4100 is connected, but "
+                        << UdevRuleMissingMessage(UdevRuleCommand()) << '\n';
+            } else if (seen) {
+                ctx.err << "zarkemo-ctl: a ZARKEMO-4100 is connected but cannot be opened\n";
             } else {
                 ctx.err << "zarkemo-ctl: no ZARKEMO-4100 found";
                 if (!qEnvironmentVariableIsEmpty("ZARKEMO_SIM_SOCKET")) {
@@ -148,23 +147,43 @@ int List(const std::vector<std::string>& argsIn, CliContext& ctx) {
     }
     Session s(ctx);
     int count = 0;
+    bool refused = false;
     for (const HidDevice* d : s.hid->Devices()) {
-        if (!s.driver->Matches(*d)) {
+        const bool loader = MatchesLoaderDevice(*d);
+        if (!s.driver->Matches(*d) && !loader) {
             continue;
         }
+        // Opened and closed again, to tell whether this user may use it.
+        if (HidDevice* held = s.hid->CheckOutByCallback([d](HidDevice& x) { return &x == d; })) {
+            s.hid->CheckIn(held);
+        }
+        const char* access = d->AccessRefused() ? "  (no access)" : "";
+        refused = refused || d->AccessRefused();
         const HidAttributes& a = d->Attributes();
+        if (loader) {
+            char ids[16];
+            std::snprintf(ids, sizeof ids, "%04x:%04x", a.vendorId, a.productId);
+            ctx.out << d->Path() << "  " << ids
+                    << "  firmware loader (a ZARKEMO-4100 waiting for its firmware)" << access
+                    << '\n';
+            ++count;
+            continue;
+        }
         const bool supported = a.versionNumber >= s.driver->MinFirmwareVersion() &&
                                a.versionNumber <= s.driver->MaxFirmwareVersion();
         char ids[16];
         std::snprintf(ids, sizeof ids, "%04x:%04x", a.vendorId, a.productId);
         ctx.out << d->Path() << "  " << ids << "  " << d->ProductName() << "  firmware "
                 << VersionWordText(a.versionNumber) << "  "
-                << (supported ? "supported" : "not supported") << '\n';
+                << (supported ? "supported" : "not supported") << access << '\n';
         ++count;
     }
     if (count == 0) {
         ctx.err << "zarkemo-ctl: no ZARKEMO-4100 found\n";
         return 1;
+    }
+    if (refused) {
+        ctx.err << "zarkemo-ctl: " << UdevRuleMissingMessage(UdevRuleCommand()) << '\n';
     }
     return 0;
 }

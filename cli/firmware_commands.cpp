@@ -18,6 +18,7 @@
 #include "firmware/firmware_validation.h"
 #include "platform/event_wait.h"
 #include "platform/hid/hid_controller.h"
+#include "platform/udev_rule.h"
 #include "qorlib/language_table.h"
 #include "update/console_progress.h"
 #include "update/device_firmware_update.h"
@@ -181,12 +182,16 @@ int Flash(const std::vector<std::string>& argsIn, CliContext& ctx) {
     mouse.CheckDevice();
     wait.WaitUntil(
         [&] {
-            return (mouse.IsPlugged() && mouse.IsProfileLoaded()) || update.Kind2().LoaderWaiting();
+            return (mouse.IsPlugged() && mouse.IsProfileLoaded()) ||
+                   update.Kind2().LoaderWaiting() || hid.AnyAccessRefused();
         },
         kMouseSearchMs);
     int code = 1;
     const bool inLoader = !mouse.IsPlugged() && update.Kind2().LoaderWaiting();
-    if (inLoader && !fromLoader) {
+    if (!mouse.IsPlugged() && hid.AnyAccessRefused()) {
+        ctx.err << "zarkemo-ctl: a ZARKEMO-4100 is connected, but "
+                << UdevRuleMissingMessage(UdevRuleCommand()) << '\n';
+    } else if (inLoader && !fromLoader) {
         ctx.err << "zarkemo-ctl: the ZARKEMO-4100 waits in its loader for firmware; flash it with "
                    "zarkemo-ctl firmware flash --loader FILE\n";
     } else if (!mouse.IsPlugged() && !inLoader) {
@@ -207,7 +212,10 @@ int Flash(const std::vector<std::string>& argsIn, CliContext& ctx) {
             ok = update.Run(mouse, *image);
         }
         progress.ClearProgressTarget();
-        if (ok && mouse.IsSupported() && !mouse.LastArrivalReadOk()) {
+        if (update.Kind2().AccessRefused()) {
+            ctx.err << "zarkemo-ctl: the update cannot reach the mouse: "
+                    << UdevRuleMissingMessage(UdevRuleCommand()) << '\n';
+        } else if (ok && mouse.IsSupported() && !mouse.LastArrivalReadOk()) {
             // The loader's work is done, but the returned mouse did not answer its read: the
             // update cannot be called a success.
             ctx.err << "zarkemo-ctl: " << mouse.DisplayName() << " came back with firmware "

@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::vector<zk::HidDeviceInfo> devices = backend->Enumerate();
         for (size_t i = 0; i < devices.size() && i < 3; ++i) {
             const std::string& path = devices[i].path;
-            if (backend->Open(path)) {
+            if (backend->Open(path) == zk::HidOpenResult::kOpened) {
                 std::vector<std::uint8_t> report(64, 0);
                 report[0] = 4;
                 (void)backend->Write(path, report);

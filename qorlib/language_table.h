@@ -1,7 +1,7 @@
 // The five-language text table. Every visible text is a row of the current language's column,
 // addressed by its TextId. Rows 0-4 of each column are control rows: the language's name in
 // Chinese, its own name (the language menu caption), empty, the preferred font face in native
-// writing, the same face's Latin name. Rows 5..274 are the texts.
+// writing, the same face's Latin name. Rows 5..276 are the texts.
 //
 // The columns live in qorlib/texts/<code>.txt, one file per language that a translator can edit,
 // compiled into the program.
@@ -14,7 +14,7 @@
 namespace zk {
 
 inline constexpr int kLanguageCount = 5;
-inline constexpr int kTextRowCount = 275;
+inline constexpr int kTextRowCount = 277;
 
 struct LanguageInfo {
     int number;            // 0..4, the column

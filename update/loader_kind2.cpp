@@ -83,6 +83,36 @@ std::optional<Kind2Reply> Kind2Loader::Request(const Kind2Report& request) {
     return reply_;
 }
 
+bool Kind2Loader::AskMouseToSwitch(HidDevice& mouse) {
+    // Shared with the answers, which may come after this update gave up waiting.
+    struct Answers {
+        int count = 0;
+        bool refused = false;
+    };
+    const auto answers = std::make_shared<Answers>();
+    for (uint8_t index : kLoaderSwitchStringIndexes) {
+        mouse.RequestIndexedString(index, [answers](const HidStringResult& r) {
+            ++answers->count;
+            answers->refused = answers->refused || r.status == HidStringResult::Status::kNoAccess;
+        });
+    }
+    const int asked = static_cast<int>(kLoaderSwitchStringIndexes.size());
+    wait_.WaitUntil([&] { return answers->count == asked || answers->refused; },
+                    kSwitchStringsWaitMs);
+    if (answers->refused) {
+        // The program's message tells the user how to install the rule.
+        controller_.ReportAccessRefused();
+    }
+    return !answers->refused;
+}
+
+bool Kind2Loader::LoaderRefused() const {
+    const auto devices = controller_.Devices();
+    return std::any_of(devices.begin(), devices.end(), [](const HidDevice* d) {
+        return d->AccessRefused() && !d->IsCheckedOut() && MatchesLoaderDevice(*d);
+    });
+}
+
 bool Kind2Loader::Present() const {
     return HidIsPlugged(loader_);
 }
@@ -116,19 +146,27 @@ bool Kind2Loader::RunLoaderKind2(const std::function<HidDevice*()>& mouse,
 
     HidDevice* const device = mouse();
     searching_ = true;
+    accessRefused_ = false;
     if (HidIsUsable(device)) {
-        for (uint8_t index : kLoaderSwitchStringIndexes) {
-            device->IndexedString(index);
+        accessRefused_ = !AskMouseToSwitch(*device);
+        if (!accessRefused_) {
+            // The mouse restarts as the loader device; device-change events pick it up.
+            PollLoaderDevice();
+            wait_.WaitUntil([this] { return HidIsUsable(loader_) || LoaderRefused(); },
+                            kLoaderAppearWaitMs);
         }
-        // The mouse restarts as the loader device; device-change events pick it up.
-        PollLoaderDevice();
-        wait_.WaitUntil([this] { return HidIsUsable(loader_); }, kLoaderAppearWaitMs);
     } else {
         // A mouse left in its loader (unplugged or interrupted during an earlier update): the
         // loader device is there already and takes the image directly.
         PollLoaderDevice();
     }
     searching_ = false;
+    accessRefused_ = accessRefused_ || (!HidIsUsable(loader_) && LoaderRefused());
+    if (accessRefused_) {
+        qCWarning(lcLoader) << "no access to the mouse's USB device or its loader device";
+        progress_.ShowUpdateState(kTextNoDeviceAccess);
+        return false;
+    }
     if (!HidIsUsable(loader_)) {
         qCWarning(lcLoader) << "the mouse did not turn into its loader device";
         progress_.ShowUpdateState(kTextDeviceInitialFailed);

@@ -12,6 +12,11 @@
 // leaves; a loader that leaves during the update ends it with the disconnected text, one that
 // stops answering with 225.
 //
+// The string requests run without blocking (the window keeps working while the USB transfers
+// wait). When the system refuses the user the mouse's USB device or the loader device (the udev
+// rule is missing), the update ends at once with text 275 instead of waiting for a loader that
+// cannot come or be opened, and AccessRefused says so.
+//
 // When the mouse is absent but its loader device is present (a mouse left in its loader by an
 // interrupted update), RunLoaderKind2 flashes that loader directly.
 #pragma once
@@ -32,6 +37,8 @@ namespace zk {
 inline constexpr int kLoaderAppearWaitMs = 30000;
 inline constexpr int kLoaderLeaveWaitMs = 30000;
 inline constexpr int kMouseReturnWaitMs = 30000;
+// The three string requests together; each transfer gives up after 500 ms.
+inline constexpr int kSwitchStringsWaitMs = 5000;
 
 // True for the loader device's HID interface.
 bool MatchesLoaderDevice(const HidDevice& device);
@@ -60,11 +67,18 @@ class Kind2Loader final : private Kind2Link {
     bool Searching() const { return searching_; }
     // A loader device is plugged in (held or free): a mouse waits in its loader for firmware.
     bool LoaderWaiting() const;
+    // The last update ended because the system refused access to the mouse or its loader.
+    bool AccessRefused() const { return accessRefused_; }
 
   private:
     std::optional<Kind2Reply> Request(const Kind2Report& request) override;
     bool Present() const override;
     void Reboot(const std::function<HidDevice*()>& mouse, bool* mouseBack);
+    // Sends the three string requests in order and waits for their answers; false when the
+    // system refused the transfers.
+    bool AskMouseToSwitch(HidDevice& mouse);
+    // A loader device is listed that could not be opened for lack of access rights.
+    bool LoaderRefused() const;
 
     HidController& controller_;
     const EventWait& wait_;
@@ -73,6 +87,7 @@ class Kind2Loader final : private Kind2Link {
     HidDevice* loader_ = nullptr;
     bool searching_ = false;
     bool replyArrived_ = false;
+    bool accessRefused_ = false;
     Kind2Reply reply_{};
 };
 

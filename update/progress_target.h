@@ -19,6 +19,7 @@ enum UpdateStateText : int {
     kTextDeviceRestartFailed = 229,
     kTextUpdateSuccessful = 230,
     kTextDeviceDisconnected = 274,
+    kTextNoDeviceAccess = 275,
 };
 
 class ProgressTarget {

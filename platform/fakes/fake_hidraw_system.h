@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -72,6 +73,10 @@ class FakeHidrawSystem : public HidrawSystem {
         return std::exchange(pending_, {});
     }
     int OpenNode(const std::string& path) override {
+        if (openErrno != 0) {
+            errno = openErrno;
+            return -1;
+        }
         auto it = devices.find(path);
         int pair[2];
         if (it == devices.end() ||
@@ -115,11 +120,14 @@ class FakeHidrawSystem : public HidrawSystem {
         errno = EINVAL;
         return -1;
     }
-    std::optional<std::string> IndexedString(const std::string&, int) override {
-        return std::nullopt;
+    // String requests are answered by `onString`, on the backend's worker thread.
+    HidStringResult IndexedString(const std::string&, int index) override {
+        return onString ? onString(index) : HidStringResult{};
     }
 
     std::map<std::string, Device> devices;
+    std::function<HidStringResult(int index)> onString;  // set before the first request
+    int openErrno = 0;                                   // when set, every OpenNode fails with it
 
   private:
     int monitor_[2] = {-1, -1};

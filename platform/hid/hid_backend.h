@@ -8,6 +8,8 @@
 // - Input reports and change notices reach the handlers on the GUI thread only, never from a
 //   reader thread directly.
 // - Calls for a path that is not open (or no longer plugged in) fail without side effects.
+// - Nothing blocks the GUI thread for long: string descriptors, which the system can only give
+//   through a USB control transfer, are asked for with RequestIndexedString.
 // - A path names a device only together with its attributes: the system may give a freed path
 //   to the next device plugged in.
 #pragma once
@@ -23,11 +25,27 @@
 
 namespace zk {
 
+// How opening a device ended. kNoAccess: the system refused this user (on Linux, the udev rule
+// that gives the logged-in user the mouse is missing or not in effect).
+enum class HidOpenResult { kOpened, kNoAccess, kFailed };
+
+// The answer to a string-descriptor request.
+struct HidStringResult {
+    enum class Status {
+        kOk,        // `text` holds the string (UTF-8)
+        kNone,      // no such string, the device left or did not answer
+        kNoAccess,  // the system refused this user the device
+    };
+    Status status = Status::kNone;
+    std::string text;
+};
+
 class HidBackend {
   public:
     using ChangeHandler = std::function<void()>;
     using InputHandler =
         std::function<void(const std::string& path, std::span<const std::uint8_t> report)>;
+    using StringHandler = std::function<void(const HidStringResult&)>;
 
     virtual ~HidBackend() = default;
 
@@ -40,14 +58,19 @@ class HidBackend {
     virtual std::vector<std::string> TakeRemovedPaths() { return {}; }
 
     // Opening starts the delivery of the device's input reports; Close stops it.
-    virtual bool Open(const std::string& path) = 0;
+    virtual HidOpenResult Open(const std::string& path) = 0;
     virtual void Close(const std::string& path) = 0;
 
     virtual int Write(const std::string& path, std::span<const std::uint8_t> report) = 0;
     virtual bool SetFeature(const std::string& path, std::span<const std::uint8_t> report) = 0;
     virtual int GetFeature(const std::string& path, std::span<std::uint8_t> report) = 0;
-    // A USB string descriptor by index (UTF-8); empty when the device has none or refuses.
-    virtual std::optional<std::string> IndexedString(const std::string& path, int index) = 0;
+    // A USB string descriptor by index. May wait for the device: the GUI thread asks with
+    // RequestIndexedString instead.
+    virtual HidStringResult IndexedString(const std::string& path, int index) = 0;
+    // Asks for a USB string descriptor without blocking: `done` runs later from the event loop
+    // (never inside this call). Requests of one backend are answered in the order asked. The
+    // default asks IndexedString, for backends whose answer does not wait on hardware.
+    virtual void RequestIndexedString(const std::string& path, int index, StringHandler done);
 
     // A short word for logs and messages ("hidraw", "simulated", "simulator socket").
     virtual std::string Name() const = 0;

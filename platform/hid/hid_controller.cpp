@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <utility>
 
 #include "platform/hid/report_descriptor.h"
 
@@ -86,11 +87,18 @@ HidDevice* HidController::CheckOutByCallback(const std::function<bool(HidDevice&
         if (!d->plugged_ || d->checkedOut_ || !match(*d)) {
             continue;
         }
-        if (!backend_->Open(d->Path())) {
-            qCWarning(lcHid) << "cannot open" << d->Path().c_str()
-                             << "(access rights: is the udev rule installed?)";
+        const HidOpenResult opened = backend_->Open(d->Path());
+        if (opened == HidOpenResult::kNoAccess) {
+            qCWarning(lcHid) << "no access to" << d->Path().c_str()
+                             << "(is the udev rule installed?)";
+            if (!std::exchange(d->accessRefused_, true)) {
+                ReportAccessRefused();
+            }
+        }
+        if (opened != HidOpenResult::kOpened) {
             continue;
         }
+        d->accessRefused_ = false;
         d->checkedOut_ = true;
         return d.get();
     }
@@ -107,6 +115,16 @@ void HidController::CheckIn(HidDevice* device) {
     } else {
         std::erase_if(devices_, [device](const auto& d) { return d.get() == device; });
     }
+}
+
+void HidController::ReportAccessRefused() {
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT DeviceAccessRefused(); }, Qt::QueuedConnection);
+}
+
+bool HidController::AnyAccessRefused() const {
+    return std::any_of(devices_.begin(), devices_.end(),
+                       [](const auto& d) { return d->AccessRefused(); });
 }
 
 std::vector<const HidDevice*> HidController::Devices() const {

@@ -41,9 +41,17 @@ class HidController : public QObject {
 
     // Offers each free, plugged-in device in list order (enumeration order) to `match` and
     // checks out the first it accepts; none when it accepts none or the device cannot be opened.
+    // A device the system refuses for lack of access rights is marked (HidDevice::AccessRefused)
+    // and announced with DeviceAccessRefused.
     HidDevice* CheckOutByCallback(const std::function<bool(HidDevice&)>& match);
     // Hands a checked-out device back; an unplugged one is dropped from the list.
     void CheckIn(HidDevice* device);
+
+    // For owners whose own requests (USB control transfers) the system refused: announces it as
+    // DeviceAccessRefused does for a refused check-out.
+    void ReportAccessRefused();
+    // Some listed device was refused at its last check-out.
+    bool AnyAccessRefused() const;
 
     // Every listed device (plugged in or not), for listings and diagnostics.
     std::vector<const HidDevice*> Devices() const;
@@ -52,6 +60,9 @@ class HidController : public QObject {
     void DeviceChange();
     // An input report of a checked-out device: `data` is the report without its id byte.
     void DeviceData(zk::HidDevice* device, quint8 reportId, const QByteArray& data);
+    // A device that an owner wanted could not be opened for lack of access rights (queued, once
+    // for each listed device).
+    void DeviceAccessRefused();
 
   private:
     // Brings the list up to date; devices at `removedPaths` count as gone.

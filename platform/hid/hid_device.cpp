@@ -1,6 +1,8 @@
 #include "platform/hid/hid_device.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <utility>
 
 #include "platform/hid/hid_backend.h"
 
@@ -31,7 +33,26 @@ std::optional<std::string> HidDevice::IndexedString(int index) {
     if (!Usable()) {
         return std::nullopt;
     }
-    return backend_->IndexedString(info_.path, index);
+    HidStringResult r = backend_->IndexedString(info_.path, index);
+    if (r.status != HidStringResult::Status::kOk) {
+        return std::nullopt;
+    }
+    return std::move(r.text);
+}
+
+void HidDevice::RequestIndexedString(int index, std::function<void(const HidStringResult&)> done) {
+    if (Usable()) {
+        backend_->RequestIndexedString(info_.path, index, std::move(done));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [done = std::move(done)] {
+            if (done) {
+                done(HidStringResult{});
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool HidDevice::IsSimulated() const {

@@ -4,15 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "platform/hid/hid_backend.h"
 #include "platform/hid/hid_types.h"
 
 namespace zk {
 
-class HidBackend;
 class HidController;
 
 class HidDevice {
@@ -29,6 +30,8 @@ class HidDevice {
 
     bool IsPluggedIn() const { return plugged_; }
     bool IsCheckedOut() const { return checkedOut_; }
+    // The last try to check the device out was refused by the system for lack of access rights.
+    bool AccessRefused() const { return accessRefused_; }
 
     // `report` begins with the report id. Results as in the backend's transport contract;
     // every call fails at once while the device is unplugged or not checked out.
@@ -36,6 +39,9 @@ class HidDevice {
     bool SetFeature(std::span<const std::uint8_t> report);
     int GetFeature(std::span<std::uint8_t> report);
     std::optional<std::string> IndexedString(int index);
+    // The same without blocking: `done` runs from the event loop (kNone when the device is not
+    // usable).
+    void RequestIndexedString(int index, std::function<void(const HidStringResult&)> done);
     // The device belongs to the simulated mouse.
     bool IsSimulated() const;
 
@@ -53,6 +59,7 @@ class HidDevice {
     bool capsValid_;
     bool plugged_ = true;
     bool checkedOut_ = false;
+    bool accessRefused_ = false;
 };
 
 // Free helpers over a possibly absent device.

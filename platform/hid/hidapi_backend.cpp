@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -146,15 +147,17 @@ class HidapiBackend final : public HidBackend {
         return out;
     }
 
-    bool Open(const std::string& path) override {
+    HidOpenResult Open(const std::string& path) override {
         if (open_.count(path) != 0) {
-            return true;
+            return HidOpenResult::kOpened;
         }
+        errno = 0;
         hid_device* handle = hid_open_path(path.c_str());
         if (handle == nullptr) {
+            const bool refused = errno == EACCES || errno == EPERM;
             qCWarning(lcHidapi) << "cannot open" << path.c_str()
-                                << "(no access: the udev rule 70-zarkemo-4100.rules is missing)";
-            return false;
+                                << (refused ? "(no access rights)" : "");
+            return refused ? HidOpenResult::kNoAccess : HidOpenResult::kFailed;
         }
         auto dev = std::make_unique<OpenDevice>();
         dev->handle = handle;
@@ -162,7 +165,7 @@ class HidapiBackend final : public HidBackend {
         QPointer<QObject> guard = &context_;
         dev->reader = std::thread([this, raw, path, guard] { ReadLoop(raw, path, guard); });
         open_.emplace(path, std::move(dev));
-        return true;
+        return HidOpenResult::kOpened;
     }
 
     void Close(const std::string& path) override {
@@ -186,22 +189,22 @@ class HidapiBackend final : public HidBackend {
         hid_device* h = Handle(path);
         return h != nullptr ? hid_get_feature_report(h, report.data(), report.size()) : -1;
     }
-    std::optional<std::string> IndexedString(const std::string& path, int index) override {
+    HidStringResult IndexedString(const std::string& path, int index) override {
         // hidraw cannot ask for arbitrary string descriptors; the answer is empty there and a
         // USB control transfer (libusb) is the way to reach them.
         hid_device* h = Handle(path);
         wchar_t buffer[256] = {};
         if (h == nullptr) {
-            return std::nullopt;
+            return {};
         }
         if (hid_get_indexed_string(h, index, buffer, 255) != 0) {
 #if defined(__linux__)
             return UsbStringDescriptorOfHidraw(path, index);
 #else
-            return std::nullopt;
+            return {};
 #endif
         }
-        return Utf8(buffer);
+        return {HidStringResult::Status::kOk, Utf8(buffer)};
     }
     std::string Name() const override {
         return "hidapi";

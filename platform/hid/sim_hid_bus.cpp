@@ -32,12 +32,15 @@ class SimHidBus::Backend final : public HidBackend {
         return out;
     }
 
-    bool Open(const std::string& path) override {
+    HidOpenResult Open(const std::string& path) override {
         if (Plugged(path) == nullptr) {
-            return false;
+            return HidOpenResult::kFailed;
+        }
+        if (bus_->access_ == SimAccess::kNone) {
+            return HidOpenResult::kNoAccess;
         }
         open_.insert(path);
-        return true;
+        return HidOpenResult::kOpened;
     }
     void Close(const std::string& path) override { open_.erase(path); }
 
@@ -53,9 +56,19 @@ class SimHidBus::Backend final : public HidBackend {
         SimHidEndpoint* e = OpenEndpoint(path);
         return e != nullptr ? e->OnGetFeature(report) : -1;
     }
-    std::optional<std::string> IndexedString(const std::string& path, int index) override {
+    HidStringResult IndexedString(const std::string& path, int index) override {
         SimHidEndpoint* e = OpenEndpoint(path);
-        return e != nullptr ? e->OnIndexedString(index) : std::nullopt;
+        if (e == nullptr) {
+            return {};
+        }
+        if (bus_->access_ != SimAccess::kFull) {
+            return {HidStringResult::Status::kNoAccess, {}};
+        }
+        std::optional<std::string> text = e->OnIndexedString(index);
+        if (!text) {
+            return {};
+        }
+        return {HidStringResult::Status::kOk, std::move(*text)};
     }
     std::string Name() const override { return "simulated"; }
     bool IsSimulated() const override { return true; }

@@ -32,6 +32,10 @@ class SimHidEndpoint {
     virtual std::optional<std::string> OnIndexedString(int) { return std::nullopt; }
 };
 
+// What the system lets the host do with the bus's devices: everything; open the HID interfaces
+// but not send USB control transfers (string descriptors); or nothing.
+enum class SimAccess { kFull, kHidOnly, kNone };
+
 class SimHidBus {
   public:
     SimHidBus();
@@ -50,6 +54,10 @@ class SimHidBus {
     // Host side: a backend over this bus (any number of them; the bus must outlive them).
     std::unique_ptr<HidBackend> CreateBackend();
 
+    // Access rights of the host side, for the tests of a missing udev rule.
+    void SetAccess(SimAccess access) { access_ = access; }
+    SimAccess Access() const { return access_; }
+
     SimHidEndpoint* Find(const std::string& path) const;
     const std::vector<SimHidEndpoint*>& Endpoints() const { return endpoints_; }
 
@@ -58,6 +66,7 @@ class SimHidBus {
     friend class Backend;
     std::vector<SimHidEndpoint*> endpoints_;
     std::vector<Backend*> backends_;
+    SimAccess access_ = SimAccess::kFull;
 };
 
 }  // namespace zk

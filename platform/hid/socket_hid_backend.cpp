@@ -82,9 +82,13 @@ class SocketHidBackend final : public HidBackend {
         return out;
     }
 
-    bool Open(const std::string& path) override {
+    HidOpenResult Open(const std::string& path) override {
         const auto reply = Call({{"op", "open"}, {"path", QString::fromStdString(path)}});
-        return reply && reply->value("ok").toBool();
+        if (reply && reply->value("ok").toBool()) {
+            return HidOpenResult::kOpened;
+        }
+        return reply && reply->value("error").toString() == "access" ? HidOpenResult::kNoAccess
+                                                                     : HidOpenResult::kFailed;
     }
     void Close(const std::string& path) override {
         Send({{"op", "close"}, {"path", QString::fromStdString(path)}});
@@ -111,13 +115,19 @@ class SocketHidBackend final : public HidBackend {
         std::copy_n(data.begin(), std::min(data.size(), report.size()), report.begin());
         return result;
     }
-    std::optional<std::string> IndexedString(const std::string& path, int index) override {
+    HidStringResult IndexedString(const std::string& path, int index) override {
         const auto reply =
             Call({{"op", "string"}, {"path", QString::fromStdString(path)}, {"index", index}});
-        if (!reply || !reply->contains("text")) {
-            return std::nullopt;
+        if (!reply) {
+            return {};
         }
-        return reply->value("text").toString().toStdString();
+        if (reply->value("error").toString() == "access") {
+            return {HidStringResult::Status::kNoAccess, {}};
+        }
+        if (!reply->contains("text")) {
+            return {};
+        }
+        return {HidStringResult::Status::kOk, reply->value("text").toString().toStdString()};
     }
     std::string Name() const override { return "simulator socket"; }
     bool IsSimulated() const override { return true; }

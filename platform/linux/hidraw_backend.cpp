@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -29,8 +30,12 @@ constexpr size_t kReadBuffer = 4096;
 
 class HidrawBackend final : public HidBackend {
   public:
-    explicit HidrawBackend(std::unique_ptr<HidrawSystem> system) : system_(std::move(system)) {}
+    explicit HidrawBackend(std::unique_ptr<HidrawSystem> system) : system_(std::move(system)) {
+        strings_.setMaxThreadCount(1);
+    }
     ~HidrawBackend() override {
+        // A running transfer ends within its timeout; its answer is dropped with context_.
+        strings_.waitForDone();
         for (auto& [path, node] : open_) {
             CloseNode(node);
         }
@@ -61,15 +66,15 @@ class HidrawBackend final : public HidBackend {
 
     std::vector<std::string> TakeRemovedPaths() override { return std::exchange(removed_, {}); }
 
-    bool Open(const std::string& path) override {
+    HidOpenResult Open(const std::string& path) override {
         if (open_.count(path) != 0) {
-            return true;
+            return HidOpenResult::kOpened;
         }
         const int fd = system_->OpenNode(path);
         if (fd < 0) {
-            qCWarning(lcHidraw) << "cannot open" << path.c_str() << ":" << std::strerror(errno)
-                                << "(no access: the udev rule 70-zarkemo-4100.rules is missing)";
-            return false;
+            const bool refused = errno == EACCES || errno == EPERM;
+            qCWarning(lcHidraw) << "cannot open" << path.c_str() << ":" << std::strerror(errno);
+            return refused ? HidOpenResult::kNoAccess : HidOpenResult::kFailed;
         }
         const auto listed = listed_.find(path);
         hidraw_devinfo raw{};
@@ -79,7 +84,7 @@ class HidrawBackend final : public HidBackend {
             // The node was given to another device since the list was read.
             qCWarning(lcHidraw) << path.c_str() << "now belongs to another device; not opened";
             ::close(fd);
-            return false;
+            return HidOpenResult::kFailed;
         }
         Node node;
         node.fd = fd;
@@ -89,7 +94,7 @@ class HidrawBackend final : public HidBackend {
         QObject::connect(node.notifier.get(), &QSocketNotifier::activated, &context_,
                          [this, path] { ReadReports(path); });
         open_.emplace(path, std::move(node));
-        return true;
+        return HidOpenResult::kOpened;
     }
 
     void Close(const std::string& path) override {
@@ -131,11 +136,42 @@ class HidrawBackend final : public HidBackend {
         return n < 0 ? -1 : n;
     }
 
-    std::optional<std::string> IndexedString(const std::string& path, int index) override {
+    HidStringResult IndexedString(const std::string& path, int index) override {
         if (Find(path) == nullptr) {
-            return std::nullopt;
+            return {};
         }
         return system_->IndexedString(path, index);
+    }
+
+    // The control transfer waits on the device (up to its timeout), so it runs on a worker of
+    // its own; the answer comes back to the GUI thread as a queued call. One worker keeps the
+    // requests in the order asked (the mouse takes some string requests as a sequence), and it
+    // ends when idle, so nothing wakes while no request waits.
+    void RequestIndexedString(const std::string& path, int index, StringHandler done) override {
+        QObject* context = &context_;
+        if (Find(path) == nullptr) {
+            QMetaObject::invokeMethod(
+                context,
+                [done = std::move(done)] {
+                    if (done) {
+                        done(HidStringResult{});
+                    }
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        HidrawSystem* system = system_.get();
+        strings_.start([system, context, path, index, done = std::move(done)]() mutable {
+            HidStringResult result = system->IndexedString(path, index);
+            QMetaObject::invokeMethod(
+                context,
+                [done = std::move(done), result = std::move(result)] {
+                    if (done) {
+                        done(result);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
     }
 
     std::string Name() const override { return "hidraw"; }
@@ -249,6 +285,7 @@ class HidrawBackend final : public HidBackend {
     std::uint64_t serial_ = 0;
     ChangeHandler onChange_;
     InputHandler onInput_;
+    QThreadPool strings_;  // the string-descriptor worker; uses system_ and posts to context_
 };
 
 }  // namespace

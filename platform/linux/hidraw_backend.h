@@ -38,8 +38,9 @@ class HidrawSystem {
     // The node opened for reading and writing without blocking; -1 (errno set) on failure.
     virtual int OpenNode(const std::string& path) = 0;
     virtual int Ioctl(int fd, unsigned long request, void* argument) = 0;
-    // A USB string descriptor of the device behind the node (hidraw has no call for it).
-    virtual std::optional<std::string> IndexedString(const std::string& path, int index) = 0;
+    // A USB string descriptor of the device behind the node (hidraw has no call for it). Runs on
+    // the backend's worker thread and may wait for the device.
+    virtual HidStringResult IndexedString(const std::string& path, int index) = 0;
 };
 
 std::unique_ptr<HidrawSystem> CreateLinuxHidrawSystem();

@@ -101,7 +101,7 @@ class LinuxHidrawSystem final : public HidrawSystem {
         return ::ioctl(fd, request, argument);
     }
 
-    std::optional<std::string> IndexedString(const std::string& path, int index) override {
+    HidStringResult IndexedString(const std::string& path, int index) override {
         return UsbStringDescriptorOfHidraw(path, index);
     }
 

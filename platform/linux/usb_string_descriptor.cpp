@@ -65,21 +65,21 @@ std::string Utf8FromUtf16(const unsigned char* data, int bytes) {
 
 }  // namespace
 
-std::optional<std::string> UsbStringDescriptorOfHidraw(const std::string& devnode, int index) {
+HidStringResult UsbStringDescriptorOfHidraw(const std::string& devnode, int index) {
     if (index < 0 || index > 0xFF) {
-        return std::nullopt;
+        return {};
     }
     const auto location = UsbLocation(devnode);
     if (!location) {
         qCWarning(lcUsbString) << "no USB device behind" << devnode.c_str();
-        return std::nullopt;
+        return {};
     }
     libusb_context* context = nullptr;
     if (libusb_init(&context) != 0) {
         qCWarning(lcUsbString) << "libusb cannot start";
-        return std::nullopt;
+        return {};
     }
-    std::optional<std::string> result;
+    HidStringResult result;
     libusb_device** list = nullptr;
     const ssize_t count = libusb_get_device_list(context, &list);
     for (ssize_t i = 0; i < count; ++i) {
@@ -91,9 +91,12 @@ std::optional<std::string> UsbStringDescriptorOfHidraw(const std::string& devnod
         libusb_device_handle* handle = nullptr;
         const int opened = libusb_open(device, &handle);
         if (opened != 0) {
-            // Usually the udev rule's SUBSYSTEM=="usb" line is missing: our fault to say so.
+            // No access: the udev rule's SUBSYSTEM=="usb" line is missing or not in effect.
             qCWarning(lcUsbString) << "cannot open the USB device of" << devnode.c_str() << ":"
                                    << libusb_error_name(opened);
+            if (opened == LIBUSB_ERROR_ACCESS) {
+                result.status = HidStringResult::Status::kNoAccess;
+            }
             break;
         }
         unsigned char buffer[255] = {};
@@ -103,7 +106,7 @@ std::optional<std::string> UsbStringDescriptorOfHidraw(const std::string& devnod
             sizeof buffer, kTimeoutMs);
         if (n >= 2 && buffer[1] == LIBUSB_DT_STRING) {
             const int length = std::min<int>(n, buffer[0]);
-            result = Utf8FromUtf16(buffer + 2, length - 2);
+            result = {HidStringResult::Status::kOk, Utf8FromUtf16(buffer + 2, length - 2)};
         } else {
             qCDebug(lcUsbString) << "string" << index << "of" << devnode.c_str()
                                  << "not given:" << (n < 0 ? libusb_error_name(n) : "short");

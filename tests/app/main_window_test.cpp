@@ -134,6 +134,30 @@ TEST(MainWindow, FirstArrivalShowsTheMouseWithItsVersionsAndTabs) {
     EXPECT_EQ(std::filesystem::file_size(rig.config.path() / "config" / "lightSyncData.bin"), 50u);
 }
 
+TEST(MainWindow, AMouseThisUserMayNotOpenIsExplainedOncePerStart) {
+    Rig rig;
+    rig.world.Bus().SetAccess(SimAccess::kNone);
+    MainWindow& w = rig.Start();
+    ASSERT_EQ(1u, rig.boxes.size());
+    EXPECT_NE(std::string::npos, rig.boxes[0].find("70-zarkemo-4100.rules is missing"));
+    EXPECT_NE(std::string::npos, rig.boxes[0].find("sudo udevadm trigger"));
+    EXPECT_FALSE(w.TrayIcon().IsPlugged());
+    // Further device changes do not repeat it.
+    rig.mouse->Unplug();
+    rig.Pump();
+    rig.mouse->Plug();
+    rig.Pump();
+    EXPECT_EQ(1u, rig.boxes.size());
+    // With the rule in effect the next plug-in reaches the mouse, still without a message.
+    rig.world.Bus().SetAccess(SimAccess::kFull);
+    rig.mouse->Unplug();
+    rig.Pump();
+    rig.mouse->Plug();
+    rig.Pump();
+    EXPECT_TRUE(w.TrayIcon().IsPlugged());
+    EXPECT_EQ(1u, rig.boxes.size());
+}
+
 TEST(MainWindow, HideKeepsTheWindowHiddenAndPluggingOnlyChangesTheTray) {
     Rig rig;
     StartOptions hide;

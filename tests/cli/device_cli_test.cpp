@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -135,6 +136,42 @@ TEST_F(DeviceCliTest, NoMouseUnsupportedFirmwareAndLostEchoesFail) {
     EXPECT_TRUE(r.err.contains("reading the mouse failed")) << r.err.toStdString();
 
     EXPECT_EQ(Ctl({"apply", "9"}).code, 2);
+}
+
+TEST_F(DeviceCliTest, AMouseThisUserMayNotOpenNamesTheUdevRuleAndTheCommandThatInstallsIt) {
+    StartSim();
+    ASSERT_EQ(SimCtl({"access", "none"}).code, 0);
+    ProcResult r = Ctl({"list"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("3c5a:2e47")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("(no access)")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("the udev rule 70-zarkemo-4100.rules is missing"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("sudo udevadm control --reload && sudo udevadm trigger"))
+        << r.err.toStdString();
+
+    r = Ctl({"read"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("is connected, but you have no access")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("udevadm trigger")) << r.err.toStdString();
+
+    // The HID interface opens but USB transfers are refused: the update stops at once with the
+    // same advice instead of waiting for a loader that cannot come.
+    ASSERT_EQ(SimCtl({"access", "hid-only"}).code, 0);
+    QElapsedTimer took;
+    took.start();
+    r = Exec(ZK_CTL_PROGRAM, {"firmware", "flash", "--builtin"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_LT(took.elapsed(), 25000);
+    EXPECT_TRUE(r.err.contains("the udev rule 70-zarkemo-4100.rules is missing"))
+        << r.err.toStdString();
+    EXPECT_TRUE(Dump().value("plugged").toBool());
+
+    ASSERT_EQ(SimCtl({"access", "full"}).code, 0);
+    r = Ctl({"list"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_FALSE(r.out.contains("no access")) << r.out.toStdString();
+    EXPECT_FALSE(r.err.contains("udev")) << r.err.toStdString();
 }
 
 TEST_F(DeviceCliTest, WatchPrintsWhatHappensOnTheMouse) {

@@ -23,9 +23,9 @@ class ScriptedBackend : public HidBackend {
     void Start(ChangeHandler onChange, InputHandler) override { s_.onChange = std::move(onChange); }
     std::vector<HidDeviceInfo> Enumerate() override { return s_.devices; }
     std::vector<std::string> TakeRemovedPaths() override { return std::exchange(s_.removed, {}); }
-    bool Open(const std::string& path) override {
+    HidOpenResult Open(const std::string& path) override {
         s_.opened.push_back(path);
-        return true;
+        return HidOpenResult::kOpened;
     }
     void Close(const std::string& path) override { s_.closed.push_back(path); }
     int Write(const std::string&, std::span<const std::uint8_t> r) override {
@@ -33,7 +33,7 @@ class ScriptedBackend : public HidBackend {
     }
     bool SetFeature(const std::string&, std::span<const std::uint8_t>) override { return true; }
     int GetFeature(const std::string&, std::span<std::uint8_t>) override { return -1; }
-    std::optional<std::string> IndexedString(const std::string&, int) override { return {}; }
+    HidStringResult IndexedString(const std::string&, int) override { return {}; }
     std::string Name() const override { return "scripted"; }
 
   private:

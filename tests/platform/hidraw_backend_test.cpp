@@ -5,7 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QTimer>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "platform/fakes/fake_hidraw_system.h"
 #include "platform/hid/hid_controller.h"
@@ -129,6 +137,101 @@ TEST(HidrawBackendTest, UnplugEndsReadingAndAReusedNodeIsNotOpened) {
     HidDevice* loader = f.controller->CheckOutByCallback(atNode1);
     ASSERT_NE(nullptr, loader);
     EXPECT_EQ(kLoader, loader->Attributes().productId);
+}
+
+// Runs the event loop until `done` holds or 10 s pass.
+bool ProcessUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+TEST(HidrawBackendTest, StringRequestsWaitOffTheGuiThreadAndAnswerInOrder) {
+    Fixture f;
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::vector<int> asked;
+    std::set<std::thread::id> askedOn;
+    f.system->onString = [&](int index) {
+        std::unique_lock lock(m);
+        asked.push_back(index);
+        askedOn.insert(std::this_thread::get_id());
+        // The first transfer hangs until the test lets it go, as a silent device does.
+        cv.wait(lock, [&] { return release; });
+        if (index == 0x5A) {
+            return HidStringResult{HidStringResult::Status::kNoAccess, {}};
+        }
+        return HidStringResult{HidStringResult::Status::kOk, "s" + std::to_string(index)};
+    };
+    HidDevice* mouse = f.CheckOut(kMouse);
+    ASSERT_NE(mouse, nullptr);
+    std::vector<HidStringResult> answers;
+    for (int index : {0xC5, 0x5A, 0xE7}) {
+        mouse->RequestIndexedString(index, [&](const HidStringResult& r) { answers.push_back(r); });
+    }
+
+    // The calls returned while the transfer waits, and the event loop keeps running.
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    EXPECT_TRUE(ProcessUntil([&] { return ticked; }));
+    EXPECT_TRUE(answers.empty());
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(ProcessUntil([&] { return answers.size() == 3; }));
+    EXPECT_EQ((std::vector<int>{0xC5, 0x5A, 0xE7}), asked);
+    EXPECT_EQ(1u, askedOn.size());
+    EXPECT_EQ(0u, askedOn.count(std::this_thread::get_id()));
+    EXPECT_EQ(HidStringResult::Status::kOk, answers[0].status);
+    EXPECT_EQ("s197", answers[0].text);
+    EXPECT_EQ(HidStringResult::Status::kNoAccess, answers[1].status);
+    EXPECT_EQ("s231", answers[2].text);
+
+    // A device that is not checked out is not asked; the answer still comes from the event loop.
+    f.controller->CheckIn(mouse);
+    bool answered = false;
+    mouse->RequestIndexedString(1, [&](const HidStringResult& r) {
+        answered = r.status == HidStringResult::Status::kNone;
+    });
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(ProcessUntil([&] { return answered; }));
+    EXPECT_EQ(3u, asked.size());
+}
+
+TEST(HidrawBackendTest, AnOpenRefusedForAccessIsMarkedAndAnnouncedOnce) {
+    Fixture f;
+    QSignalSpy refused(f.controller.get(), &HidController::DeviceAccessRefused);
+    auto listed = [&f](std::uint16_t product) {
+        for (const HidDevice* d : f.controller->Devices()) {
+            if (d->Attributes().productId == product) {
+                return d;
+            }
+        }
+        return static_cast<const HidDevice*>(nullptr);
+    };
+
+    f.system->openErrno = ENOENT;  // gone between the listing and the open: no refusal
+    EXPECT_EQ(nullptr, f.CheckOut(kLoader));
+    EXPECT_FALSE(listed(kLoader)->AccessRefused());
+    f.system->openErrno = EACCES;
+    EXPECT_EQ(nullptr, f.CheckOut(kMouse));
+    EXPECT_EQ(nullptr, f.CheckOut(kMouse));  // every device change tries again
+    EXPECT_TRUE(listed(kMouse)->AccessRefused());
+    EXPECT_TRUE(f.controller->AnyAccessRefused());
+    EXPECT_TRUE(ProcessUntil([&] { return refused.size() > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, refused.size());
+
+    // With the rule in effect the next try opens it.
+    f.system->openErrno = 0;
+    EXPECT_NE(nullptr, f.CheckOut(kMouse));
+    EXPECT_FALSE(listed(kMouse)->AccessRefused());
+    EXPECT_FALSE(f.controller->AnyAccessRefused());
 }
 
 }  // namespace

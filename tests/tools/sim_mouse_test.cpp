@@ -22,7 +22,7 @@ struct Rig {
                         reports.emplace_back(report.begin(), report.end());
                     });
         mouse.Plug();
-        EXPECT_TRUE(host->Open(mouse.VendorPath()));
+        EXPECT_EQ(HidOpenResult::kOpened, host->Open(mouse.VendorPath()));
     }
 
     // Writes button `button`'s record (0..15) as the program would, with valid sums.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QSignalSpy>
 
 #include "firmware/builtin_firmware.h"
 #include "platform/clock.h"
@@ -156,6 +157,45 @@ TEST_F(Kind2Fixture, LoaderDeviceIsOnlyTakenWhileSearching) {
     clock.Advance(1000);
     EXPECT_TRUE(simLoader.LoaderPresent());
     EXPECT_EQ(nullptr, loader.HeldLoader());
+}
+
+TEST_F(Kind2Fixture, WithoutAccessTheUpdateEndsAtOnceWithTheRuleText) {
+    QSignalSpy refused(&controller, &HidController::DeviceAccessRefused);
+    // The mouse's HID interface opens, but its USB control transfers are refused (the rule's
+    // USB lines are missing): no 30 s wait for a loader that cannot come.
+    bus.SetAccess(SimAccess::kHidOnly);
+    int64_t before = clock.NowMs();
+    EXPECT_FALSE(Run(BuiltIn()));
+    EXPECT_EQ((std::vector<int>{222, kTextNoDeviceAccess}), target.states);
+    EXPECT_TRUE(loader.AccessRefused());
+    EXPECT_LT(clock.NowMs() - before, 1000);
+    EXPECT_FALSE(simLoader.LoaderPresent());
+    test::DeliverPostedEvents();
+    EXPECT_EQ(1, refused.size());
+
+    // A mouse left in its loader, which this user may not open: the same at once.
+    bus.SetAccess(SimAccess::kFull);
+    for (int index : sim::kLoaderStringIndexes) {
+        mouseDevice->IndexedString(index);
+    }
+    clock.Advance(1000);
+    test::DeliverPostedEvents();
+    ASSERT_TRUE(simLoader.LoaderPresent());
+    ASSERT_EQ(nullptr, mouseDevice);
+    bus.SetAccess(SimAccess::kNone);
+    target.states.clear();
+    before = clock.NowMs();
+    EXPECT_FALSE(Run(BuiltIn()));
+    EXPECT_EQ((std::vector<int>{222, kTextNoDeviceAccess}), target.states);
+    EXPECT_TRUE(loader.AccessRefused());
+    EXPECT_LT(clock.NowMs() - before, 1000);
+
+    // Once the rule is in effect the loader is flashed and the mouse returns.
+    bus.SetAccess(SimAccess::kFull);
+    target.states.clear();
+    EXPECT_TRUE(Run(BuiltIn()));
+    EXPECT_FALSE(loader.AccessRefused());
+    EXPECT_EQ(kTextUpdateSuccessful, target.states.back());
 }
 
 }  // namespace

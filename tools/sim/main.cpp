@@ -21,7 +21,7 @@ int Usage() {
                  "          fault KIND [COUNT] [skip N] [command C], clear-faults,\n"
                  "          clear-traffic, latency MS, add-mouse [HEX], dump, loader-version HEX,\n"
                  "          loader-fault KIND [COUNT] (unplug-programming, lose-reply,\n"
-                 "          late-reply, flip-byte)\n"
+                 "          late-reply, flip-byte), access full|hid-only|none\n"
                  "fault kinds: lose-echo, late-echo, wrong-echo, bad-sum, unplug, short-write,\n"
                  "          write-error, wrong-id, wrong-length, replug, status-during-read\n");
     return 2;

@@ -90,6 +90,21 @@ ControlResult SimWorld::Control(const std::vector<std::string>& args) {
         AddMouse(version).Plug();
         return {true, "mouse " + std::to_string(mice_.size() - 1) + " plugged in"};
     }
+    if (cmd == "access" && args.size() == 2) {
+        // What the host may do: as with the udev rule in effect, without its USB lines, or
+        // without it at all.
+        static const std::pair<const char*, SimAccess> kAccess[] = {
+            {"full", SimAccess::kFull},
+            {"hid-only", SimAccess::kHidOnly},
+            {"none", SimAccess::kNone}};
+        for (const auto& [word, access] : kAccess) {
+            if (args[1] == word) {
+                bus_.SetAccess(access);
+                return {true, std::string("access ") + word};
+            }
+        }
+        return {false, "access must be full, hid-only or none"};
+    }
     if (mice_.empty()) {
         return {false, "no mouse"};
     }

@@ -80,7 +80,11 @@ class Connection : public QObject {
             }
             reply.insert("devices", list);
         } else if (op == "open") {
-            reply.insert("ok", backend_->Open(path));
+            const HidOpenResult opened = backend_->Open(path);
+            reply.insert("ok", opened == HidOpenResult::kOpened);
+            if (opened == HidOpenResult::kNoAccess) {
+                reply.insert("error", "access");
+            }
         } else if (op == "close") {
             backend_->Close(path);
             return;
@@ -95,8 +99,11 @@ class Connection : public QObject {
             reply.insert("result", backend_->GetFeature(path, data));
             reply.insert("data", Hex(data));
         } else if (op == "string") {
-            if (auto text = backend_->IndexedString(path, req.value("index").toInt())) {
-                reply.insert("text", QString::fromStdString(*text));
+            const HidStringResult r = backend_->IndexedString(path, req.value("index").toInt());
+            if (r.status == HidStringResult::Status::kOk) {
+                reply.insert("text", QString::fromStdString(r.text));
+            } else if (r.status == HidStringResult::Status::kNoAccess) {
+                reply.insert("error", "access");
             }
         } else if (op == "ctl") {
             std::vector<std::string> args;

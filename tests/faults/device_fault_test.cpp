@@ -156,6 +156,7 @@ TEST_P(ApplyFaultTest, AtEveryExchangeNothingIsLostAndTheNextApplyCompletes) {
         SimCtl({"clear-faults"});
         if (fault.putBack)
             SimCtl({"plug"});
+        ASSERT_TRUE(WaitPlugged()) << "the mouse did not come back";
         const ProcResult again = Ctl({"device", "apply", "3"});
         ASSERT_EQ(again.code, 0) << again.err.toStdString();
         ExpectNothingLost();

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <map>
 #include <span>
@@ -96,6 +98,17 @@ class FaultSession : public ::testing::Test {
         p.start(ZK_SIM_PROGRAM, {"--socket", socket_, "ctl", "dump"});
         EXPECT_TRUE(p.waitForFinished(30000));
         return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+    // The simulator plugs a pulled mouse back in on its own clock (the replug fault); a
+    // command started before that finds no mouse, so wait for it as a user would.
+    bool WaitPlugged(int ceilingMs = 20000) {
+        const QDeadlineTimer deadline(ceilingMs);
+        while (!Dump().value("plugged").toBool()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
     }
 
     Snapshot Files() const {

@@ -9,6 +9,7 @@
 #include "app/editor_plugins.h"
 #include "app/main_window.h"
 #include "app/plain_message.h"
+#include "app/update_plugins.h"
 #include "platform/app_paths.h"
 #include "platform/file_version.h"
 #include "skin/skin_fonts.h"
@@ -34,9 +35,11 @@ int main(int argc, char** argv) {
         zk::InstallSkinFontSubstitutions();
         zk::MacroWindowPlugin macroWindow;
         zk::EditorWindowPlugin editorWindow;
+        zk::UpdateWindowPlugin updateWindow;
         zk::MainWindowPlugins plugins;
         macroWindow.Install(plugins);
         editorWindow.Install(plugins);
+        updateWindow.Install(plugins);
         zk::MainWindow window(zk::CreateDesktopAppServices(), options, zk::ProcessFolders(),
                               std::move(plugins));
         switch (window.Start()) {

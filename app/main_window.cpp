@@ -364,6 +364,9 @@ void MainWindow::DestroyWindow() {
     hidConnections_.clear();
     SetProfileSwitching(false, true);
     SetKeyboardHook(false);
+    if (plugins_.detached) {
+        plugins_.detached();
+    }
     macroSkin_.reset();
     mainSkin_.reset();
     for (int i = 0; i < devices_.Count(); ++i) {
@@ -460,7 +463,11 @@ void MainWindow::OnMainClick(const std::string& name) {
         OpenProfileManager();
     } else if (name == "Update Tool" || name == "Update Button") {
         CommitMacroEdit();
-        if (updateCount_ > 0 && plugins_.showUpdateWindow) {
+        // With nothing to update, "Update Tool" (enabled while the mouse is plugged) opens the
+        // window on its page for flashing a chosen file.
+        const TClassDevice* d = devices_.At(currentDevice_);
+        const bool plugged = d != nullptr && d->IsPlugged();
+        if ((updateCount_ > 0 || (name == "Update Tool" && plugged)) && plugins_.showUpdateWindow) {
             plugins_.showUpdateWindow(false, name == "Update Button");
         }
     } else if (name == "Device Select Popup") {

@@ -155,6 +155,8 @@ class MainWindow : public QWidget, public DeviceHost {
     // DeviceHost
     void SetBusy(bool on) override { busy_.SetBusy(!on); }
     bool FirmwareUpdateRunning() const override;
+    bool IsBeingUpdated(const TClassDevice& device) const override;
+    bool IsHeldByLoader(const TClassDevice& device) const override;
     void PostButtonAction(int wParam) override;
     void ShowPlainMessage(const std::string& text) override;
     void ProfileSaveFailed(const std::string& path) override;

@@ -19,6 +19,14 @@ bool MainWindow::FirmwareUpdateRunning() const {
     return plugins_.firmwareUpdateRunning && plugins_.firmwareUpdateRunning();
 }
 
+bool MainWindow::IsBeingUpdated(const TClassDevice& device) const {
+    return plugins_.isBeingUpdated && plugins_.isBeingUpdated(device);
+}
+
+bool MainWindow::IsHeldByLoader(const TClassDevice& device) const {
+    return plugins_.isHeldByLoader && plugins_.isHeldByLoader(device);
+}
+
 bool MainWindow::AnyAvailable(bool requireLoaded) const {
     for (int i = 0; i < devices_.Count(); ++i) {
         if (devices_.At(i)->IsAvailable(requireLoaded)) {

@@ -190,7 +190,13 @@ void MainWindow::RefreshUpdateControls() {
     }
     const TClassDevice* d = devices_.At(currentDevice_);
     const bool plugged = d != nullptr && d->IsPlugged();
-    mainSkin_->SetHint("Update Tool", Text(253), true, false);
+    QString hint = Text(253);
+    const QString list =
+        updateCount_ > 0 && plugins_.updateListCaption ? plugins_.updateListCaption() : QString();
+    if (!list.isEmpty()) {
+        hint += QLatin1Char('\n') + list;
+    }
+    mainSkin_->SetHint("Update Tool", hint, true, false);
     mainSkin_->SetText("Update Button", Text(209));
     mainSkin_->SetEnabled("Update Tool", updateCount_ > 0 || plugged);
     // Which device needs new firmware is the update window's knowledge.

@@ -69,10 +69,17 @@ struct MainWindowPlugins {
         loaderListener;
     // Whether a firmware update runs (the loader's state).
     std::function<bool()> firmwareUpdateRunning;
+    // The device being updated, and whether the loader still holds it (its traffic is refused).
+    std::function<bool(const TClassDevice& device)> isBeingUpdated;
+    std::function<bool(const TClassDevice& device)> isHeldByLoader;
+    // The update window's list of available updates, one per line, for the "Update Tool" hint.
+    std::function<QString()> updateListCaption;
     // Whether the update window offers new firmware for this device ("Update Button").
     std::function<bool(const TClassDevice& device)> needsFirmwareUpdate;
     // Called with the main window once it is built, so a plug-in can keep it.
     std::function<void(MainWindow&)> attached;
+    // Called when the main window is torn down, before its devices and HID controller go.
+    std::function<void()> detached;
 };
 
 }  // namespace zk

@@ -37,7 +37,7 @@ class Kind3OverDevice final : public Kind3Device {
 
 DeviceFirmwareUpdate::DeviceFirmwareUpdate(HidController& hid, const EventWait& wait,
                                            UpdateProgress& progress)
-    : wait_(wait), progress_(progress), kind2_(hid, wait, progress) {
+    : hid_(hid), wait_(wait), progress_(progress), kind2_(hid, wait, progress) {
     kind2_.SetReleaseHold([this] { loaderHold_ = false; });
 }
 

@@ -30,8 +30,10 @@ class DeviceFirmwareUpdate {
 
     // The kind 2 loader; its owner connects it to the controller's events (ConnectLoader).
     Kind2Loader& Kind2() { return kind2_; }
+    HidController& Controller() { return hid_; }
 
   private:
+    HidController& hid_;
     const EventWait& wait_;
     UpdateProgress& progress_;
     Kind2Loader kind2_;

@@ -109,6 +109,11 @@ std::string OnlineUpdate::Notes(const std::string& languageCode) const {
     return ReleaseNotes(notes_, manifest_->installer, languageCode);
 }
 
+std::string OnlineUpdate::NotesFor(const std::string& fileName,
+                                   const std::string& languageCode) const {
+    return ReleaseNotes(notes_, fileName, languageCode);
+}
+
 void OnlineUpdate::Start(Fetch what, const QString& fileName) {
     fetch_ = what;
     text_.clear();

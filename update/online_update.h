@@ -32,7 +32,6 @@
 
 #include "update/update_manifest.h"
 
-
 namespace zk {
 
 struct OnlineUpdateSettings {
@@ -75,6 +74,8 @@ class OnlineUpdate : public QObject {
     const std::optional<UpdateManifest>& Manifest() const { return manifest_; }
     // The installer's release notes in `languageCode`, else English, else empty.
     std::string Notes(const std::string& languageCode) const;
+    // The notes of another update file (a device's built-in firmware) from the same notes file.
+    std::string NotesFor(const std::string& fileName, const std::string& languageCode) const;
 
     // Downloads the installer into `folder` (created when missing). Ends with DownloadFinished.
     void StartDownload(const QString& folder);

@@ -1,0 +1,160 @@
+#include "app/update_plugins.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include "app/main_window.h"
+#include "platform/file_version.h"
+#include "skin/modal_dialogs.h"
+#include "update/device_firmware_update.h"
+#include "update/firmware_update_driver.h"
+#include "update/online_update.h"
+
+Q_LOGGING_CATEGORY(lcUpdatePlugin, "zk.app.update")
+
+namespace zk {
+
+UpdateWindowPlugin::UpdateWindowPlugin() = default;
+
+UpdateWindowPlugin::~UpdateWindowPlugin() {
+    Detach();
+}
+
+void UpdateWindowPlugin::Install(MainWindowPlugins& plugins) {
+    auto attached = plugins.attached;
+    plugins.attached = [this, attached](MainWindow& window) {
+        if (attached) {
+            attached(window);
+        }
+        Attach(window);
+    };
+    auto detached = plugins.detached;
+    plugins.detached = [this, detached] {
+        Detach();
+        if (detached) {
+            detached();
+        }
+    };
+    plugins.showUpdateWindow = [this](bool /*automatic*/, bool internalStart) {
+        if (window_) {
+            window_->ShowUpdateWindow(internalStart);
+        }
+    };
+    plugins.recountUpdates = [this] {
+        if (window_) {
+            window_->RecountUpdates();
+        }
+    };
+    plugins.updateListCaption = [this] {
+        return window_ ? window_->UpdateListCaption() : QString();
+    };
+    plugins.pollLoaderDevice = [this] {
+        if (update_) {
+            update_->Kind2().PollLoaderDevice();
+            OfferWaitingLoader();
+        }
+    };
+    plugins.loaderListener = [this](HidDevice* device, std::uint8_t reportId,
+                                    std::span<const std::uint8_t> data) {
+        if (update_) {
+            update_->Kind2().LoaderListener(device, reportId, data);
+        }
+    };
+    plugins.firmwareUpdateRunning = [this] { return update_ && update_->Running(); };
+    plugins.isBeingUpdated = [this](const TClassDevice& device) {
+        return update_ && update_->IsBeingUpdated(device);
+    };
+    plugins.isHeldByLoader = [this](const TClassDevice& device) {
+        return update_ && update_->IsHeldByLoader(device);
+    };
+    plugins.needsFirmwareUpdate = [this](const TClassDevice& device) {
+        return window_ && window_->IsOffered(device);
+    };
+}
+
+void UpdateWindowPlugin::Attach(MainWindow& window) {
+    if (window_ || window.Services().hid == nullptr) {
+        return;
+    }
+    main_ = &window;
+    update_ = std::make_unique<DeviceFirmwareUpdate>(*window.Services().hid, wait_, progress_);
+    driver_ = std::make_unique<FirmwareUpdateDriver>(*update_, progress_);
+#ifdef ZK_ONLINE_UPDATE
+    OnlineUpdate::Options options;
+    if (const auto version = ParseProgramVersion(FileVersionText())) {
+        options.current = *version;
+    }
+    options.beta = window.Options().betaChannel;
+    online_ = std::make_unique<OnlineUpdate>(ReadOnlineUpdateSettings(window.Folders().configDir),
+                                             options);
+#endif
+    window_ =
+        std::make_unique<UpdateWindow>(window.Folders().skinDir, *this, *driver_, online_.get());
+    if (online_ && online_->Enabled()) {
+        QObject::connect(
+            online_.get(), &OnlineUpdate::CheckFinished, window_.get(), [this](bool ok) {
+                qCInfo(lcUpdatePlugin) << "update check" << (ok ? "done" : "failed")
+                                       << (online_->Available() ? "(newer program available)" : "");
+                window_->RecountUpdates();
+            });
+        QTimer::singleShot(0, online_.get(), [this] { online_->CheckForUpdate(); });
+    }
+}
+
+void UpdateWindowPlugin::Detach() {
+    window_.reset();
+    online_.reset();
+    driver_.reset();
+    update_.reset();
+    main_ = nullptr;
+}
+
+void UpdateWindowPlugin::OfferWaitingLoader() {
+    // A mouse left in its loader has no device of its own, so the main window never shows for
+    // it: the update window opens by itself, once per appearance of the loader, offering it.
+    const bool waiting = !update_->Running() && update_->Kind2().LoaderWaiting();
+    bool anyPlugged = false;
+    for (TClassDevice* device : UpdateDevices()) {
+        anyPlugged = anyPlugged || device->IsPlugged();
+    }
+    if (!waiting || anyPlugged) {
+        loaderOffered_ = waiting && loaderOffered_;
+        return;
+    }
+    if (loaderOffered_) {
+        return;
+    }
+    loaderOffered_ = true;
+    qCInfo(lcUpdatePlugin) << "a mouse waits in its loader for firmware";
+    QTimer::singleShot(0, window_.get(), [this] {
+        if (window_ && !window_->isVisible() && ModalDepth() == 0 && update_ &&
+            update_->Kind2().LoaderWaiting()) {
+            window_->ShowUpdateWindow(false);
+        }
+    });
+}
+
+std::vector<TClassDevice*> UpdateWindowPlugin::UpdateDevices() {
+    std::vector<TClassDevice*> devices;
+    for (int i = 0; main_ != nullptr && i < main_->DeviceCount(); ++i) {
+        devices.push_back(main_->Device(i));
+    }
+    return devices;
+}
+
+TClassDevice* UpdateWindowPlugin::CurrentUpdateDevice() {
+    return main_ != nullptr ? main_->Device(main_->CurrentDevice()) : nullptr;
+}
+
+void UpdateWindowPlugin::SetUpdateCount(int count) {
+    if (main_ != nullptr) {
+        main_->SetUpdateCount(count);
+    }
+}
+
+QWidget* UpdateWindowPlugin::UpdateWindowAnchor() {
+    // A hidden main window has no place on the screen: the window is then centred on it.
+    return main_ != nullptr && main_->isVisible() ? main_ : nullptr;
+}
+
+}  // namespace zk

@@ -1,0 +1,55 @@
+// The update window plugged into the main window: the update count on "Update Tool" and "Update
+// Button", the window itself, the firmware update driver with its loader listening to every
+// device change and report, the flags that keep the device being updated available while it is
+// a loader, and the online check for a newer program (when built in and switched on).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/main_window_plugins.h"
+#include "platform/event_wait.h"
+#include "update/progress_target.h"
+#include "update/update_window.h"
+
+namespace zk {
+
+class DeviceFirmwareUpdate;
+class FirmwareUpdateDriver;
+class OnlineUpdate;
+
+class UpdateWindowPlugin final : public UpdateWindowHost {
+  public:
+    UpdateWindowPlugin();
+    ~UpdateWindowPlugin() override;
+    UpdateWindowPlugin(const UpdateWindowPlugin&) = delete;
+    UpdateWindowPlugin& operator=(const UpdateWindowPlugin&) = delete;
+
+    // Fills the update hooks of `plugins` (an `attached` or `detached` hook already there still
+    // runs).
+    void Install(MainWindowPlugins& plugins);
+
+    UpdateWindow* Window() const { return window_.get(); }
+
+  private:
+    void Attach(MainWindow& window);
+    void Detach();
+    void OfferWaitingLoader();
+
+    // UpdateWindowHost
+    std::vector<TClassDevice*> UpdateDevices() override;
+    TClassDevice* CurrentUpdateDevice() override;
+    void SetUpdateCount(int count) override;
+    QWidget* UpdateWindowAnchor() override;
+
+    MainWindow* main_ = nullptr;
+    EventWait wait_;
+    UpdateProgress progress_;
+    std::unique_ptr<DeviceFirmwareUpdate> update_;
+    std::unique_ptr<FirmwareUpdateDriver> driver_;
+    std::unique_ptr<OnlineUpdate> online_;
+    std::unique_ptr<UpdateWindow> window_;
+    bool loaderOffered_ = false;
+};
+
+}  // namespace zk

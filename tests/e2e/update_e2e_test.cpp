@@ -1,0 +1,197 @@
+// The update window as a user meets it: the real program against the simulated mouse (firmware
+// 1.00; the test build's built-in firmware is 1.01) on a real X display, driven by real input.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include "e2e/e2e_session.h"
+#include "firmware/builtin_firmware.h"
+
+namespace zk::e2e {
+namespace {
+
+constexpr int kWaitMs = 30000;
+constexpr int kFlashWaitMs = 90000;
+const QString kUpdateWindow = QStringLiteral("^UPDATE$");
+const QString kBox = QStringLiteral("^ZARKEMO-4100$");
+const QString kListPage = QStringLiteral("skin_update_hint.ini");
+const QString kProgressPage = QStringLiteral("skin_update_exe.ini");
+
+// The numbers of the log lines "<what> N" from `from` on, in order.
+QList<int> LoggedNumbers(const QString& log, const QString& what, qsizetype from = 0) {
+    QList<int> numbers;
+    const QRegularExpression line(QRegularExpression::escape(what) + QStringLiteral(" (\\d+)"));
+    auto it = line.globalMatch(log.mid(from));
+    while (it.hasNext()) {
+        numbers << it.next().captured(1).toInt();
+    }
+    return numbers;
+}
+
+// The program area of the built-in image as the simulator's dump writes the flash.
+QString BuiltInProgramHex() {
+    const auto image = BuiltInFirmwareImage();
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(image.data()) + 0xC000, 0xF800 - 0xC000).toHex());
+}
+
+class UpdateE2e : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(s.StartDisplay()); }
+    void TearDown() override {
+        if (HasFailure()) {
+            const QString shot = QDir::tempPath() + "/zk-e2e-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".png";
+            s.Screenshot(shot);
+            std::fprintf(stderr, "screenshot: %s\nprogram log:\n%s\n", qPrintable(shot),
+                         qPrintable(s.Log()));
+        }
+    }
+    // The simulated mouse on `version`, coming back from a flash with 1.01; each loader request
+    // answered after 1 ms, so the progress has time to show.
+    void StartMouse(const QString& version) {
+        ASSERT_TRUE(s.StartSim({"--version", version}));
+        ASSERT_FALSE(s.Sim({"loader-version", "0101"}).isEmpty());
+        ASSERT_FALSE(s.Sim({"latency", "1"}).isEmpty());
+    }
+    bool WaitUpdateWindow() {
+        return E2eSession::WaitFor([&] { return s.VisibleWindow(kUpdateWindow).has_value(); },
+                                   kWaitMs);
+    }
+    bool WaitLog(const QString& text, qsizetype from, int timeoutMs = kWaitMs) {
+        return s.WaitForLog(text, timeoutMs, from);
+    }
+    // Checks the first item of the list and presses "Update"; waits for the run's last state.
+    void UpdateFirstItem(int lastState) {
+        ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kListPage, "DeviceSel1"));
+        const qsizetype mark = s.Log().size();
+        ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kListPage, "Update"));
+        ASSERT_TRUE(WaitLog(QStringLiteral("update state %1").arg(lastState), mark, kFlashWaitMs));
+    }
+
+    E2eSession s;
+};
+
+TEST_F(UpdateE2e, OlderMouseIsCountedListedFlashedWithProgressAndComesBackUpToDate) {
+    StartMouse("0100");
+    ASSERT_TRUE(s.StartProgram());
+    ASSERT_TRUE(E2eSession::WaitFor([&] { return s.MainWindowVisible(); }, kWaitMs));
+    ASSERT_TRUE(s.WaitForLog("update count 1", kWaitMs));
+    ASSERT_TRUE(s.WaitForLog("FW: 1.00", kWaitMs));
+
+    ASSERT_TRUE(s.ClickMain("Update Tool"));
+    ASSERT_TRUE(WaitUpdateWindow());
+    ASSERT_TRUE(
+        s.WaitForLog("update window: list ZARKEMO-4100(QX740R F/W file, V: 1.01)", kWaitMs));
+    const qsizetype mark = s.Log().size();
+    UpdateFirstItem(230);
+
+    EXPECT_EQ(LoggedNumbers(s.Log(), "update state", mark), (QList<int>{222, 224, 226, 228, 230}));
+    // The bar moved through the writing.
+    const QString log = s.Log().mid(mark);
+    const QString writing =
+        log.mid(log.indexOf("update state 224"),
+                log.indexOf("update state 226") - log.indexOf("update state 224"));
+    EXPECT_GE(LoggedNumbers(writing, "update progress").size(), 10);
+    EXPECT_TRUE(LoggedNumbers(writing, "update progress").contains(100));
+
+    const QJsonObject dump = s.SimDump();
+    EXPECT_EQ(dump["version"].toString(), "0101");
+    EXPECT_EQ(dump["flash"].toString().mid(2 * 0xC000, 2 * (0xF800 - 0xC000)), BuiltInProgramHex());
+    EXPECT_TRUE(WaitLog("FW: 1.01", mark));
+    EXPECT_TRUE(WaitLog("update count 0", mark));
+    // The run over, the window closes as the user asks.
+    ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kProgressPage, "Close"));
+    EXPECT_TRUE(E2eSession::WaitFor([&] { return !s.VisibleWindow(kUpdateWindow); }, kWaitMs));
+}
+
+TEST_F(UpdateE2e, ChosenFilesThatWouldHarmTheMouseAreRefusedBeforeTheLoaderStarts) {
+    StartMouse("0101");  // up to date: "Update Tool" opens the page for a chosen file
+    const QString program = QStringLiteral(":03C0000002C0403B\n:00000001FF\n");  // sums to FE05
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"HK-QX740R-VB58LNW-191025-1.00-0100-FE05.hex",  // data below the flash area
+         QStringLiteral(":03B0000002C0404B\n:00000001FF\n")},
+        {"HK-QX740R-VB58LNW-191025-1.00-0100-0000.hex", QStringLiteral(":00000001FF\n")},
+        {"HK-QX740R-VB58LNW-191025-2.00-0200-FE05.hex", program},
+        {"HK-QX740R-VB58LNW-191025-1.00-0100-86F2.hex", program},  // wrong sum in the name
+    };
+    QTemporaryDir files;
+    ASSERT_TRUE(s.StartProgram());
+    ASSERT_TRUE(E2eSession::WaitFor([&] { return s.MainWindowVisible(); }, kWaitMs));
+    ASSERT_TRUE(s.WaitForLog("update count 0", kWaitMs));
+    ASSERT_TRUE(s.ClickMain("Update Tool"));
+    ASSERT_TRUE(WaitUpdateWindow());
+    ASSERT_TRUE(s.WaitForLog("update window: file page", kWaitMs));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = files.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text.toLatin1());
+        file.close();
+
+        const qsizetype mark = s.Log().size();
+        ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kProgressPage, "Borwse"));
+        // The file dialog: the name typed into its name field.
+        ASSERT_TRUE(E2eSession::WaitFor(
+            [&] { return s.VisibleWindow(QStringLiteral("^Open$")).has_value(); }, kWaitMs));
+        ASSERT_TRUE(s.TypeText(path));
+        ASSERT_TRUE(s.Keys({"Return"}));
+        ASSERT_TRUE(WaitLog("firmware refused:", mark));
+        ASSERT_TRUE(
+            E2eSession::WaitFor([&] { return s.VisibleWindow(kBox).has_value(); }, kWaitMs));
+        ASSERT_TRUE(s.ClickInWindow(kBox, "skin_message_hint.ini", "Ok"));
+        ASSERT_TRUE(E2eSession::WaitFor([&] { return !s.VisibleWindow(kBox); }, kWaitMs));
+        EXPECT_EQ(s.SimDump()["loaderRequests"].toInt(), 0);
+        EXPECT_TRUE(LoggedNumbers(s.Log(), "update state", mark).isEmpty());
+    }
+    EXPECT_EQ(s.SimDump()["version"].toString(), "0101");
+}
+
+TEST_F(UpdateE2e, UnplugWhileProgrammingLeavesTheLoaderWhichTheNextStartOffersAndRecovers) {
+    StartMouse("0100");
+    ASSERT_FALSE(s.Sim({"loader-fault", "unplug-programming"}).isEmpty());
+    ASSERT_TRUE(s.StartProgram());
+    ASSERT_TRUE(E2eSession::WaitFor([&] { return s.MainWindowVisible(); }, kWaitMs));
+    ASSERT_TRUE(s.WaitForLog("update count 1", kWaitMs));
+    ASSERT_TRUE(s.ClickMain("Update Tool"));
+    ASSERT_TRUE(WaitUpdateWindow());
+    const qsizetype mark = s.Log().size();
+    UpdateFirstItem(274);  // "Device disconnected! Please plug it in again ..."
+    EXPECT_EQ(LoggedNumbers(s.Log(), "update state", mark), (QList<int>{222, 224, 274}));
+    EXPECT_TRUE(s.SimDump()["waitsInLoader"].toBool());
+    ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kProgressPage, "Close"));
+    ASSERT_TRUE(E2eSession::WaitFor([&] { return !s.VisibleWindow(kUpdateWindow); }, kWaitMs));
+    EXPECT_EQ(s.RunProgram({"Destroy"}, kWaitMs), 0);
+    EXPECT_EQ(s.WaitProgramEnd(kWaitMs), 0);
+
+    // Plugged in again, the mouse comes back as its loader; the next start offers it.
+    ASSERT_FALSE(s.Sim({"plug"}).isEmpty());
+    ASSERT_TRUE(
+        E2eSession::WaitFor([&] { return s.SimDump()["loaderPresent"].toBool(); }, kWaitMs));
+    ASSERT_TRUE(s.StartProgram());
+    ASSERT_TRUE(s.WaitForLog("a mouse waits in its loader", kWaitMs));
+    ASSERT_TRUE(WaitUpdateWindow());
+    ASSERT_TRUE(
+        s.WaitForLog("update window: list ZARKEMO-4100(QX740R F/W file, V: 1.01)", kWaitMs));
+    const qsizetype again = s.Log().size();
+    UpdateFirstItem(230);
+    EXPECT_EQ(LoggedNumbers(s.Log(), "update state", again), (QList<int>{222, 224, 226, 228, 230}));
+    const QJsonObject dump = s.SimDump();
+    EXPECT_EQ(dump["version"].toString(), "0101");
+    EXPECT_FALSE(dump["waitsInLoader"].toBool());
+    EXPECT_TRUE(dump["plugged"].toBool());
+    EXPECT_TRUE(WaitLog("update count 0", again));
+}
+
+}  // namespace
+}  // namespace zk::e2e

@@ -1,0 +1,163 @@
+// The update window and the firmware update driver on the simulated mouse (firmware 0100; the
+// test build's built-in stand-in is 0101), offscreen.
+#include "update/update_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include "device/device_wiring.h"
+#include "device/mouse_driver.h"
+#include "firmware/builtin_firmware.h"
+#include "platform/clock.h"
+#include "qorlib/language_table.h"
+#include "skin/modal_dialogs.h"
+#include "skin/skin_page.h"
+#include "support/temp_dir.h"
+#include "tools/sim/sim_control.h"
+
+namespace zk {
+namespace {
+
+struct Host : DeviceHost, UpdateWindowHost {
+    DeviceFirmwareUpdate* update = nullptr;
+    TClassDevice* device = nullptr;
+    int count = -1;
+    bool FirmwareUpdateRunning() const override { return update->Running(); }
+    bool IsBeingUpdated(const TClassDevice& d) const override { return update->IsBeingUpdated(d); }
+    bool IsHeldByLoader(const TClassDevice& d) const override { return update->IsHeldByLoader(d); }
+    void ShowPlainMessage(const std::string&) override {}
+    std::vector<TClassDevice*> UpdateDevices() override { return {device}; }
+    TClassDevice* CurrentUpdateDevice() override { return device; }
+    void SetUpdateCount(int n) override { count = n; }
+    QWidget* UpdateWindowAnchor() override { return nullptr; }
+};
+
+struct Rig {
+    explicit Rig(uint16_t version = 0x0100) : mouse(world.AddMouse(version)) {
+        hid = std::make_unique<HidController>(world.Bus().CreateBackend());
+        update = std::make_unique<DeviceFirmwareUpdate>(*hid, wait, progress);
+        host.update = update.get();
+        dev = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(clock), dir.path(), nullptr,
+                                                   &host);
+        host.device = dev.get();
+        deviceWiring = ConnectDevice(*hid, *dev);
+        loaderWiring = ConnectLoader(*hid, update->Kind2());
+        driver = std::make_unique<FirmwareUpdateDriver>(*update, progress);
+        window = std::make_unique<UpdateWindow>(ZK_SKIN_DIR, host, *driver);
+        SetCurrentLanguage(0);
+        world.Loader().SetVersionAfterFlash(0x0101);
+        mouse.Plug();
+        wait.WaitUntil([&] { return dev->IsPlugged() && dev->IsProfileLoaded(); }, 5000);
+        SetMessageBoxHandler([this](QWidget*, const std::string& skin, const QString& message,
+                                    const QString&, const QString& detail) {
+            boxes.push_back({skin, message.toStdString(), detail.toStdString()});
+            return answer;
+        });
+        QObject::connect(window.get(), &UpdateWindow::StateShown,
+                         [this](int id) { states.push_back(id); });
+    }
+    ~Rig() {
+        SetMessageBoxHandler(nullptr);
+        window.reset();
+        loaderWiring.Disconnect();
+        deviceWiring.Disconnect();
+    }
+    // Runs `step` once the modal window shows, then closes it when still open.
+    int Show(bool internalStart, std::function<void()> step) {
+        QTimer::singleShot(0, window.get(), [this, step] {
+            step();
+            window->reject();
+        });
+        return window->ShowUpdateWindow(internalStart);
+    }
+
+    struct Box {
+        std::string skin, message, detail;
+    };
+    FakeClock clock;
+    EventWait wait{clock};
+    test::TempDir dir;
+    sim::SimWorld world{clock};
+    sim::SimMouse& mouse;
+    std::unique_ptr<HidController> hid;
+    UpdateProgress progress;
+    std::unique_ptr<DeviceFirmwareUpdate> update;
+    Host host;
+    std::unique_ptr<TClassDeviceQX740R> dev;
+    DeviceWiring deviceWiring;
+    LoaderWiring loaderWiring;
+    std::unique_ptr<FirmwareUpdateDriver> driver;
+    std::unique_ptr<UpdateWindow> window;
+    std::vector<Box> boxes;
+    std::vector<int> states;
+    int answer = kMessageOk;
+};
+
+TEST(UpdateWindow, OlderMouseIsCountedListedUncheckedAndFlashedWithTheStatesInOrder) {
+    Rig rig;
+    ASSERT_TRUE(rig.dev->IsPlugged());
+    ASSERT_TRUE(rig.window->RecountUpdates());
+    EXPECT_EQ(1, rig.host.count);
+    EXPECT_TRUE(rig.window->UpdateListCaption().contains("V: 1.01"));
+
+    rig.Show(false, [&] {
+        ASSERT_FALSE(rig.window->LocalMode());
+        TSkin& list = *rig.window->ListPage();
+        EXPECT_TRUE(rig.window->ItemCaption(1).contains("V: 1.01"));
+        EXPECT_TRUE(rig.window->ItemCaption(2).isEmpty());
+        EXPECT_FALSE(list.IsChecked("DeviceSel1"));
+        EXPECT_FALSE(list.IsEnabled("Update"));
+        EXPECT_FALSE(list.IsEnabled("Download"));
+        // Pressed as a click would: the item is a toggle of its own.
+        ASSERT_TRUE(list.PressButton(*list.FindButton("DeviceSel1")));
+        EXPECT_TRUE(list.IsChecked("DeviceSel1"));
+        EXPECT_TRUE(list.IsEnabled("Update"));
+        ASSERT_TRUE(list.PressButton(*list.FindButton("Update")));
+        EXPECT_TRUE(rig.window->ProgressPageShown());
+    });
+    EXPECT_EQ((std::vector<int>{222, 224, 226, 228, 230}), rig.states);
+    EXPECT_TRUE(rig.boxes.empty());  // the listed built-in update flashes without a question
+    const auto& flash = rig.world.Loader().Flash().Flash();
+    const auto image = BuiltInFirmwareImage();
+    EXPECT_TRUE(std::equal(image.begin() + 0xC000, image.begin() + 0xF800, flash.begin() + 0xC000));
+    EXPECT_EQ(0x0101, rig.dev->Version());
+    EXPECT_EQ(0, rig.host.count);
+}
+
+TEST(UpdateWindow, ChosenFilesThatWouldHarmTheMouseAreRefusedWithoutLoaderTraffic) {
+    Rig rig(0x0101);  // up to date: the window opens on the progress page with "Borwse"
+    const std::string program = ":03C0000002C0403B\n:00000001FF\n";  // sums to FE05
+    struct Case {
+        std::string name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"HK-QX740R-VB58LNW-191025-1.00-0100-86F2.hex", program},          // wrong sum
+        {"HK-QX740R-VB58LNW-191025-1.00-0100-0000.hex", ":00000001FF\n"},  // empty image
+        {"HK-QX740R-VB58LNW-191025-2.00-0200-FE05.hex", program},          // version 0200
+        {"HK-QX740R-VB58LNW-191025-1.00-0100-FE05.hex",                    // data below C000
+         ":03B0000002C0404B\n:00000001FF\n"},
+    };
+    rig.window->RecountUpdates();
+    EXPECT_EQ(0, rig.host.count);
+    for (const Case& c : cases) {
+        const auto path = rig.dir / c.name;
+        test::WriteText(path, c.text);
+        rig.window->SetFilePicker([path](const TClassDevice&) { return path.string(); });
+        rig.boxes.clear();
+        rig.Show(false, [&] {
+            ASSERT_TRUE(rig.window->LocalMode());
+            rig.window->ProgressPage()->FireEvent("Borwse");
+            EXPECT_EQ(path.string(), rig.window->PathEdit()->text().toStdString());
+        });
+        ASSERT_EQ(1u, rig.boxes.size()) << c.name;
+        EXPECT_EQ("skin_message_hint.ini", rig.boxes[0].skin) << c.name;
+        EXPECT_EQ("Firmware file error!", rig.boxes[0].message) << c.name;
+        EXPECT_EQ(0, rig.world.Loader().RequestCount()) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace zk

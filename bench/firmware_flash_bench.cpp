@@ -1,12 +1,18 @@
-// A kind 2 flash of the built-in firmware against the simulated loader, with the simulator
-// answering every report 1 ms after it arrived, on the real clock and the Qt event loop.
-// Counters: the round trips made (requests to the loader), and the floor of the run: each round
-// trip takes at least the latency, and the mouse's two restarts (into the loader and back) take
-// their fixed time. The run's time over that floor is the cost of our side.
+// A kind 2 flash of the built-in firmware against the simulated loader, on the real clock and the
+// Qt event loop, with the simulator answering every report `latency` ms after it arrived (the
+// benchmark's argument: 1 ms, and 0 ms).
+//
+// Counters: the round trips made (requests to the loader) and the floor of the run, the time the
+// device side alone takes: each round trip takes at least the latency, the mouse's two restarts
+// (into the loader and back) take their fixed time, and the loader leaves a fixed time after
+// answering the reboot request. "over_floor_ms" is the run's time over that floor, the cost of
+// our side (at 0 ms latency nearly all of it is the program's own work), and "floor_ratio" the
+// run's time divided by the floor (the goal at 1 ms: at most 1.05 on an idle machine).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QObject>
+#include <chrono>
 
 #include "firmware/builtin_firmware.h"
 #include "platform/clock.h"
@@ -19,16 +25,15 @@
 
 namespace {
 
-constexpr std::int64_t kLatencyMs = 1;
-
-void BM_Kind2FlashAt1msLatency(benchmark::State& state) {
+void BM_Kind2Flash(benchmark::State& state) {
+    const std::int64_t latencyMs = state.range(0);
     zk::Clock& clock = zk::SystemClock();
     zk::EventWait wait(clock);
     zk::SimHidBus bus;
     zk::sim::SimMouse mouse(bus, clock);
     zk::sim::SimLoader simLoader(bus, clock, mouse);
-    mouse.SetLatencyMs(kLatencyMs);
-    simLoader.SetLatencyMs(kLatencyMs);
+    mouse.SetLatencyMs(latencyMs);
+    simLoader.SetLatencyMs(latencyMs);
     zk::HidController controller(bus.CreateBackend());
     zk::UpdateProgress progress;
     zk::Kind2Loader loader(controller, wait, progress);
@@ -56,22 +61,36 @@ void BM_Kind2FlashAt1msLatency(benchmark::State& state) {
     image.ComputeSum();
 
     int requests = 0;
+    double totalMs = 0;
+    int runs = 0;
     for (auto _ : state) {
         const int before = simLoader.RequestCount();
+        const auto start = std::chrono::steady_clock::now();
         if (!loader.RunLoaderKind2([&] { return mouseDevice; }, image)) {
             state.SkipWithError("the flash failed");
             break;
         }
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        ++runs;
         requests = simLoader.RequestCount() - before;
     }
     if (mouseDevice != nullptr) {
         controller.CheckIn(mouseDevice);
     }
+    const double floorMs = static_cast<double>(requests * latencyMs + zk::sim::kRebootLeaveMs +
+                                               2 * zk::sim::kRestartMs);
+    const double meanMs = runs > 0 ? totalMs / runs : 0;
     state.counters["round_trips"] = requests;
-    state.counters["floor_ms"] =
-        static_cast<double>(requests * kLatencyMs + 2 * zk::sim::kRestartMs);
+    state.counters["floor_ms"] = floorMs;
+    state.counters["over_floor_ms"] = meanMs - floorMs;
+    state.counters["floor_ratio"] = floorMs > 0 ? meanMs / floorMs : 0;
 }
-BENCHMARK(BM_Kind2FlashAt1msLatency)
+BENCHMARK(BM_Kind2Flash)
+    ->ArgName("latency_ms")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3)

@@ -278,7 +278,7 @@ int SimLoader::OnOutput(std::span<const std::uint8_t> report) {
             }
             break;
         case SimLoaderFlash::Event::Reboot:
-            Schedule(latencyMs_ + 10, [this] { Leave(true); });
+            Schedule(latencyMs_ + kRebootLeaveMs, [this] { Leave(true); });
             break;
         case SimLoaderFlash::Event::None:
             break;

@@ -35,7 +35,8 @@ namespace zk::sim {
 inline constexpr std::uint16_t kLoaderVendorId = 0x4B7D;
 inline constexpr std::uint16_t kLoaderProductId = 0x5E19;
 inline constexpr std::array<int, 3> kLoaderStringIndexes = {0xC5, 0x5A, 0xE7};
-inline constexpr std::int64_t kRestartMs = 100;  // from the last request to the new device
+inline constexpr std::int64_t kRestartMs = 100;     // from the last request to the new device
+inline constexpr std::int64_t kRebootLeaveMs = 10;  // after the reboot reply, until it leaves
 inline constexpr std::int64_t kLateReplyMs = 3500;
 
 enum class LoaderFault { UnplugWhileProgramming, LoseReply, LateReply, FlipByte };

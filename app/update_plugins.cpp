@@ -102,6 +102,12 @@ void UpdateWindowPlugin::Attach(MainWindow& window) {
 }
 
 void UpdateWindowPlugin::Detach() {
+    if (window_ && window_->isVisible()) {
+        // Torn down from inside the window's own modal loop (the program was told to end while
+        // the window shows): it closes now and is deleted once that loop has returned.
+        window_->done(QDialog::Rejected);
+        window_.release()->deleteLater();
+    }
     window_.reset();
     online_.reset();
     driver_.reset();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <limits>
 #include <string_view>
 
 #include "device/class_device.h"
@@ -346,6 +347,12 @@ void UpdateWindow::FillList() {
         layout.alignment = -1;
         list.SetTextStyle(ItemName(k), layout, 12, kGrey, kGrey, kGrey, 0);
         list.SetVisible(ItemName(k), items_[k - 1] >= 0);
+        if (items_[k - 1] >= 0) {
+            const TSkinButton* item = list.FindButton(ItemName(k));
+            qCInfo(lcUpdateWindow).noquote()
+                << "update item" << k << item->caption
+                << "notes:" << QString(item->hintText).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
     }
     RefreshButtons();
 }
@@ -489,11 +496,11 @@ bool UpdateWindow::Download(const QString& folder) {
                                       path = file;
                                   });
     online_->StartDownload(folder);
-    while (!done && !QCoreApplication::closingDown()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 100);
-    }
-    disconnect(progress);
-    disconnect(finished);
+    // The download ends by itself (done, refused or failed); events flow meanwhile.
+    EventWait().WaitUntil([&] { return done || online_ == nullptr; },
+                          std::numeric_limits<int>::max());
+    QObject::disconnect(progress);
+    QObject::disconnect(finished);
     ShowState(ok ? kTextDownloadDone : kTextDownloadFailed);
     if (ok) {
         ShowProgress(0, 100, 100);

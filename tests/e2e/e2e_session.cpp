@@ -57,6 +57,7 @@ QProcessEnvironment E2eSession::Environment() const {
     env.insert(QStringLiteral("ZARKEMO_SKIN_DIR"), SkinDir());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), workDir_.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), workDir_.filePath(QStringLiteral("xdg")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), workDir_.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("LC_ALL"));
     env.remove(QStringLiteral("LC_MESSAGES"));

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <array>
+#include <utility>
 
 #include "app/device_pages/device_page_factory.h"
 #include "app/plain_message.h"
@@ -54,6 +55,9 @@ MainWindow::MainWindow(AppServices services, StartOptions options, AppFolders fo
         ClearHover();
         SetProfileSwitching(true, false);
         tray_.SetEventsEnabled(deviceEventsEnabled_);
+        for (const auto& [wParam, lParam] : std::exchange(deferredSelects_, {})) {
+            PostWindowMessage(kSelectProfileEvent, wParam, lParam);
+        }
     };
     keyboard_ = std::make_unique<KeyboardHook>(std::move(services_.keyCapture));
     if (services_.watcher != nullptr) {

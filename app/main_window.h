@@ -247,6 +247,8 @@ class MainWindow : public QWidget, public DeviceHost {
     std::vector<QMetaObject::Connection> hidConnections_;
     std::unique_ptr<KeyboardHook> keyboard_;
     std::unique_ptr<ProfileSwitching> switching_;
+    // Profile switches that arrived during a device write (wParam, lParam), posted after it.
+    std::vector<std::pair<int, quintptr>> deferredSelects_;
     std::unique_ptr<MessageBox> messageBox_;
 };
 

@@ -286,6 +286,12 @@ void MainWindow::OnSelectProfileMessage(int wParam, quintptr lParam) {
     if (profile >= kProfileCount || d == nullptr || lParam != MessageToken()) {
         return;
     }
+    // A device write keeps events flowing while it waits for the mouse: a switch that arrives
+    // then is written after it, in order, never inside it.
+    if (busy_.IsBusy()) {
+        deferredSelects_.emplace_back(wParam, lParam);
+        return;
+    }
     d->SelectProfile(profile);
     if (index == currentDevice_) {
         RefreshProfileMenu();

@@ -231,6 +231,26 @@ TEST(MainWindow, SelectProfileMessagesNeedTheGuardAndValidFields) {
     EXPECT_EQ(traffic.back(), 7);
 }
 
+TEST(MainWindow, SelectProfileMessagesPostedTogetherAreWrittenOneAfterTheOther) {
+    Rig rig;
+    MainWindow& w = rig.Start();
+    for (int i = 0; i < kProfileCount; ++i) {
+        rig.Driver().Model().profiles[static_cast<std::size_t>(i)].settings.setDpiValue(
+            1, 1000 + 100 * i);
+    }
+    // Two programs' windows at once: the second switch waits for the first one's write (a
+    // write begun inside another loses the mouse's echoes, and each lost echo waits 5000 ms).
+    const std::int64_t start = rig.clock.NowMs();
+    w.PostSelectProfile(2, 0);
+    w.PostSelectProfile(3, 0);
+    for (int i = 0; i < 20 && rig.DpiOnMouse(1) != 1300; ++i) {
+        rig.Pump();
+    }
+    EXPECT_EQ(rig.Driver().ActiveProfile(), 3);
+    EXPECT_EQ(rig.DpiOnMouse(1), 1300);
+    EXPECT_LT(rig.clock.NowMs() - start, 5000);
+}
+
 TEST(MainWindow, ButtonActionsTypeTheTextOrOpenTheProgram) {
     Rig rig;
     MainWindow& w = rig.Start();

@@ -34,7 +34,7 @@ cmake --build "$build" -j "$(nproc)"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/zarkemo-4100_*.deb | head -n 1)
 echo "package: $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -48,5 +48,5 @@ echo "desktop entry, autostart entry, AppStream metadata and udev rule: valid"
 
 if [ "$lintian" = yes ]; then
   echo "lintian:"
-  lintian --no-tag-display-limit "$deb" || true
+  lintian --tag-display-limit 0 "$deb" || true
 fi

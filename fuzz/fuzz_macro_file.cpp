@@ -7,9 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/summed_input.h"
 #include "macro/macro_files.h"
-#include "qorlib/byte_order.h"
-#include "qorlib/checksum.h"
 
 namespace {
 
@@ -30,11 +29,7 @@ void Check(std::span<const uint8_t> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(std::span<const uint8_t>(data, size));
-    std::vector<uint8_t> summed(data, data + std::min(size, zk::kMacroFileSize));
-    summed.resize(zk::kMacroFileSize, 0);
-    const size_t sumAt = zk::kMacroFileSize - 2;
-    zk::PutU16LE(summed, sumAt,
-                 zk::AdditiveSum16(std::span(summed).first(sumAt), zk::kMacroFileSumSeed));
-    Check(summed);
+    Check(zk::fuzz::WithRightSum(std::span<const uint8_t>(data, size), zk::kMacroFileSize,
+                                 zk::kMacroFileSumSeed));
     return 0;
 }

@@ -8,9 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/summed_input.h"
 #include "macro/macro_files.h"
-#include "qorlib/byte_order.h"
-#include "qorlib/checksum.h"
 
 namespace {
 
@@ -33,11 +32,7 @@ void Check(std::span<const uint8_t> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(std::span<const uint8_t>(data, size));
-    std::vector<uint8_t> summed(data, data + std::min(size, zk::kMacroStoreFileSize));
-    summed.resize(zk::kMacroStoreFileSize, 0);
-    const size_t sumAt = zk::kMacroStoreFileSize - 2;
-    zk::PutU16LE(summed, sumAt,
-                 zk::AdditiveSum16(std::span(summed).first(sumAt), zk::kMacroStoreSumSeed));
-    Check(summed);
+    Check(zk::fuzz::WithRightSum(std::span<const uint8_t>(data, size), zk::kMacroStoreFileSize,
+                                 zk::kMacroStoreSumSeed));
     return 0;
 }

@@ -101,58 +101,58 @@ static int WritingMode(const char* mode) {
 
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
-int open(const char* path, int flags, ...) {
+typedef int (*OpenFunction)(const char*, int, ...);
+
+// open and open64 alike: a step when a watched file is opened for writing, and its descriptor
+// tracked for the writes and the close that follow.
+static int OpenCounted(OpenFunction next, const char* path, int flags, va_list args) {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
+    if (flags & (O_CREAT | O_TMPFILE))
         mode = va_arg(args, mode_t);
-        va_end(args);
-    }
     const int watched = Watched(path) && Writing(flags);
     if (watched)
         Step();
-    const int fd = NEXT(open)(path, flags, mode);
+    const int fd = next(path, flags, mode);
     if (watched)
         TrackFd(fd);
+    return fd;
+}
+
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const int fd = OpenCounted(NEXT(open), path, flags, args);
+    va_end(args);
     return fd;
 }
 
 int open64(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    const int watched = Watched(path) && Writing(flags);
-    if (watched)
-        Step();
-    const int fd = NEXT(open64)(path, flags, mode);
-    if (watched)
-        TrackFd(fd);
+    va_list args;
+    va_start(args, flags);
+    const int fd = OpenCounted(NEXT(open64), path, flags, args);
+    va_end(args);
     return fd;
 }
 
-FILE* fopen(const char* path, const char* mode) {
+typedef FILE* (*FopenFunction)(const char*, const char*);
+
+// fopen and fopen64 alike, for streams.
+static FILE* FopenCounted(FopenFunction next, const char* path, const char* mode) {
     const int watched = Watched(path) && WritingMode(mode);
     if (watched)
         Step();
-    FILE* file = NEXT(fopen)(path, mode);
+    FILE* file = next(path, mode);
     if (watched)
         TrackFile(file);
     return file;
 }
 
+FILE* fopen(const char* path, const char* mode) {
+    return FopenCounted(NEXT(fopen), path, mode);
+}
+
 FILE* fopen64(const char* path, const char* mode) {
-    const int watched = Watched(path) && WritingMode(mode);
-    if (watched)
-        Step();
-    FILE* file = NEXT(fopen64)(path, mode);
-    if (watched)
-        TrackFile(file);
-    return file;
+    return FopenCounted(NEXT(fopen64), path, mode);
 }
 
 ssize_t write(int fd, const void* data, size_t size) {

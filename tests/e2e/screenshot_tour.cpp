@@ -1,6 +1,8 @@
 // Takes the README's pictures from the real program on a private X display against the
 // simulated mouse, as a new user meets it: the main window in English and in German, the
-// assignment menu of a button open, and the macro window with a freshly recorded macro.
+// update window while it flashes the built-in firmware onto the mouse (firmware 1.00, the
+// built-in image 1.01), the assignment menu of a button open, and the macro window with a
+// freshly recorded macro.
 // scripts/screenshots.sh runs it.
 //   zk_screenshot_tour OUT_DIR
 #include <QCoreApplication>
@@ -13,8 +15,9 @@
 namespace zk::e2e {
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kFlashWaitMs = 90000;
 const QString kMacroWindow = QStringLiteral("^ZARKEMO-4100 Macro$");
+const QString kUpdateWindow = QStringLiteral("^UPDATE$");
 
 void Pause(int ms) {
     E2eSession::WaitFor([] { return false; }, ms);
@@ -52,7 +55,7 @@ class Tour {
             return Fail("start");
         }
         Pause(1000);  // the first paint of every page
-        if (!ShotMain("main-window-en.png")) {
+        if (!ShotMain("main-window-en.png") || !UpdateShot()) {
             return false;
         }
 
@@ -120,6 +123,60 @@ class Tour {
     }
 
   private:
+    // The update window with its progress bar part-way: the mouse (1.00) is offered the built-in
+    // 1.01, the first item checked and "Update" pressed; the picture is taken once the bar has
+    // passed a third of the writing, then the flash runs to its end and the window is closed.
+    bool UpdateShot() {
+        // Each loader request answered after a few milliseconds, so the bar moves for seconds.
+        if (s.Sim({"loader-version", "0101"}).isEmpty() || s.Sim({"latency", "4"}).isEmpty()) {
+            return Fail("simulator set-up for the update");
+        }
+        const qsizetype mark = s.Log().size();
+        if (!s.ClickMain("Update Tool") ||
+            !E2eSession::WaitFor([&] { return s.VisibleWindow(kUpdateWindow).has_value(); },
+                                 kWaitMs) ||
+            !s.WaitForLog("update window: list", kWaitMs, mark)) {
+            return Fail("update window");
+        }
+        const QString list = QStringLiteral("skin_update_hint.ini");
+        if (!s.ClickInWindow(kUpdateWindow, list, "DeviceSel1") ||
+            !s.ClickInWindow(kUpdateWindow, list, "Update") ||
+            !s.WaitForLog("update state 224", kWaitMs, mark)) {
+            return Fail("update start");
+        }
+        // The progress lines ("update progress N") of this run, the last one counting.
+        const auto progress = [&] {
+            const qsizetype at = s.Log().lastIndexOf("update progress ");
+            int percent = 0;
+            for (qsizetype i = at + 16; at >= mark && i < s.Log().size() && s.Log()[i].isDigit();
+                 ++i) {
+                percent = percent * 10 + s.Log()[i].digitValue();
+            }
+            return percent;
+        };
+        if (!E2eSession::WaitFor(
+                [&] {
+                    s.WaitForLog(QString(), 0);  // gathers what the program wrote so far
+                    return progress() >= 35;
+                },
+                kFlashWaitMs)) {
+            return Fail("update progress");
+        }
+        std::printf("update-window.png: taken with the writing at %d %%\n", progress());
+        const auto window = s.VisibleWindow(kUpdateWindow);
+        if (!window || !Shot("update-window.png", *window)) {
+            return Fail("update window shot");
+        }
+        if (!s.WaitForLog("update state 230", kFlashWaitMs, mark) ||
+            !s.ClickInWindow(kUpdateWindow, QStringLiteral("skin_update_exe.ini"), "Close") ||
+            !E2eSession::WaitFor([&] { return !s.VisibleWindow(kUpdateWindow).has_value(); },
+                                 kWaitMs)) {
+            return Fail("update end");
+        }
+        s.Sim({"latency", "0"});
+        return s.WaitForLog("FW: 1.01", kWaitMs, mark) || Fail("mouse back with 1.01");
+    }
+
     bool Fail(const QString& what) {
         std::fprintf(stderr, "screenshot tour: %s failed\nprogram log:\n%s\n", qPrintable(what),
                      qPrintable(s.Log()));

@@ -211,7 +211,7 @@ bool TSkin::Build(const std::filesystem::path& skinDir, const std::string& pageF
     backBuffer_ = normal->copy();
     fontFamily_ = QApplication::font().family();
     if (picture_ != nullptr) {
-        picture_->SetImage(backBuffer_);
+        picture_->ShowBuffer(&backBuffer_);
         picture_->move(left, top);
     }
     return true;
@@ -260,6 +260,10 @@ TSkin::~TSkin() {
         picture_->SetPage(nullptr);
         if (ownsPicture_) {
             delete picture_.data();
+        } else if (picture_->Buffer() == &backBuffer_) {
+            // The widget outlives the page: it keeps the last look (the buffer is shared, not
+            // copied, as nothing paints into it any more).
+            picture_->SetImage(backBuffer_);
         }
     }
 }
@@ -313,7 +317,11 @@ void TSkin::Flush(bool force) {
         return;
     }
     if (picture_ != nullptr) {
-        picture_->SetImage(backBuffer_);
+        if (picture_->Buffer() == &backBuffer_) {
+            picture_->BufferChanged();
+        } else {
+            picture_->ShowBuffer(&backBuffer_);
+        }
     }
     dirty_ = false;
 }

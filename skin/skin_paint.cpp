@@ -45,8 +45,6 @@ void TSkin::PaintButton(TSkinButton& b) {
     if (b.kind == SkinKind::Picture || (!b.visible && !b.drawWhenHidden) || backBuffer_.isNull()) {
         return;
     }
-    // Detach from the copy the picture widget holds before any painter starts on the buffer.
-    backBuffer_.bits();
     // 1. Body.
     if (b.kind == SkinKind::Spin) {
         CopyFromPicture(PagePicture::Normal, b.spinText.rect);

@@ -18,17 +18,29 @@ SkinPicture::SkinPicture(QWidget* parent) : QWidget(parent) {
 }
 
 void SkinPicture::SetImage(const QImage& image) {
+    buffer_ = nullptr;
     image_ = image;
+    BufferChanged();
+}
+
+void SkinPicture::ShowBuffer(const QImage* buffer) {
+    buffer_ = buffer;
+    image_ = QImage();
+    BufferChanged();
+}
+
+void SkinPicture::BufferChanged() {
     ++updates_;
-    if (size() != image.size()) {
-        resize(image.size());
+    const QSize shown = Image().size();
+    if (size() != shown) {
+        resize(shown);
     }
     update();
 }
 
 void SkinPicture::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect().topLeft(), image_, event->rect());
+    painter.drawImage(event->rect().topLeft(), Image(), event->rect());
 }
 
 void SkinPicture::Forward(QMouseEvent* event) {

@@ -1,5 +1,6 @@
-// The picture widget that shows a skin page: it holds the copy of the back buffer the last flush
-// gave it, sizes itself to it, and hands mouse presses, moves and releases to its page with the
+// The picture widget that shows a skin page: it paints the page's back buffer itself (no copy of
+// it, which would double the memory of every page and be copied again on each repaint), sizes
+// itself to it on each flush, and hands mouse presses, moves and releases to its page with the
 // left button's state at that moment (the event's own button is not used, so right and middle
 // clicks do nothing). Tab and Shift+Tab stop at the page's enabled controls in turn before the
 // focus leaves the page, and the keys of the focused control go to the page; a click does not
@@ -21,9 +22,15 @@ class SkinPicture : public QWidget {
     // The page that receives the mouse events; null unhooks them.
     void SetPage(TSkin* page) { page_ = page; }
     TSkin* Page() const { return page_; }
-    // Shows a copy of the image and takes its size.
+    // Shows a (shared) copy of the image and takes its size.
     void SetImage(const QImage& image);
-    const QImage& Image() const { return image_; }
+    // Shows the page's back buffer in place: the page keeps it alive while it is shown and calls
+    // BufferChanged after it painted into it (a flush). Null: nothing shown.
+    void ShowBuffer(const QImage* buffer);
+    const QImage* Buffer() const { return buffer_; }
+    void BufferChanged();
+    // What the widget shows.
+    const QImage& Image() const { return buffer_ != nullptr ? *buffer_ : image_; }
     int Updates() const { return updates_; }
 
   protected:
@@ -41,6 +48,7 @@ class SkinPicture : public QWidget {
     void Forward(QMouseEvent* event);
 
     TSkin* page_ = nullptr;
+    const QImage* buffer_ = nullptr;
     QImage image_;
     int updates_ = 0;
 };

@@ -202,6 +202,22 @@ TEST_F(SkinPageTest, RadioGroupsKeepOneMemberChecked) {
     EXPECT_FALSE(page->IsChecked("missing"));
 }
 
+TEST_F(SkinPageTest, ThePictureShowsTheBackBufferItselfAndKeepsTheLastLookAfterThePage) {
+    WriteFixturePage(dir_.path(), {"B, 10,10,20,10"});
+    auto* picture = new SkinPicture(&owner_);
+    auto page = TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, picture, nullptr);
+    ASSERT_NE(nullptr, page);
+    page->Dispatch(15, 15, false, true);  // the hover look, flushed
+    EXPECT_TRUE(AllPixels(picture->Image(), {10, 10, 30, 20}, kOverRgb));
+    // One buffer: the widget paints the page's back buffer, not a copy of it, also while the
+    // page paints into it.
+    page->PaintButton(*page->FindButton("B"));
+    EXPECT_EQ(page->BackBuffer().constBits(), picture->Image().constBits());
+    page.reset();
+    EXPECT_TRUE(AllPixels(picture->Image(), {10, 10, 30, 20}, kOverRgb));
+    EXPECT_EQ(QSize(200, 100), picture->size());
+}
+
 TEST_F(SkinPageTest, ReplaceImagesAndPictureAreas) {
     auto page = Load({"B, 10,10,20,10", "P, 50,10,30,20", "Tpl, 0,0,4,3"});
     ASSERT_NE(nullptr, page);

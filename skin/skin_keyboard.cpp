@@ -8,27 +8,6 @@
 #include "skin/skin_page.h"
 
 namespace zk {
-namespace {
-
-// Whether two page pictures differ anywhere inside the rectangle.
-bool RectDiffers(const QImage& a, const QImage& b, const SkinRect& r) {
-    const int right = std::min({r.right, a.width(), b.width()});
-    const int bottom = std::min({r.bottom, a.height(), b.height()});
-    const int left = std::max(r.left, 0);
-    const int top = std::max(r.top, 0);
-    if (right <= left) {
-        return false;
-    }
-    const size_t bytes = static_cast<size_t>(right - left) * 3;
-    for (int y = top; y < bottom; ++y) {
-        if (std::memcmp(a.constScanLine(y) + left * 3, b.constScanLine(y) + left * 3, bytes) != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 bool TSkin::ShowsStateLooks(TSkinButton& b) {
     if (b.stateLooks >= 0) {
@@ -36,11 +15,13 @@ bool TSkin::ShowsStateLooks(TSkinButton& b) {
     }
     bool reacts = true;
     const QImage* normal = PagePictureImage(PagePicture::Normal);
-    const QImage* over = PagePictureImage(PagePicture::Over);
-    const QImage* down = PagePictureImage(PagePicture::Down);
+    const PictureDelta* over = StatePicture(PagePicture::Over);
+    const PictureDelta* down = StatePicture(PagePicture::Down);
     if (b.kind == SkinKind::Plain && normal != nullptr && (over != nullptr || down != nullptr)) {
-        reacts = (over != nullptr && RectDiffers(*normal, *over, b.imageRect)) ||
-                 (down != nullptr && RectDiffers(*normal, *down, b.imageRect));
+        const SkinRect& r = b.imageRect;
+        const QRect area(r.left, r.top, r.Width(), r.Height());
+        reacts = (over != nullptr && over->DiffersIn(*normal, area)) ||
+                 (down != nullptr && down->DiffersIn(*normal, area));
     }
     b.stateLooks = reacts ? 1 : 0;
     return reacts;

@@ -134,10 +134,9 @@ bool TSkin::Build(const std::filesystem::path& skinDir, const std::string& pageF
     }
     const std::string normalName = ini->ReadString("SCREEN", "Normal", "");
     if (!normalName.empty()) {
-        pictures_[static_cast<size_t>(PagePicture::Normal)] =
-            LoadPagePicture(imageDir / normalName, maxWidth, maxHeight);
+        normal_ = LoadPagePicture(imageDir / normalName, maxWidth, maxHeight);
     }
-    const std::optional<QImage>& normal = pictures_[static_cast<size_t>(PagePicture::Normal)];
+    const std::optional<QImage>& normal = normal_;
     if (!normal) {
         return false;
     }
@@ -164,8 +163,11 @@ bool TSkin::Build(const std::filesystem::path& skinDir, const std::string& pageF
     for (const auto& [which, key] : others) {
         const std::string file = ini->ReadString("SCREEN", key, "");
         if (!file.empty()) {
-            pictures_[static_cast<size_t>(which)] =
-                LoadPagePicture(imageDir / file, maxWidth, maxHeight);
+            // Decoded whole, kept as the tiles that differ from Normal.
+            if (std::optional<QImage> picture =
+                    LoadPagePicture(imageDir / file, maxWidth, maxHeight)) {
+                states_[static_cast<size_t>(which)].emplace(*normal, *picture);
+            }
         }
     }
     const std::string colorMask = ini->ReadString("SCREEN", "ColorMask", "");
@@ -269,7 +271,11 @@ TSkin::~TSkin() {
 }
 
 const QImage* TSkin::PagePictureImage(PagePicture which) const {
-    const auto& p = pictures_[static_cast<size_t>(which)];
+    return which == PagePicture::Normal && normal_ ? &*normal_ : nullptr;
+}
+
+const PictureDelta* TSkin::StatePicture(PagePicture which) const {
+    const auto& p = states_[static_cast<size_t>(which)];
     return p ? &*p : nullptr;
 }
 
@@ -785,23 +791,43 @@ bool TSkin::ReplaceImages(std::string_view name, const std::filesystem::path& fo
             continue;
         }
         b->replacedPaths[slot] = path;
-        auto& target = pictures_[static_cast<size_t>(which)];
+        std::optional<PictureDelta>& state = states_[static_cast<size_t>(which)];
+        const bool toNormal = which == PagePicture::Normal;
         std::optional<Image24> loaded = LoadImageFile(path, 0, 0, JpegQuality::Fastest);
-        if (!loaded || !target) {
+        if (!loaded || !normal_ || (!toNormal && !state)) {
             continue;
         }
+        // The state pictures read Normal where they do not differ from it: they keep their own
+        // tiles of the area before Normal changes there.
+        const QRect area(dest.left, dest.top, dest.Width(), dest.Height());
+        if (toNormal) {
+            for (std::optional<PictureDelta>& other : states_) {
+                if (other) {
+                    other->KeepTiles(*normal_, area);
+                }
+            }
+        } else {
+            state->KeepTiles(*normal_, area);
+        }
+        const int targetWidth = toNormal ? normal_->width() : state->width();
+        const int targetHeight = toNormal ? normal_->height() : state->height();
         for (int row = 0; row < dest.Height(); ++row) {
             const int sy = src.top + row;
             const int dy = dest.top + row;
-            if (sy < 0 || sy >= loaded->height || dy < 0 || dy >= target->height()) {
+            if (sy < 0 || sy >= loaded->height || dy < 0 || dy >= targetHeight) {
                 continue;
             }
             const int x0 = std::max({0, -src.left, -dest.left});
             const int x1 =
-                std::min({dest.Width(), loaded->width - src.left, target->width() - dest.left});
+                std::min({dest.Width(), loaded->width - src.left, targetWidth - dest.left});
             if (x1 > x0) {
-                std::copy_n(loaded->Row(sy) + (src.left + x0) * 3, static_cast<size_t>(x1 - x0) * 3,
-                            target->scanLine(dy) + (dest.left + x0) * 3);
+                const uint8_t* from = loaded->Row(sy) + (src.left + x0) * 3;
+                if (toNormal) {
+                    std::copy_n(from, static_cast<size_t>(x1 - x0) * 3,
+                                normal_->scanLine(dy) + (dest.left + x0) * 3);
+                } else {
+                    state->WriteRow(dy, dest.left + x0, dest.left + x1, from);
+                }
                 copied = true;
             }
         }

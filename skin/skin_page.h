@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "skin/picture_delta.h"
 #include "skin/skin_button.h"
 #include "skin/skin_picture.h"
 
@@ -199,6 +200,8 @@ class TSkin {
 
     // What the page holds.
     const QImage& BackBuffer() const { return backBuffer_; }
+    // The whole Normal picture; nothing for the state pictures, which the page keeps as their
+    // differences from Normal (see PictureDelta) and paints through CopyFromPicture.
     const QImage* PagePictureImage(PagePicture which) const;
     SkinPicture* Picture() const { return picture_; }
     QWidget* Owner() const { return owner_; }
@@ -235,7 +238,7 @@ class TSkin {
     void DrawFocusFrame(QPainter& painter, const TSkinButton& button);
     void PaintSwatch(TSkinButton& button);
     void DrawThumb(const TSkinButton& button);
-    const QImage* Resolve(PagePicture which) const;
+    const PictureDelta* StatePicture(PagePicture which) const;
 
     // Input helpers (skin_input.cpp).
     bool OwnerIsForeground() const;
@@ -258,7 +261,8 @@ class TSkin {
     QPointer<QWidget> owner_;
     QPointer<SkinPicture> picture_;
     bool ownsPicture_ = false;
-    std::array<std::optional<QImage>, 5> pictures_;  // by PagePicture
+    std::optional<QImage> normal_;
+    std::array<std::optional<PictureDelta>, 5> states_;  // by PagePicture; Normal stays empty
     std::optional<QImage> colorMask_;
     std::array<std::optional<QImage>, 8> thumbs_;
     std::array<uint32_t, 8> thumbKeys_{};  // 0x00RRGGBB

@@ -9,22 +9,21 @@
 
 namespace zk {
 
-const QImage* TSkin::Resolve(PagePicture which) const {
-    const QImage* picture = PagePictureImage(which);
-    if (picture == nullptr && (which == PagePicture::Hide || which == PagePicture::Disable)) {
-        picture = PagePictureImage(PagePicture::Normal);
-    }
-    return picture;
-}
-
 void TSkin::CopyFromPicture(PagePicture which, const SkinRect& rect, int slantLeft,
                             int slantRight) {
-    const QImage* source = Resolve(which);
-    if (source == nullptr || rect.IsEmpty() || backBuffer_.isNull()) {
+    // A missing Hide or Disable picture shows Normal; a missing Over or Down shows nothing new.
+    const PictureDelta* state = which == PagePicture::Normal ? nullptr : StatePicture(which);
+    if (state == nullptr && which != PagePicture::Normal && which != PagePicture::Hide &&
+        which != PagePicture::Disable) {
         return;
     }
-    const int maxW = std::min(source->width(), backBuffer_.width());
-    const int maxH = std::min(source->height(), backBuffer_.height());
+    if (!normal_ || rect.IsEmpty() || backBuffer_.isNull()) {
+        return;
+    }
+    const int sourceW = state != nullptr ? state->width() : normal_->width();
+    const int sourceH = state != nullptr ? state->height() : normal_->height();
+    const int maxW = std::min(sourceW, backBuffer_.width());
+    const int maxH = std::min(sourceH, backBuffer_.height());
     const int top = std::max(rect.top, 0);
     const int bottom = std::min(rect.bottom, maxH);
     for (int y = top; y < bottom; ++y) {
@@ -35,8 +34,13 @@ void TSkin::CopyFromPicture(PagePicture which, const SkinRect& rect, int slantLe
         if (right <= left) {
             continue;
         }
-        std::memcpy(backBuffer_.scanLine(y) + left * 3, source->constScanLine(y) + left * 3,
-                    static_cast<size_t>(right - left) * 3);
+        uchar* to = backBuffer_.scanLine(y) + left * 3;
+        if (state != nullptr) {
+            state->ReadRow(*normal_, y, left, right, to);
+        } else {
+            std::memcpy(to, normal_->constScanLine(y) + left * 3,
+                        static_cast<size_t>(right - left) * 3);
+        }
     }
     dirty_ = true;
 }

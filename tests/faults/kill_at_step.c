@@ -188,7 +188,11 @@ int close(int fd) {
 }
 
 int fclose(FILE* file) {
-    if (TrackedFile(file, 1))
+    // A stream over a tracked descriptor (fdopen) closes that descriptor: forget it too, or a
+    // later descriptor with the same number would count as a watched file.
+    const int stream = file && TrackedFile(file, 1);
+    const int descriptor = file && TrackedFd(fileno(file), 1);
+    if (stream || descriptor)
         Step();
     return NEXT(fclose)(file);
 }

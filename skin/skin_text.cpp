@@ -89,10 +89,11 @@ void TSkin::DrawPercentCaption(QPainter& painter, const TSkinButton& b) {
     painter.setFont(font);
     const QFontMetrics fm(font);
     const QRect control = ToQRect(b.imageRect);
-    QRect r(QPoint(0, 0), MeasureText(fm, control, b.caption, false));
-    r = r.intersected(QRect(QPoint(0, 0), control.size()));
-    r.moveCenter(control.center());
-    const QString text = fm.elidedText(b.caption, Qt::ElideRight, r.width());
+    // Centred in the whole bar and cut only where the bar is too narrow: the measured width is
+    // rounded and can fall short of the text's real advance, which would elide a caption that
+    // fits ("100%" drawn as "10...").
+    const QRect r = control;
+    const QString text = fm.elidedText(b.caption, Qt::ElideRight, control.width());
     const QColor outline = FromColorRef(~b.baseTextColor & 0xFFFFFF);
     painter.save();
     painter.setClipRect(control);

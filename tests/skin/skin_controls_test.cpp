@@ -1,6 +1,7 @@
 // Control kinds on a page: track bars, spin boxes, percent bars, fitted captions, balloons.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QWidget>
 
 #include "skin/balloon_hint.h"
@@ -145,6 +146,37 @@ TEST_F(SkinControlsTest, PercentBarTextAndFill) {
     EXPECT_EQ(QStringLiteral("0%"), pc.caption);
     Click(*page, 20, 15);
     EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(SkinControlsTest, PercentBarCaptionIsDrawnWholeWhenItFits) {
+    // "100%" fits the bar at every size here; a caption elided to its own measured (rounded)
+    // width came out as "10..." at sizes whose advance rounds down. The drawn ink must be at
+    // least as wide as the whole text's.
+    for (int size = 7; size <= 16; ++size) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        auto page = Load({"Pc, 10,10,180,40"});
+        ASSERT_NE(nullptr, page);
+        page->MakePercentBar("Pc", 0, 100, 0, 0, true, false);
+        page->SetTextStyle("Pc", SkinTextLayout{}, size, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0);
+        page->SetPercentRange("Pc", 0, 100, 100);
+        ASSERT_EQ(QStringLiteral("100%"), page->FindButton("Pc")->caption);
+        page->Redraw("Pc", false);
+        int left = 1 << 20;
+        int right = -1;
+        for (int y = 10; y < 50; ++y) {
+            for (int x = 10; x < 190; ++x) {
+                if (PixelAt(Shown(*page), x, y) != test::kOverRgb) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        QFont font(page->FontFamily());
+        font.setPixelSize((size * 96 + 36) / 72);
+        const int whole = QFontMetrics(font).tightBoundingRect(QStringLiteral("100%")).width();
+        ASSERT_GE(right, left);
+        EXPECT_GE(right - left + 1, whole);
+    }
 }
 
 TEST_F(SkinControlsTest, FittedLeftAlignedEmptyCaptionIsClickableLeftOfItsText) {

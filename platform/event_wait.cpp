@@ -47,8 +47,10 @@ bool EventWait::WaitUntil(const std::function<bool()>& done, std::int64_t timeou
         if (now >= deadline) {
             return done();
         }
+        // Posted events delivered here may have made the condition true without anything
+        // further to wake a blocking wait: look at it after every drain.
         const bool handled = DrainPendingEvents(dispatcher);
-        if (handled && done()) {
+        if (done()) {
             return true;
         }
         if (clock_->SkipIdleTime(deadline)) {

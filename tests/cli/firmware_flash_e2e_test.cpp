@@ -60,7 +60,8 @@ struct SimRig : ::testing::Test {
         sim.waitForFinished(5000);
     }
 
-    int Ctl(const QStringList& args, QString* out = nullptr) {
+    // Runs zarkemo-ctl; -1 when it did not end within `ceilingMs`.
+    int Ctl(const QStringList& args, QString* out = nullptr, int ceilingMs = 120000) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ZARKEMO_SIM_SOCKET", socket);
@@ -68,7 +69,11 @@ struct SimRig : ::testing::Test {
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(ZK_CTL_PROGRAM, args);
         p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(120000));
+        if (!p.waitForFinished(ceilingMs)) {
+            p.kill();
+            p.waitForFinished(5000);
+            ADD_FAILURE() << "zarkemo-ctl did not end within " << ceilingMs << " ms";
+        }
         if (out != nullptr) {
             *out = QString::fromUtf8(p.readAll());
         }
@@ -86,7 +91,9 @@ struct SimRig : ::testing::Test {
 TEST_F(SimRig, BuiltInFlashLeavesTheImageInFlashAndTheMouseBackWithTheNewVersion) {
     SimCtl({"loader-version", "0105"});
     QString out;
-    ASSERT_EQ(0, Ctl({"firmware", "flash", "--builtin"}, &out)) << out.toStdString();
+    // The mouse is back 100 ms after the reboot request: the program must end on its return, well
+    // before the 30 s it would give a mouse that does not come back.
+    ASSERT_EQ(0, Ctl({"firmware", "flash", "--builtin"}, &out, 20000)) << out.toStdString();
     EXPECT_TRUE(out.contains("Firmware update is successful.")) << out.toStdString();
     EXPECT_TRUE(out.contains("now reports firmware 0105")) << out.toStdString();
 

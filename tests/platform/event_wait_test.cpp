@@ -108,5 +108,28 @@ TEST(EventWaitRealClockTest, EventEndsTheWaitAndTimeoutIsNotEarly) {
     wait.Wait(5);
 }
 
+TEST(EventWaitRealClockTest, ConditionMetByAPostedEventEndsTheWaitThoughNothingElseHappens) {
+    // The posted event's handler waits itself (as a device arrival reads the device), then makes
+    // the condition true; nothing wakes the outer wait after it. The wait must notice at once,
+    // not when its deadline (or some later event) comes.
+    EventWait wait(SystemClock());
+    QObject context;
+    bool done = false;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            wait.Wait(5);
+            done = true;
+        },
+        Qt::QueuedConnection);
+    bool ceilingPassed = false;
+    QTimer ceiling;
+    ceiling.setSingleShot(true);
+    QObject::connect(&ceiling, &QTimer::timeout, [&] { ceilingPassed = true; });
+    ceiling.start(20000);
+    EXPECT_TRUE(wait.WaitUntil([&] { return done; }, 60000));
+    EXPECT_FALSE(ceilingPassed);
+}
+
 }  // namespace
 }  // namespace zk

@@ -367,7 +367,9 @@ bool E2eSession::Screenshot(const QString& path) {
 
 void E2eTest::SetUp() {
     ASSERT_TRUE(s.StartDisplay());
-    ASSERT_TRUE(s.StartSim());
+    if (simArgs_) {
+        ASSERT_TRUE(s.StartSim(*simArgs_));
+    }
 }
 
 void E2eTest::TearDown() {

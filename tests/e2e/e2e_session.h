@@ -123,6 +123,11 @@ class E2eSession {
 // before the test, and on a failure a screenshot and the program's log on standard error.
 class E2eTest : public ::testing::Test {
   protected:
+    // The simulator starts with `simArgs` ("--version", "0101" ...); without them (std::nullopt)
+    // the test starts it itself (s.StartSim), for tests that each need another mouse.
+    E2eTest() = default;
+    explicit E2eTest(std::optional<QStringList> simArgs) : simArgs_(std::move(simArgs)) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -146,6 +151,9 @@ class E2eTest : public ::testing::Test {
     QString PeerLine(QProcess* peer);
 
     E2eSession s;
+
+  private:
+    std::optional<QStringList> simArgs_ = QStringList{};
 };
 
 }  // namespace zk::e2e

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -15,7 +14,6 @@
 namespace zk::e2e {
 namespace {
 
-constexpr int kWaitMs = 30000;
 const QString kFolder = QStringLiteral("/download1707/QV/Twin Play Device/");
 const QString kUpdateWindow = QStringLiteral("^UPDATE$");
 const QString kListPage = QStringLiteral("skin_update_hint.ini");
@@ -31,22 +29,10 @@ QByteArray Manifest(const QByteArray& installer) {
 const QByteArray kNotes =
     "[zarkemo-4100_1.0.1_amd64.deb]\n<EN>\nFaster updates.\n<DE>\nSchnellere Updates.\n";
 
-class OnlineUpdateE2e : public ::testing::Test {
+class OnlineUpdateE2e : public E2eTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(s.StartDisplay());
-        ASSERT_TRUE(s.StartSim({"--version", "0101"}));  // the mouse needs nothing
-    }
-    void TearDown() override {
-        if (HasFailure()) {
-            const QString shot = QDir::tempPath() + "/zk-e2e-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".png";
-            s.Screenshot(shot);
-            std::fprintf(stderr, "screenshot: %s\nprogram log:\n%s\n", qPrintable(shot),
-                         qPrintable(s.Log()));
-        }
-    }
+    OnlineUpdateE2e() : E2eTest(QStringList{"--version", "0101"}) {}  // the mouse needs nothing
+
     // "config_main.ini" with the update settings and the language (3: German).
     void Configure(bool check, int language = 0) {
         QFile ini(s.ConfigDir() + "/config_main.ini");
@@ -65,11 +51,10 @@ class OnlineUpdateE2e : public ::testing::Test {
     // Starts the program and opens the update window on the application item, checked.
     void OpenWithApplicationItem(const QString& notes) {
         ASSERT_TRUE(s.StartProgram());
-        ASSERT_TRUE(E2eSession::WaitFor([&] { return s.MainWindowVisible(); }, kWaitMs));
+        ASSERT_TRUE(WaitShown());
         ASSERT_TRUE(s.WaitForLog("update count 1", kWaitMs));
         ASSERT_TRUE(s.ClickMain("Update Tool"));
-        ASSERT_TRUE(E2eSession::WaitFor([&] { return s.VisibleWindow(kUpdateWindow).has_value(); },
-                                        kWaitMs));
+        ASSERT_TRUE(WaitWindow(kUpdateWindow));
         ASSERT_TRUE(s.WaitForLog(
             QStringLiteral("update item 1 %1 notes: %2").arg(kInstaller, notes), kWaitMs));
         ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kListPage, "DeviceSel1"));
@@ -77,14 +62,11 @@ class OnlineUpdateE2e : public ::testing::Test {
     // "Download" into `folder`, typed into the folder dialog.
     void DownloadInto(const QString& folder) {
         ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kListPage, "Download"));
-        ASSERT_TRUE(E2eSession::WaitFor(
-            [&] { return s.VisibleWindow(QStringLiteral("^Find Directory$")).has_value(); },
-            kWaitMs));
+        ASSERT_TRUE(WaitWindow(QStringLiteral("^Find Directory$")));
         ASSERT_TRUE(s.TypeText(folder));
         ASSERT_TRUE(s.Keys({"Return"}));
     }
 
-    E2eSession s;
     test::LoopbackHttpServer server;
 };
 
@@ -124,10 +106,8 @@ TEST_F(OnlineUpdateE2e, TamperedOrOversizedInstallerIsRefusedAndNeverStarted) {
         const qsizetype mark = s.Log().size();
         // "Update" asks whether to install the new program first.
         ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kListPage, "Update"));
-        ASSERT_TRUE(E2eSession::WaitFor(
-            [&] { return s.VisibleWindow(QStringLiteral("^ZARKEMO-4100$")).has_value(); },
-            kWaitMs));
-        ASSERT_TRUE(s.ClickInWindow(QStringLiteral("^ZARKEMO-4100$"), "skin_message.ini", "Ok"));
+        ASSERT_TRUE(WaitWindow(kMessageBox));
+        ASSERT_TRUE(s.ClickInWindow(kMessageBox, "skin_message.ini", "Ok"));
         ASSERT_TRUE(s.WaitForLog("update state 234", kWaitMs, mark));
         const QString log = s.Log().mid(mark);
         EXPECT_FALSE(log.contains("update state 236"));
@@ -142,7 +122,7 @@ TEST_F(OnlineUpdateE2e, CheckSwitchedOffMakesNoRequest) {
     Serve("x", "x");
     Configure(false);
     ASSERT_TRUE(s.StartProgram());
-    ASSERT_TRUE(E2eSession::WaitFor([&] { return s.MainWindowVisible(); }, kWaitMs));
+    ASSERT_TRUE(WaitShown());
     ASSERT_TRUE(s.WaitForLog("update count 0", kWaitMs));
     // Any request would come right after the start: give it a few seconds to appear.
     EXPECT_FALSE(E2eSession::WaitFor([&] { return !server.Requests().isEmpty(); }, 3000))

@@ -2,7 +2,6 @@
 // 1.00; the test build's built-in firmware is 1.01) on a real X display, driven by real input.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -13,10 +12,8 @@
 namespace zk::e2e {
 namespace {
 
-constexpr int kWaitMs = 30000;
 constexpr int kFlashWaitMs = 90000;
 const QString kUpdateWindow = QStringLiteral("^UPDATE$");
-const QString kBox = QStringLiteral("^ZARKEMO-4100$");
 const QString kListPage = QStringLiteral("skin_update_hint.ini");
 const QString kProgressPage = QStringLiteral("skin_update_exe.ini");
 
@@ -38,29 +35,17 @@ QString BuiltInProgramHex() {
         QByteArray(reinterpret_cast<const char*>(image.data()) + 0xC000, 0xF800 - 0xC000).toHex());
 }
 
-class UpdateE2e : public ::testing::Test {
+class UpdateE2e : public E2eTest {
   protected:
-    void SetUp() override { ASSERT_TRUE(s.StartDisplay()); }
-    void TearDown() override {
-        if (HasFailure()) {
-            const QString shot = QDir::tempPath() + "/zk-e2e-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".png";
-            s.Screenshot(shot);
-            std::fprintf(stderr, "screenshot: %s\nprogram log:\n%s\n", qPrintable(shot),
-                         qPrintable(s.Log()));
-        }
-    }
+    // Each test starts the simulator with the mouse it needs (StartMouse).
+    UpdateE2e() : E2eTest(std::nullopt) {}
+
     // The simulated mouse on `version`, coming back from a flash with 1.01; each loader request
     // answered after 1 ms, so the progress has time to show.
     void StartMouse(const QString& version) {
         ASSERT_TRUE(s.StartSim({"--version", version}));
         ASSERT_FALSE(s.Sim({"loader-version", "0101"}).isEmpty());
         ASSERT_FALSE(s.Sim({"latency", "1"}).isEmpty());
-    }
-    bool WaitUpdateWindow() {
-        return E2eSession::WaitFor([&] { return s.VisibleWindow(kUpdateWindow).has_value(); },
-                                   kWaitMs);
     }
     bool WaitLog(const QString& text, qsizetype from, int timeoutMs = kWaitMs) {
         return s.WaitForLog(text, timeoutMs, from);
@@ -72,19 +57,17 @@ class UpdateE2e : public ::testing::Test {
         ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kListPage, "Update"));
         ASSERT_TRUE(WaitLog(QStringLiteral("update state %1").arg(lastState), mark, kFlashWaitMs));
     }
-
-    E2eSession s;
 };
 
 TEST_F(UpdateE2e, OlderMouseIsCountedListedFlashedWithProgressAndComesBackUpToDate) {
     StartMouse("0100");
     ASSERT_TRUE(s.StartProgram());
-    ASSERT_TRUE(E2eSession::WaitFor([&] { return s.MainWindowVisible(); }, kWaitMs));
+    ASSERT_TRUE(WaitShown());
     ASSERT_TRUE(s.WaitForLog("update count 1", kWaitMs));
     ASSERT_TRUE(s.WaitForLog("FW: 1.00", kWaitMs));
 
     ASSERT_TRUE(s.ClickMain("Update Tool"));
-    ASSERT_TRUE(WaitUpdateWindow());
+    ASSERT_TRUE(WaitWindow(kUpdateWindow));
     ASSERT_TRUE(
         s.WaitForLog("update window: list ZARKEMO-4100(QX740R F/W file, V: 1.01)", kWaitMs));
     const qsizetype mark = s.Log().size();
@@ -106,7 +89,7 @@ TEST_F(UpdateE2e, OlderMouseIsCountedListedFlashedWithProgressAndComesBackUpToDa
     EXPECT_TRUE(WaitLog("update count 0", mark));
     // The run over, the window closes as the user asks.
     ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kProgressPage, "Close"));
-    EXPECT_TRUE(E2eSession::WaitFor([&] { return !s.VisibleWindow(kUpdateWindow); }, kWaitMs));
+    EXPECT_TRUE(WaitWindow(kUpdateWindow, false));
 }
 
 TEST_F(UpdateE2e, ChosenFilesThatWouldHarmTheMouseAreRefusedBeforeTheLoaderStarts) {
@@ -125,10 +108,10 @@ TEST_F(UpdateE2e, ChosenFilesThatWouldHarmTheMouseAreRefusedBeforeTheLoaderStart
     };
     QTemporaryDir files;
     ASSERT_TRUE(s.StartProgram());
-    ASSERT_TRUE(E2eSession::WaitFor([&] { return s.MainWindowVisible(); }, kWaitMs));
+    ASSERT_TRUE(WaitShown());
     ASSERT_TRUE(s.WaitForLog("update count 0", kWaitMs));
     ASSERT_TRUE(s.ClickMain("Update Tool"));
-    ASSERT_TRUE(WaitUpdateWindow());
+    ASSERT_TRUE(WaitWindow(kUpdateWindow));
     ASSERT_TRUE(s.WaitForLog("update window: file page", kWaitMs));
 
     for (const Case& c : cases) {
@@ -142,15 +125,13 @@ TEST_F(UpdateE2e, ChosenFilesThatWouldHarmTheMouseAreRefusedBeforeTheLoaderStart
         const qsizetype mark = s.Log().size();
         ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kProgressPage, "Borwse"));
         // The file dialog: the name typed into its name field.
-        ASSERT_TRUE(E2eSession::WaitFor(
-            [&] { return s.VisibleWindow(QStringLiteral("^Open$")).has_value(); }, kWaitMs));
+        ASSERT_TRUE(WaitWindow(QStringLiteral("^Open$")));
         ASSERT_TRUE(s.TypeText(path));
         ASSERT_TRUE(s.Keys({"Return"}));
         ASSERT_TRUE(WaitLog("firmware refused:", mark));
-        ASSERT_TRUE(
-            E2eSession::WaitFor([&] { return s.VisibleWindow(kBox).has_value(); }, kWaitMs));
-        ASSERT_TRUE(s.ClickInWindow(kBox, "skin_message_hint.ini", "Ok"));
-        ASSERT_TRUE(E2eSession::WaitFor([&] { return !s.VisibleWindow(kBox); }, kWaitMs));
+        ASSERT_TRUE(WaitWindow(kMessageBox));
+        ASSERT_TRUE(s.ClickInWindow(kMessageBox, "skin_message_hint.ini", "Ok"));
+        ASSERT_TRUE(WaitWindow(kMessageBox, false));
         EXPECT_EQ(s.SimDump()["loaderRequests"].toInt(), 0);
         EXPECT_TRUE(LoggedNumbers(s.Log(), "update state", mark).isEmpty());
     }
@@ -161,16 +142,16 @@ TEST_F(UpdateE2e, UnplugWhileProgrammingLeavesTheLoaderWhichTheNextStartOffersAn
     StartMouse("0100");
     ASSERT_FALSE(s.Sim({"loader-fault", "unplug-programming"}).isEmpty());
     ASSERT_TRUE(s.StartProgram());
-    ASSERT_TRUE(E2eSession::WaitFor([&] { return s.MainWindowVisible(); }, kWaitMs));
+    ASSERT_TRUE(WaitShown());
     ASSERT_TRUE(s.WaitForLog("update count 1", kWaitMs));
     ASSERT_TRUE(s.ClickMain("Update Tool"));
-    ASSERT_TRUE(WaitUpdateWindow());
+    ASSERT_TRUE(WaitWindow(kUpdateWindow));
     const qsizetype mark = s.Log().size();
     UpdateFirstItem(274);  // "Device disconnected! Please plug it in again ..."
     EXPECT_EQ(LoggedNumbers(s.Log(), "update state", mark), (QList<int>{222, 224, 274}));
     EXPECT_TRUE(s.SimDump()["waitsInLoader"].toBool());
     ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kProgressPage, "Close"));
-    ASSERT_TRUE(E2eSession::WaitFor([&] { return !s.VisibleWindow(kUpdateWindow); }, kWaitMs));
+    ASSERT_TRUE(WaitWindow(kUpdateWindow, false));
     EXPECT_EQ(s.RunProgram({"Destroy"}, kWaitMs), 0);
     EXPECT_EQ(s.WaitProgramEnd(kWaitMs), 0);
 
@@ -180,7 +161,7 @@ TEST_F(UpdateE2e, UnplugWhileProgrammingLeavesTheLoaderWhichTheNextStartOffersAn
         E2eSession::WaitFor([&] { return s.SimDump()["loaderPresent"].toBool(); }, kWaitMs));
     ASSERT_TRUE(s.StartProgram());
     ASSERT_TRUE(s.WaitForLog("a mouse waits in its loader", kWaitMs));
-    ASSERT_TRUE(WaitUpdateWindow());
+    ASSERT_TRUE(WaitWindow(kUpdateWindow));
     ASSERT_TRUE(
         s.WaitForLog("update window: list ZARKEMO-4100(QX740R F/W file, V: 1.01)", kWaitMs));
     const qsizetype again = s.Log().size();

@@ -7,6 +7,7 @@
 #include "app/assignment_menu_plugins.h"
 #include "app/command_line.h"
 #include "app/editor_plugins.h"
+#include "app/exit_requests.h"
 #include "app/main_window.h"
 #include "app/plain_message.h"
 #include "app/update_plugins.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         zk::RemoveStaleConfigTemporaries();
         QApplication::setApplicationName(QStringLiteral("ZARKEMO-4100"));
         window.FinishStartUp();
+        const zk::ExitRequests exitRequests([&window] { window.RequestExit(); });
         return QApplication::exec();
     } catch (const std::exception& e) {
         zk::ShowPlainMessage("The program ended after an error", e.what());

@@ -333,6 +333,12 @@ void MainWindow::OnInstanceMessage(const InstanceMessage& message) {
 }
 
 void MainWindow::RequestExit() {
+    if (exitFlag_) {
+        return;
+    }
+    if (plugins_.deferExit && plugins_.deferExit([this] { RequestExit(); })) {
+        return;
+    }
     exitFlag_ = true;
     close();
 }
@@ -353,7 +359,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     DestroyWindow();
-    QCoreApplication::quit();
+    // Ends the event loops directly: a quit request would come back as an exit request.
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::DestroyWindow() {

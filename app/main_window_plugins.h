@@ -76,6 +76,10 @@ struct MainWindowPlugins {
     std::function<QString()> updateListCaption;
     // Whether the update window offers new firmware for this device ("Update Button").
     std::function<bool(const TClassDevice& device)> needsFirmwareUpdate;
+    // Asked before the program ends: true when an update runs that must finish first (a flash
+    // stopped halfway leaves the mouse in its loader); `proceed` is then called, queued, once it
+    // has finished.
+    std::function<bool(std::function<void()> proceed)> deferExit;
     // Called with the main window once it is built, so a plug-in can keep it.
     std::function<void(MainWindow&)> attached;
     // Called when the main window is torn down, before its devices and HID controller go.

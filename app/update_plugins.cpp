@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QTimer>
+#include <utility>
 
 #include "app/main_window.h"
 #include "platform/file_version.h"
@@ -60,6 +61,18 @@ void UpdateWindowPlugin::Install(MainWindowPlugins& plugins) {
             update_->Kind2().LoaderListener(device, reportId, data);
         }
     };
+    plugins.deferExit = [this](std::function<void()> proceed) {
+        if (!window_ || !window_->Busy()) {
+            return false;
+        }
+        pendingExit_ = std::move(proceed);
+        window_->EndRunForExit();
+        // A second start's "Destroy" must not end this instance by force before the run is done.
+        if (main_ != nullptr && main_->Services().gate != nullptr) {
+            main_->Services().gate->SetBusy(true);
+        }
+        return true;
+    };
     plugins.firmwareUpdateRunning = [this] { return update_ && update_->Running(); };
     plugins.isBeingUpdated = [this](const TClassDevice& device) {
         return update_ && update_->IsBeingUpdated(device);
@@ -90,6 +103,13 @@ void UpdateWindowPlugin::Attach(MainWindow& window) {
 #endif
     window_ =
         std::make_unique<UpdateWindow>(window.Folders().skinDir, *this, *driver_, online_.get());
+    // The exit that waited for the run goes ahead from the event loop, once the run's frames
+    // have returned.
+    QObject::connect(window_.get(), &UpdateWindow::RunEnded, window_.get(), [this] {
+        if (pendingExit_ && main_ != nullptr) {
+            QTimer::singleShot(0, main_, std::exchange(pendingExit_, nullptr));
+        }
+    });
     if (online_ && online_->Enabled()) {
         QObject::connect(
             online_.get(), &OnlineUpdate::CheckFinished, window_.get(), [this](bool ok) {

@@ -4,6 +4,7 @@
 // a loader, and the online check for a newer program (when built in and switched on).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,7 @@ class UpdateWindowPlugin final : public UpdateWindowHost {
     std::unique_ptr<OnlineUpdate> online_;
     std::unique_ptr<UpdateWindow> window_;
     bool loaderOffered_ = false;
+    std::function<void()> pendingExit_;
 };
 
 }  // namespace zk

@@ -66,7 +66,8 @@ bool IsAcceptedInstanceMessage(const InstanceMessage& message) {
     return false;
 }
 
-bool NotifyRunningInstance(InstanceGate& gate, bool exitRequest, bool deleteFiles, int waitMs) {
+bool NotifyRunningInstance(InstanceGate& gate, bool exitRequest, bool deleteFiles, int waitMs,
+                           int busyWaitMs) {
     if (!exitRequest) {
         return gate
             .SendToRunningInstance(
@@ -79,7 +80,18 @@ bool NotifyRunningInstance(InstanceGate& gate, bool exitRequest, bool deleteFile
     if (!process)
         return false;
     // An instance that cannot be opened still got the message; nothing waits for it then.
-    if (QorWindow_IsProcessExist(*process, waitMs))
+    if (!QorWindow_IsProcessExist(*process, waitMs))
+        return true;
+    // Ended by force in the middle of a firmware update, the mouse would stay in its loader: a
+    // busy instance ends by itself once its work is done.
+    constexpr int kStepMs = 100;
+    bool waitedForBusy = false;
+    for (int waited = 0; waited < busyWaitMs && gate.RunningInstanceBusy(); waited += kStepMs) {
+        waitedForBusy = true;
+        if (!QorWindow_IsProcessExist(*process, kStepMs))
+            return true;
+    }
+    if (!waitedForBusy || QorWindow_IsProcessExist(*process, waitMs))
         TerminateProcess(*process);
     return true;
 }

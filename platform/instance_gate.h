@@ -84,17 +84,27 @@ class InstanceGate {
     // the endpoint itself, so it cannot be mistaken for another process); the handle is not valid
     // when the process could not be opened. Nothing when no instance of this user listens.
     virtual std::optional<ProcessHandle> SendToRunningInstance(const InstanceMessage& message) = 0;
+
+    // The running instance marks that it is busy with work it must not be ended by force in (a
+    // firmware update that would leave the mouse in its loader); the mark goes with the process.
+    virtual void SetBusy(bool /*busy*/) {}
+    // Whether the running instance has that mark set.
+    virtual bool RunningInstanceBusy() { return false; }
 };
 
 // The gate of this user's session (on Linux a lock file and a local socket in the user's runtime
 // folder). `name` replaces kInstanceName in tests.
 std::unique_ptr<InstanceGate> CreateInstanceGate(const std::string& name = kInstanceName);
 
+// How long a second instance gives a running instance marked busy to end by itself.
+inline constexpr int kBusyInstanceWaitMs = 180000;
+
 // What a second instance does: with `exitRequest`, tells the running instance to quit
 // (CodeExitDelete when `deleteFiles`), waits up to `waitMs` for its process to end and ends it by
-// force when it does not; otherwise asks it to show its window, passing on the activation token
+// force when it does not (while the instance is marked busy, it is given up to `busyWaitMs` more
+// to end by itself first); otherwise asks it to show its window, passing on the activation token
 // this process was started with. Returns whether an instance was found.
 bool NotifyRunningInstance(InstanceGate& gate, bool exitRequest, bool deleteFiles,
-                           int waitMs = 5000);
+                           int waitMs = 5000, int busyWaitMs = kBusyInstanceWaitMs);
 
 }  // namespace zk

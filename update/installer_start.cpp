@@ -24,7 +24,8 @@ bool IsDebianPackage(const std::string& path) {
 
 }  // namespace
 
-int StartInstaller(const std::string& path, ProgramStarter& starter, const EventWait& wait) {
+int StartInstaller(const std::string& path, ProgramStarter& starter, const EventWait& wait,
+                   const std::function<bool()>& stop) {
     if (IsDebianPackage(path)) {
         const StartOutcome outcome = starter.OpenPath(path);
         if (!outcome.started) {
@@ -50,7 +51,7 @@ int StartInstaller(const std::string& path, ProgramStarter& starter, const Event
         return -1;
     }
     while (!WaitForProcessEnd(outcome.process, kWaitStepMs, wait)) {
-        if (QCoreApplication::closingDown()) {
+        if (QCoreApplication::closingDown() || (stop && stop())) {
             return 0;
         }
     }

@@ -4,6 +4,7 @@
 // through the desktop's elevation helper (pkexec) and waited for, events flowing meanwhile.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zk {
@@ -12,7 +13,9 @@ class EventWait;
 class ProgramStarter;
 
 // 1 when the installer ran (for a package: was handed to the package installer), 0 when the
-// application began to close while waiting, -1 when it could not be started or the wait failed.
-int StartInstaller(const std::string& path, ProgramStarter& starter, const EventWait& wait);
+// application began to close (or `stop` became true) while waiting, -1 when it could not be
+// started or the wait failed.
+int StartInstaller(const std::string& path, ProgramStarter& starter, const EventWait& wait,
+                   const std::function<bool()>& stop = {});
 
 }  // namespace zk

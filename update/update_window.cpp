@@ -44,6 +44,12 @@ constexpr int kTextDownloadStart = 233;
 constexpr int kTextDownloadFailed = 234;
 constexpr int kTextDownloadDone = 235;
 constexpr int kTextHint = 264;
+constexpr int kTextInstallerStarting = 236;
+constexpr int kTextInstallerStarted = 237;
+constexpr int kTextInstallerFailed = 238;
+
+// The installer starts this long after its state text shows.
+constexpr std::int64_t kInstallerStartPauseMs = 500;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kGrey = 0x4B4B4B;
@@ -109,9 +115,9 @@ UpdateWindow::UpdateWindow(std::filesystem::path skinDir, UpdateWindowHost& host
     internalStartTimer_.setInterval(100);
     connect(&internalStartTimer_, &QTimer::timeout, this, [this] { RunLocal(true); });
     pickFolder_ = [this] { return PickFolder(this, QDir::homePath()); };
-    installerStarter_ = [](const std::string& path) {
+    installerStarter_ = [](const std::string& path, const std::function<bool()>& stop) {
         const auto starter = CreateProgramStarter();
-        return StartInstaller(path, *starter, EventWait());
+        return StartInstaller(path, *starter, EventWait(), stop);
     };
     FirmwarePrompts prompts;
     prompts.pickFile = [this](const TClassDevice& device) -> std::optional<std::string> {
@@ -129,12 +135,17 @@ UpdateWindow::UpdateWindow(std::filesystem::path skinDir, UpdateWindowHost& host
         return file.toStdString();
     };
     prompts.confirm = [this](const TClassDevice& device, int version) {
+        if (exitRequested_) {
+            return false;
+        }
         const QString question =
             Text(kTextFlashQuestion) +
             QStringLiteral("\n\n(FW: %1)")
                 .arg(QString::fromStdString(VersionWordText(static_cast<uint16_t>(version))));
+        // An exit asked for while the question showed: nothing starts.
         return ShowMessageBox(this, MessageKind::Question, question,
-                              QString::fromStdString(device.DisplayName())) == kMessageOk;
+                              QString::fromStdString(device.DisplayName())) == kMessageOk &&
+               !exitRequested_;
     };
     prompts.refuse = [this](const TClassDevice& device, const std::string& why) {
         qCInfo(lcUpdateWindow).noquote() << "firmware refused:" << QString::fromStdString(why);
@@ -435,6 +446,9 @@ void UpdateWindow::ShowState(int textId) {
 }
 
 int UpdateWindow::Flash(TClassDevice* device, bool showVersion, bool builtIn) {
+    if (exitRequested_) {
+        return -1;
+    }
     const FirmwarePathView pathView = [this](const std::string& text) {
         pathEdit_->setText(QString::fromStdString(text));
         pathEdit_->setCursorPosition(static_cast<int>(pathEdit_->text().size()));
@@ -466,6 +480,7 @@ void UpdateWindow::RunLocal(bool builtIn) {
                         VersionWordText(static_cast<uint16_t>(device->BuiltIn().version)))),
                 0, 10, kLight);
     }
+    BeginRun();
     running_ = true;
     const int result = Flash(device, builtIn, builtIn);
     running_ = false;
@@ -476,6 +491,24 @@ void UpdateWindow::RunLocal(bool builtIn) {
     RecountUpdates();
     if (builtIn && result != 0) {
         reject();
+    }
+    EndRun();
+}
+
+void UpdateWindow::EndRun() {
+    if (--runDepth_ == 0) {
+        Q_EMIT RunEnded();
+    }
+}
+
+void UpdateWindow::EndRunForExit() {
+    if (!exitRequested_) {
+        qCInfo(lcUpdateWindow) << "exit requested while updating: the program ends when the "
+                                  "running update has finished";
+    }
+    exitRequested_ = true;
+    if (online_) {
+        online_->Cancel();
     }
 }
 
@@ -510,6 +543,7 @@ bool UpdateWindow::Download(const QString& folder) {
 }
 
 bool UpdateWindow::ProcessUpdates(const QString& folderIn, bool downloadOnly) {
+    BeginRun();
     ShowPage(true, downloadOnly);
     RecountUpdates();
     running_ = true;
@@ -534,6 +568,10 @@ bool UpdateWindow::ProcessUpdates(const QString& folderIn, bool downloadOnly) {
     }
     bool startInstaller = false;
     for (int item : selected) {
+        if (exitRequested_) {
+            result = false;
+            break;
+        }
         if (item == kApplicationItem) {
             if (!ApplicationOffered() || !Download(folder)) {
                 result = !ApplicationOffered();
@@ -545,7 +583,7 @@ bool UpdateWindow::ProcessUpdates(const QString& folderIn, bool downloadOnly) {
             if (downloadOnly) {
                 continue;
             }
-            ShowState(236);
+            ShowState(kTextInstallerStarting);
             startInstaller = true;
             break;
         }
@@ -558,14 +596,21 @@ bool UpdateWindow::ProcessUpdates(const QString& folderIn, bool downloadOnly) {
     }
     running_ = false;
     if (startInstaller && installerStarter_) {
-        const int started = installerStarter_(installerPath_.toStdString());
-        ShowState(started >= 0 ? 237 : 238);
+        // The state text shows for a moment before the installer takes the screen; the window
+        // keeps painting and answering meanwhile. An exit asked for in the pause starts nothing.
+        const auto exitRequested = [this] { return exitRequested_; };
+        EventWait(*clock_).WaitUntil(exitRequested, kInstallerStartPauseMs);
+        if (!exitRequested_) {
+            const int started = installerStarter_(installerPath_.toStdString(), exitRequested);
+            ShowState(started >= 0 ? kTextInstallerStarted : kTextInstallerFailed);
+        }
     } else if (!downloadOnly) {
         RecountUpdates();
     }
     progressPage_->SetVisible("Close", true);
     progressPage_->SetVisible("Exit", true);
     progressPage_->Flush(false);
+    EndRun();
     return result;
 }
 

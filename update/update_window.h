@@ -6,6 +6,11 @@
 // The window keeps, per device, whether it is offered an update and whether the user left its
 // item unchecked; RecountUpdates decides the offers and hands the count to the host (the main
 // window's "Update Tool" and "Update Button"). While a flash runs the window cannot be closed.
+//
+// The program asked to end while the window runs updates (tray "Exit", a second start's
+// "Destroy", the session ending): a flash cannot be stopped halfway without leaving the mouse in
+// its loader, so the run finishes its flash, starts nothing new (no further flash, download or
+// installer), and the window then reports RunEnded; the host ends the program after that.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "update/firmware_update_driver.h"
 #include "update/progress_target.h"
 
@@ -79,10 +85,20 @@ class UpdateWindow : public QDialog, private ProgressTarget {
     // The file and folder choosers (tests replace them).
     void SetFilePicker(std::function<std::optional<std::string>(const TClassDevice&)> picker);
     void SetFolderPicker(std::function<QString()> picker) { pickFolder_ = std::move(picker); }
-    // Starts a verified installer: 1 ran, 0 closing down, -1 not started.
-    void SetInstallerStarter(std::function<int(const std::string&)> starter) {
+    // Starts a verified installer: 1 ran, 0 closing down, -1 not started. `stop` tells a starter
+    // that waits for the installer to end that the program is asked to end.
+    void SetInstallerStarter(
+        std::function<int(const std::string&, const std::function<bool()>& stop)> starter) {
         installerStarter_ = std::move(starter);
     }
+    // The clock of the pause before the installer starts (tests pass a fake one).
+    void SetClock(Clock& clock) { clock_ = &clock; }
+
+    // Updates run (a flash, a download, the installer start): an exit must wait for RunEnded.
+    bool Busy() const { return runDepth_ > 0 || driver_.Running(); }
+    // The program is asked to end while Busy: the flash in progress finishes, nothing new starts,
+    // a download stops, and RunEnded follows once the run has returned.
+    void EndRunForExit();
 
     // Runs the selected items: downloads, firmware updates, the installer.
     bool ProcessUpdates(const QString& folder, bool downloadOnly);
@@ -93,6 +109,8 @@ class UpdateWindow : public QDialog, private ProgressTarget {
 
   Q_SIGNALS:
     void StateShown(int textId);
+    // The outermost run (ProcessUpdates, a flash from "Borwse" or the internal start) returned.
+    void RunEnded();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -116,6 +134,8 @@ class UpdateWindow : public QDialog, private ProgressTarget {
     bool NeedsFirmware(const TClassDevice& device) const;
     int Flash(TClassDevice* device, bool showVersion, bool builtIn);
     bool Download(const QString& folder);
+    void BeginRun() { ++runDepth_; }
+    void EndRun();
 
     // ProgressTarget: the progress page's bar and state line.
     void ShowProgress(int minimum, int maximum, int position) override;
@@ -142,8 +162,11 @@ class UpdateWindow : public QDialog, private ProgressTarget {
     QTimer internalStartTimer_;
     std::function<std::optional<std::string>(const TClassDevice&)> pickFile_;
     std::function<QString()> pickFolder_;
-    std::function<int(const std::string&)> installerStarter_;
+    std::function<int(const std::string&, const std::function<bool()>&)> installerStarter_;
     QString installerPath_;
+    Clock* clock_ = &SystemClock();
+    int runDepth_ = 0;
+    bool exitRequested_ = false;
 };
 
 // The folder picker: a native folder dialog over `parent`, starting at `initial`. Empty when

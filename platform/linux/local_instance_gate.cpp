@@ -89,6 +89,7 @@ struct LocalInstanceGate::State {
     std::string base;
     std::filesystem::path folder;
     int lockFd = -1;
+    int busyFd = -1;
     std::unique_ptr<QLocalServer> server;
     std::function<void(const InstanceMessage&)> handler;
 
@@ -107,8 +108,42 @@ LocalInstanceGate::~LocalInstanceGate() {
         state_->server->close();
         std::filesystem::remove(SocketPath());
     }
+    if (state_->busyFd >= 0)
+        ::close(state_->busyFd);
     if (state_->lockFd >= 0)
         ::close(state_->lockFd);
+}
+
+void LocalInstanceGate::SetBusy(bool busy) {
+    if (!busy) {
+        if (state_->busyFd >= 0)
+            ::close(state_->busyFd);
+        state_->busyFd = -1;
+        return;
+    }
+    if (state_->busyFd >= 0 || state_->folder.empty())
+        return;
+    const auto path = state_->folder / (state_->base + ".busy");
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        qCWarning(lcInstance) << "cannot mark the instance busy:" << std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    state_->busyFd = fd;
+}
+
+bool LocalInstanceGate::RunningInstanceBusy() {
+    if (state_->folder.empty())
+        return false;
+    const auto path = state_->folder / (state_->base + ".busy");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
 }
 
 std::filesystem::path LocalInstanceGate::SocketPath() const {

@@ -20,6 +20,9 @@ class LocalInstanceGate : public InstanceGate {
     bool TryLock() override;
     bool OpenEndpoint(std::function<void(const InstanceMessage&)> handler) override;
     std::optional<ProcessHandle> SendToRunningInstance(const InstanceMessage& message) override;
+    // A second lock file beside the first, held while busy.
+    void SetBusy(bool busy) override;
+    bool RunningInstanceBusy() override;
 
     std::filesystem::path SocketPath() const;
 

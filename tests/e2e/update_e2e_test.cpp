@@ -1,10 +1,12 @@
 // The update window as a user meets it: the real program against the simulated mouse (firmware
 // 1.00; the test build's built-in firmware is 1.01) on a real X display, driven by real input.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QFile>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <functional>
 
 #include "e2e/e2e_session.h"
 #include "firmware/builtin_firmware.h"
@@ -49,6 +51,32 @@ class UpdateE2e : public E2eTest {
     }
     bool WaitLog(const QString& text, qsizetype from, int timeoutMs = kWaitMs) {
         return s.WaitForLog(text, timeoutMs, from);
+    }
+    // Starts the program on a mouse with 1.00, flashes it from the list and, once the firmware
+    // is being written, asks the program to end with `askToEnd`. The flash must finish (the mouse
+    // back with 1.01, never left in its loader) and the program then end by itself.
+    void ExitDuringFlash(const std::function<void()>& askToEnd, const QString& latency = "1") {
+        StartMouse("0100");
+        ASSERT_FALSE(s.Sim({"latency", latency}).isEmpty());
+        ASSERT_TRUE(s.StartProgram());
+        ASSERT_TRUE(WaitShown());
+        ASSERT_TRUE(s.WaitForLog("update count 1", kWaitMs));
+        ASSERT_TRUE(s.ClickMain("Update Tool"));
+        ASSERT_TRUE(WaitWindow(kUpdateWindow));
+        ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kListPage, "DeviceSel1"));
+        const qsizetype mark = s.Log().size();
+        ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kListPage, "Update"));
+        ASSERT_TRUE(WaitLog("update state 224", mark));
+        askToEnd();
+        ASSERT_EQ(s.WaitProgramEnd(kFlashWaitMs), 0);
+        EXPECT_EQ(s.Program()->exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(s.Log().contains("exit requested while updating"));
+        EXPECT_EQ(LoggedNumbers(s.Log(), "update state", mark),
+                  (QList<int>{222, 224, 226, 228, 230}));
+        const QJsonObject dump = s.SimDump();
+        EXPECT_EQ(dump["version"].toString(), "0101");
+        EXPECT_TRUE(dump["plugged"].toBool());
+        EXPECT_FALSE(dump["waitsInLoader"].toBool());
     }
     // Checks the first item of the list and presses "Update"; waits for the run's last state.
     void UpdateFirstItem(int lastState) {
@@ -172,6 +200,17 @@ TEST_F(UpdateE2e, UnplugWhileProgrammingLeavesTheLoaderWhichTheNextStartOffersAn
     EXPECT_FALSE(dump["waitsInLoader"].toBool());
     EXPECT_TRUE(dump["plugged"].toBool());
     EXPECT_TRUE(WaitLog("update count 0", again));
+}
+
+TEST_F(UpdateE2e, SecondStartsDestroyDuringTheFlashWaitsForItThenTheProgramEnds) {
+    // 4 ms a request: the writing takes longer than the second start's plain 5 s wait, after
+    // which it would end the program by force.
+    ExitDuringFlash([&] { EXPECT_EQ(s.RunProgram({"Destroy"}, kFlashWaitMs), 0); }, "4");
+}
+
+TEST_F(UpdateE2e, SessionEndDuringTheFlashWaitsForItThenTheProgramEnds) {
+    // The session ending reaches the program as SIGTERM (systemd stopping the user's session).
+    ExitDuringFlash([&] { ::kill(static_cast<pid_t>(s.Program()->processId()), SIGTERM); });
 }
 
 }  // namespace

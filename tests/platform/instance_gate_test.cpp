@@ -151,6 +151,19 @@ TEST(InstanceGate, AnInstanceThatIgnoresQuitIsEndedByForceAfterTheWait) {
     EXPECT_EQ(second.NextLine(), "notified");
 }
 
+TEST(InstanceGate, ABusyInstanceIsGivenTheTimeToEndByItself) {
+    const QString name = UniqueName();
+    PeerProcess first(PeerPath(), {name, "Busy"});
+    ASSERT_EQ(first.NextLine().value_or("").left(8), "running ");
+    PeerProcess second(PeerPath(), {name, "Destroy"});
+    EXPECT_EQ(first.NextLine(), "quit plain");
+    // It ends 7 s after the quit, past the second instance's plain wait of 5 s.
+    EXPECT_TRUE(first.WaitForEnd(30000));
+    EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.NextLine(30000), "notified");
+    EXPECT_TRUE(second.WaitForEnd());
+}
+
 TEST(InstanceGate, ACrashedInstanceDoesNotStopTheNextStart) {
     const QString name = UniqueName();
     PeerProcess first(PeerPath(), {name});

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "device/device_wiring.h"
@@ -16,6 +18,8 @@
 #include "skin/skin_page.h"
 #include "support/temp_dir.h"
 #include "tools/sim/sim_control.h"
+#include "update/loopback_http_server.h"
+#include "update/online_update.h"
 
 namespace zk {
 namespace {
@@ -157,6 +161,67 @@ TEST(UpdateWindow, ChosenFilesThatWouldHarmTheMouseAreRefusedWithoutLoaderTraffi
         EXPECT_EQ("Firmware file error!", rig.boxes[0].message) << c.name;
         EXPECT_EQ(0, rig.world.Loader().RequestCount()) << c.name;
     }
+}
+
+TEST(UpdateWindow, InstallerStartsAPauseAfterItsStateTextWhileTheWindowKeepsWorking) {
+    Rig rig(0x0101);  // up to date: only the newer program is listed
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    const QString folder = QStringLiteral("/download1707/QV/Twin Play Device/");
+    const QByteArray installer(4096, 'i');
+    test::LoopbackHttpServer server;
+    server.Set(folder + "update.ini",
+               {200,
+                "[Update]\nVersion=1.0.1.0\nInstaller=zarkemo-4100_1.0.1_amd64.deb\nSize=4096\n"
+                "SHA256=" +
+                    QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex() + "\n",
+                {},
+                0});
+    server.Set(folder + "zarkemo-4100_1.0.1_amd64.deb", {200, installer, {}, 0});
+    OnlineUpdate::Options options;
+    options.current = {1, 0, 0, 0};
+    OnlineUpdate online(OnlineUpdateSettings{true, server.Base()}, options);
+    bool checked = false;
+    QObject::connect(&online, &OnlineUpdate::CheckFinished, [&](bool) { checked = true; });
+    online.CheckForUpdate();
+    EventWait().WaitUntil([&] { return checked; }, 20000);
+    ASSERT_TRUE(online.Available());
+
+    FakeClock pauseClock(1000);
+    UpdateWindow window(ZK_SKIN_DIR, rig.host, *rig.driver, &online);
+    window.SetClock(pauseClock);
+    std::vector<int> states;
+    std::int64_t shownAt = -1;
+    std::int64_t startedAt = -1;
+    bool eventsFlowedInThePause = false;
+    QObject::connect(&window, &UpdateWindow::StateShown, [&](int id) {
+        states.push_back(id);
+        if (id == 236) {
+            shownAt = pauseClock.NowMs();
+            QTimer::singleShot(0, &window, [&] { eventsFlowedInThePause = startedAt < 0; });
+        }
+    });
+    std::string started;
+    window.SetInstallerStarter([&](const std::string& path, const std::function<bool()>&) {
+        startedAt = pauseClock.NowMs();
+        started = path;
+        return 1;
+    });
+    QTimer::singleShot(0, &window, [&] {
+        TSkin& list = *window.ListPage();
+        ASSERT_TRUE(list.PressButton(*list.FindButton("DeviceSel1")));
+        ASSERT_TRUE(list.PressButton(*list.FindButton("Update")));
+        window.reject();
+    });
+    window.ShowUpdateWindow(false);
+    qunsetenv("XDG_CACHE_HOME");
+
+    EXPECT_EQ((std::vector<int>{233, 235, 236, 237}), states);
+    EXPECT_TRUE(QString::fromStdString(started).endsWith("zarkemo-4100_1.0.1_amd64.deb"));
+    ASSERT_GE(shownAt, 0);
+    EXPECT_GE(startedAt - shownAt, 500);
+    EXPECT_TRUE(eventsFlowedInThePause);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 //   first instance:  prints "running <pid>", then one line per accepted message ("show",
 //                    "show <activation token>" or "quit <code>") and ends on a quit message, unless
 //                    "Stubborn" was given, in which case it ignores quit messages (to be ended by
-//                    force).
+//                    force), or "Busy", in which case it marks itself busy and ends 7 s later.
 //   second instance: prints "notified" or "alone" and ends at once ("Destroy" asks the first to
 //                    end).
 #include "platform/instance_gate.h"
@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     bool destroy = false;
     bool destroyDelete = false;
     bool stubborn = false;
+    bool busy = false;
     for (int i = 2; i < argc; ++i) {
         const QByteArray word(argv[i]);
         if (word == "Destroy")
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
             destroyDelete = true;
         if (word == "Stubborn")
             stubborn = true;
+        if (word == "Busy")
+            busy = true;
     }
     auto gate = zk::CreateInstanceGate(argv[1]);
     if (!gate->TryLock()) {
@@ -49,8 +52,13 @@ int main(int argc, char** argv) {
             }
         } else {
             std::printf("quit %s\n", message.code == zk::CodeExitDelete ? "delete" : "plain");
-            if (!stubborn)
+            if (busy) {
+                // Longer than a second instance's plain wait (5 s).
+                gate->SetBusy(true);
+                QTimer::singleShot(7000, &app, &QCoreApplication::quit);
+            } else if (!stubborn) {
                 QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            }
         }
         std::fflush(stdout);
     });

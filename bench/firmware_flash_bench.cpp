@@ -8,6 +8,9 @@
 // answering the reboot request. "over_floor_ms" is the run's time over that floor, the cost of
 // our side (at 0 ms latency nearly all of it is the program's own work), and "floor_ratio" the
 // run's time divided by the floor (the goal at 1 ms: at most 1.05 on an idle machine).
+// "device_late_ms" is how much later than due the simulated device's timed answers ran in all
+// (the machine's timer wake-up latency, part of the device side), and
+// "ratio_without_device_late" the ratio with that taken out of the run's time.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,6 +22,7 @@
 #include "platform/event_wait.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/sim_hid_bus.h"
+#include "tools/sim/precise_clock.h"
 #include "tools/sim/sim_loader.h"
 #include "tools/sim/sim_mouse.h"
 #include "update/loader_kind2.h"
@@ -30,8 +34,10 @@ void BM_Kind2Flash(benchmark::State& state) {
     zk::Clock& clock = zk::SystemClock();
     zk::EventWait wait(clock);
     zk::SimHidBus bus;
-    zk::sim::SimMouse mouse(bus, clock);
-    zk::sim::SimLoader simLoader(bus, clock, mouse);
+    // The device side answers on its own precise clock, as the simulator program does.
+    zk::Clock& deviceClock = zk::sim::PreciseClock();
+    zk::sim::SimMouse mouse(bus, deviceClock);
+    zk::sim::SimLoader simLoader(bus, deviceClock, mouse);
     mouse.SetLatencyMs(latencyMs);
     simLoader.SetLatencyMs(latencyMs);
     zk::HidController controller(bus.CreateBackend());
@@ -62,9 +68,11 @@ void BM_Kind2Flash(benchmark::State& state) {
 
     int requests = 0;
     double totalMs = 0;
+    double lateMs = 0;
     int runs = 0;
     for (auto _ : state) {
         const int before = simLoader.RequestCount();
+        const zk::sim::ClockLateness lateBefore = zk::sim::PreciseClockLateness();
         const auto start = std::chrono::steady_clock::now();
         if (!loader.RunLoaderKind2([&] { return mouseDevice; }, image)) {
             state.SkipWithError("the flash failed");
@@ -73,6 +81,8 @@ void BM_Kind2Flash(benchmark::State& state) {
         totalMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
+        lateMs +=
+            static_cast<double>(zk::sim::PreciseClockLateness().totalNs - lateBefore.totalNs) / 1e6;
         ++runs;
         requests = simLoader.RequestCount() - before;
     }
@@ -86,6 +96,11 @@ void BM_Kind2Flash(benchmark::State& state) {
     state.counters["floor_ms"] = floorMs;
     state.counters["over_floor_ms"] = meanMs - floorMs;
     state.counters["floor_ratio"] = floorMs > 0 ? meanMs / floorMs : 0;
+    // The device side's own lateness: its answers woken later than due by the system's timer
+    // wake-up latency, which no program on this machine can have less of.
+    const double meanLateMs = runs > 0 ? lateMs / runs : 0;
+    state.counters["device_late_ms"] = meanLateMs;
+    state.counters["ratio_without_device_late"] = floorMs > 0 ? (meanMs - meanLateMs) / floorMs : 0;
 }
 BENCHMARK(BM_Kind2Flash)
     ->ArgName("latency_ms")

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <cstdio>
 
+#include "tools/sim/precise_clock.h"
 #include "tools/sim/sim_server.h"
 
 namespace {
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
     if (socketPath.isEmpty()) {
         return Usage();
     }
-    zk::sim::SimWorld world(zk::SystemClock());
+    zk::sim::SimWorld world(zk::sim::PreciseClock());
     zk::sim::SimMouse& mouse = world.AddMouse(version);
     mouse.SetLatencyMs(latency);
     world.Loader().SetLatencyMs(latency);

@@ -10,7 +10,8 @@ Q_LOGGING_CATEGORY(lcExitRequests, "zk.app.exit")
 
 namespace zk {
 
-ExitRequests::ExitRequests(std::function<void()> request) : request_(std::move(request)) {
+ExitRequests::ExitRequests(std::function<void()> request, std::function<bool()> exiting)
+    : request_(std::move(request)), exiting_(std::move(exiting)) {
     // The session manager's quit reaches the application object as a Quit event.
     QCoreApplication::instance()->installEventFilter(this);
     signals_ = WatchTerminationSignals([this] {
@@ -22,7 +23,7 @@ ExitRequests::ExitRequests(std::function<void()> request) : request_(std::move(r
 ExitRequests::~ExitRequests() = default;
 
 bool ExitRequests::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !exiting_()) {
         qCInfo(lcExitRequests) << "asked to quit by the session";
         request_();
         return true;

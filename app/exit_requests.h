@@ -14,8 +14,9 @@ class TerminationSignals;
 
 class ExitRequests final : public QObject {
   public:
-    // `request` is the program's exit request (the main window's RequestExit).
-    explicit ExitRequests(std::function<void()> request);
+    // `request` is the program's exit request (the main window's RequestExit); `exiting` tells
+    // that the program already ends, whose own quit then goes through.
+    ExitRequests(std::function<void()> request, std::function<bool()> exiting);
     ~ExitRequests() override;
 
   protected:
@@ -23,6 +24,7 @@ class ExitRequests final : public QObject {
 
   private:
     std::function<void()> request_;
+    std::function<bool()> exiting_;
     std::unique_ptr<TerminationSignals> signals_;
 };
 

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
         zk::RemoveStaleConfigTemporaries();
         QApplication::setApplicationName(QStringLiteral("ZARKEMO-4100"));
         window.FinishStartUp();
-        const zk::ExitRequests exitRequests([&window] { window.RequestExit(); });
+        const zk::ExitRequests exitRequests([&window] { window.RequestExit(); },
+                                            [&window] { return window.Exiting(); });
         return QApplication::exec();
     } catch (const std::exception& e) {
         zk::ShowPlainMessage("The program ended after an error", e.what());

@@ -359,8 +359,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     DestroyWindow();
-    // Ends the event loops directly: a quit request would come back as an exit request.
-    QCoreApplication::exit(0);
+    QCoreApplication::quit();
 }
 
 void MainWindow::DestroyWindow() {

@@ -124,6 +124,8 @@ class MainWindow : public QWidget, public DeviceHost {
 
     // Exit from the tray ("Exit"): the program ends.
     void RequestExit();
+    // The program is ending (the exit went ahead).
+    bool Exiting() const { return exitFlag_; }
     // The clicks of the main page (by control name); the tests use it as the page does.
     void OnMainClick(const std::string& name);
     // A question or notice in the skinned message box: 1 OK, 2 otherwise.

@@ -13,9 +13,11 @@
 #include "app/update_plugins.h"
 #include "platform/app_paths.h"
 #include "platform/file_version.h"
+#include "platform/memory_use.h"
 #include "skin/skin_fonts.h"
 
 int main(int argc, char** argv) {
+    zk::ReturnLargeBlocksToTheSystem();
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         words.emplace_back(argv[i]);

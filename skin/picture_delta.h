@@ -17,7 +17,7 @@ namespace zk {
 
 class PictureDelta {
   public:
-    static constexpr int kTile = 16;
+    static constexpr int kTile = 8;
 
     PictureDelta(const QImage& normal, const QImage& picture);
 

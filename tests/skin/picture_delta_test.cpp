@@ -45,6 +45,7 @@ void ExpectReadsBack(const PictureDelta& delta, const QImage& normal, const QIma
 }
 
 TEST(PictureDeltaTest, ReadsBackExactlyAndKeepsOnlyTheTilesThatDiffer) {
+    static_assert(PictureDelta::kTile == 8, "the tile counts below are for tiles of 8 pixels");
     const QImage normal = Picture(70, 37, Base);
     const struct {
         const char* what;
@@ -58,9 +59,9 @@ TEST(PictureDeltaTest, ReadsBackExactlyAndKeepsOnlyTheTilesThatDiffer) {
          [](int x, int y) {
              return x >= 20 && x < 30 && y >= 3 && y < 12 ? 0x00FF00u : Base(x, y);
          },
-         1},
+         4},
         {"the last column and row (cut tiles)", 70, 37,
-         [](int x, int y) { return x == 69 || y == 36 ? 0xFF0000u : Base(x, y); }, 5 + 3 - 1},
+         [](int x, int y) { return x == 69 || y == 36 ? 0xFF0000u : Base(x, y); }, 9 + 5 - 1},
         {"larger than Normal", 90, 50, Base, SIZE_MAX},
         {"smaller than Normal", 33, 20,
          [](int x, int y) { return x == 32 && y == 19 ? 0x0000FFu : Base(x, y); }, 1},

@@ -23,6 +23,8 @@ namespace zk {
 
 namespace {
 
+constexpr const char* kMacroPageFile = "skin_page_macro.ini";
+
 // The files every instance shares in the configuration folder (deleted by "DestroyDelete").
 constexpr std::array<const char*, 4> kSharedFiles = {"config_main.ini", "lightSyncData.bin",
                                                      "customDefineColor.txt", "macro.qor"};
@@ -202,15 +204,10 @@ bool MainWindow::Build() {
         pageArea_ = QRect(r.left, r.top, r.Width(), r.Height());
     }
     mainSkin_->SetVisible("Page Pos", false);
-    SkinEventHandler macroEvents = [this](TSkin* page, TSkinButton* control) {
-        if (plugins_.macroPage.events) {
-            plugins_.macroPage.events(page, control);
-        }
-    };
-    macroSkin_ = TSkin::CreateSkinPage(folders_.skinDir, "skin_page_macro.ini", this, nullptr,
-                                       macroEvents, pageArea_.left(), pageArea_.top());
-    if (macroSkin_ == nullptr) {
-        lastBuildError_ = "cannot build " + (folders_.skinDir / "skin_page_macro.ini").string();
+    // The macro page is built when it is first shown, so that its pictures take no memory in a
+    // run that never shows it; a page that cannot be built still fails the start.
+    if (!TSkin::PageCanBeBuilt(folders_.skinDir, kMacroPageFile)) {
+        lastBuildError_ = "cannot build " + (folders_.skinDir / kMacroPageFile).string();
         return false;
     }
     DevicePageHooks hooks;
@@ -248,6 +245,29 @@ bool MainWindow::Build() {
         plugins_.attached(*this);
     }
     return mainSkin_ != nullptr;
+}
+
+TSkin* MainWindow::MacroPage() {
+    if (macroSkin_ != nullptr || mainSkin_ == nullptr) {
+        return macroSkin_.get();
+    }
+    SkinEventHandler macroEvents = [this](TSkin* page, TSkinButton* control) {
+        if (plugins_.macroPage.events) {
+            plugins_.macroPage.events(page, control);
+        }
+    };
+    macroSkin_ = TSkin::CreateSkinPage(folders_.skinDir, kMacroPageFile, this, nullptr, macroEvents,
+                                       pageArea_.left(), pageArea_.top());
+    if (macroSkin_ == nullptr) {
+        qCWarning(lcApp) << "cannot build"
+                         << QString::fromStdString((folders_.skinDir / kMacroPageFile).string());
+        return nullptr;
+    }
+    const QString face = CurrentFontName();
+    if (!face.isEmpty()) {
+        macroSkin_->SetPageFont(face, CurrentCharset(), true);
+    }
+    return macroSkin_.get();
 }
 
 void MainWindow::GiveTextStyles() {

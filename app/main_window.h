@@ -134,6 +134,7 @@ class MainWindow : public QWidget, public DeviceHost {
 
     // What the window holds.
     TSkin* MainSkin() const { return mainSkin_.get(); }
+    // The macro page once it has been shown (it is built when first shown).
     TSkin* MacroPageSkin() const { return macroSkin_.get(); }
     Tray& TrayIcon() { return tray_; }
     QMenu& LanguageMenu() { return languageMenu_; }
@@ -175,6 +176,8 @@ class MainWindow : public QWidget, public DeviceHost {
     bool RunGate();
     bool CreateDevices();
     bool Build();
+    // The macro page, built when first asked for; nothing when it cannot be built.
+    TSkin* MacroPage();
     void GiveTextStyles();
     void BuildLanguageMenu();
     void DestroyWindow();

@@ -103,10 +103,11 @@ void MainWindow::SwitchPage(int page) {
         mainSkin_->SetChecked(tab, true);
     }
     mainSkin_->SetText("Page Caption", PageCaptionText(page));
-    if (page == static_cast<int>(d->PageTable().size()) && macroSkin_ != nullptr) {
-        macroSkin_->BringToFront();
+    TSkin* macro = page == static_cast<int>(d->PageTable().size()) ? MacroPage() : nullptr;
+    if (macro != nullptr) {
+        macro->BringToFront();
         if (plugins_.macroPage.show) {
-            plugins_.macroPage.show(*macroSkin_);
+            plugins_.macroPage.show(*macro);
         }
     }
 }

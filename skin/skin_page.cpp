@@ -116,6 +116,23 @@ std::unique_ptr<TSkin> TSkin::CreateSkinPage(const std::filesystem::path& skinDi
     return page;
 }
 
+bool TSkin::PageCanBeBuilt(const std::filesystem::path& skinDir, const std::string& pageFile,
+                           int maxWidth, int maxHeight) {
+    const std::filesystem::path pagePath = skinDir / pageFile;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(pagePath, ec)) {
+        return false;
+    }
+    const std::optional<IniFile> ini = IniFile::Load(pagePath);
+    if (!ini) {
+        return false;
+    }
+    const std::string normalName = ini->ReadString("SCREEN", "Normal", "");
+    return !normalName.empty() && LoadImageFile(pagePath.parent_path() / normalName, maxWidth,
+                                                maxHeight, JpegQuality::Fastest)
+                                      .has_value();
+}
+
 bool TSkin::Build(const std::filesystem::path& skinDir, const std::string& pageFile, int left,
                   int top, int maxWidth, int maxHeight) {
     InstallSkinFontSubstitutions();

@@ -62,6 +62,10 @@ class TSkin {
                                                  SkinPicture* picture, SkinEventHandler handler,
                                                  int left = 0, int top = 0, int maxWidth = 0,
                                                  int maxHeight = 0);
+    // Whether CreateSkinPage would build the page: its file reads and its Normal picture decodes
+    // (nothing is kept). Lets a window check at start a page it builds when first shown.
+    static bool PageCanBeBuilt(const std::filesystem::path& skinDir, const std::string& pageFile,
+                               int maxWidth = 0, int maxHeight = 0);
     ~TSkin();
     TSkin(const TSkin&) = delete;
     TSkin& operator=(const TSkin&) = delete;

@@ -38,7 +38,8 @@ struct Rig {
     }
     ~Rig() { window.reset(); }
 
-    MainWindow& Start(StartOptions options = {}) {
+    MainWindow& Start(StartOptions options = {},
+                      MainWindow::StartResult expected = MainWindow::StartResult::kRunning) {
         AppServices s;
         s.hid = std::make_unique<HidController>(world.Bus().CreateBackend());
         auto typistOwned = std::make_unique<FakeTextTyper>();
@@ -55,7 +56,7 @@ struct Rig {
         s.systemLanguageId = 0x0409;
         s.clock = &clock;
         AppFolders f;
-        f.skinDir = ZK_SKIN_DIR;
+        f.skinDir = skinDir;
         f.configDir = config.path() / "config";
         f.iconFolders = {std::filesystem::path(ZK_SKIN_DIR).parent_path()};
         window = std::make_unique<MainWindow>(std::move(s), options, f);
@@ -63,9 +64,11 @@ struct Rig {
             boxes.push_back(file + ": " + message.toStdString());
             return boxAnswer;
         };
-        EXPECT_EQ(window->Start(), MainWindow::StartResult::kRunning);
-        window->FinishStartUp();
-        Pump();
+        EXPECT_EQ(window->Start(), expected);
+        if (expected == MainWindow::StartResult::kRunning) {
+            window->FinishStartUp();
+            Pump();
+        }
         return *window;
     }
 
@@ -90,6 +93,7 @@ struct Rig {
         return s[at] | (s[at + 1] << 8);
     }
 
+    std::filesystem::path skinDir = ZK_SKIN_DIR;
     FakeClock clock;
     test::TempDir config;
     sim::SimWorld world{clock};
@@ -132,6 +136,31 @@ TEST(MainWindow, FirstArrivalShowsTheMouseWithItsVersionsAndTabs) {
         std::all_of(traffic.begin(), traffic.end(), [](int c) { return c == 1 || c == 3; }));
     // The light-sync file was created with its defaults.
     EXPECT_EQ(std::filesystem::file_size(rig.config.path() / "config" / "lightSyncData.bin"), 50u);
+}
+
+TEST(MainWindow, TheMacroPageIsBuiltWhenFirstShownButCheckedAtStart) {
+    {
+        Rig rig;
+        MainWindow& w = rig.Start();
+        EXPECT_EQ(nullptr, w.MacroPageSkin());
+        w.OnMainClick("Page2");
+        rig.Pump();
+        ASSERT_NE(nullptr, w.MacroPageSkin());
+        EXPECT_TRUE(w.MacroPageSkin()->Picture()->isVisible());
+        // In the language's font, as the pages built at start.
+        EXPECT_EQ(w.MainSkin()->FontFamily(), w.MacroPageSkin()->FontFamily());
+        EXPECT_EQ(w.CurrentFontName(), w.MacroPageSkin()->FontFamily());
+    }
+    // A skin folder whose macro page lacks its Normal picture fails the start.
+    Rig rig;
+    test::TempDir skins;
+    for (const auto& entry : std::filesystem::directory_iterator(ZK_SKIN_DIR)) {
+        if (entry.path().filename() != "skin_page_macro_normal.bmp") {
+            std::filesystem::create_symlink(entry.path(), skins.path() / entry.path().filename());
+        }
+    }
+    rig.skinDir = skins.path();
+    rig.Start({}, MainWindow::StartResult::kFailed);
 }
 
 TEST(MainWindow, AMouseThisUserMayNotOpenIsExplainedOncePerStart) {

@@ -214,7 +214,6 @@ class MainWindow : public QWidget, public DeviceHost {
     void WaitForButtonRelease();
 
     // Menus (main_window_menus.cpp).
-    QAction* PopupAtControl(QMenu& menu, const char* controlName, bool beside);
     void PopupLanguageMenu();
     void PopupProfileMenu();
     void PopupDeviceMenu();

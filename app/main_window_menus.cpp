@@ -5,23 +5,9 @@
 #include "app/main_window.h"
 #include "qorlib/language_table.h"
 #include "skin/skin_menu.h"
+#include "skin/skin_overlay.h"
 
 namespace zk {
-
-QAction* MainWindow::PopupAtControl(QMenu& menu, const char* controlName, bool beside) {
-    if (mainSkin_ == nullptr || mainSkin_->Picture() == nullptr) {
-        return nullptr;
-    }
-    const TSkinButton* control = mainSkin_->FindButton(controlName);
-    if (control == nullptr) {
-        return nullptr;
-    }
-    const SkinRect& r = control->main.rect;
-    const QPoint local = beside ? QPoint(r.right + 1, r.top) : QPoint(r.left + 1, r.bottom);
-    SetMenuMinWidth(r.Width());
-    mainSkin_->MouseLeave();
-    return SkinPopupMenu(&menu, mainSkin_->Picture()->mapToGlobal(local));
-}
 
 void MainWindow::PopupLanguageMenu() {
     // While this menu is up each language draws in its own face.
@@ -30,7 +16,7 @@ void MainWindow::PopupLanguageMenu() {
         font.setFamily(QString::fromStdString(fonts_.FontName(language)));
         font.setPointSize(10);
     });
-    QAction* chosen = PopupAtControl(languageMenu_, "Language", false);
+    QAction* chosen = ShowSkinPopupMenu(&languageMenu_, mainSkin_.get(), "Language", false, {});
     SetMenuItemFont([this](QFont& font, const QAction*) {
         font.setFamily(CurrentFontName());
         font.setPointSize(10);
@@ -43,7 +29,8 @@ void MainWindow::PopupLanguageMenu() {
 
 void MainWindow::PopupProfileMenu() {
     RefreshProfileMenu();
-    QAction* chosen = PopupAtControl(profileMenu_, "Profile Select", false);
+    QAction* chosen =
+        ShowSkinPopupMenu(&profileMenu_, mainSkin_.get(), "Profile Select", false, {});
     if (chosen == nullptr) {
         return;
     }
@@ -64,7 +51,8 @@ void MainWindow::PopupDeviceMenu() {
             item->setData(i);
         }
     }
-    QAction* chosen = PopupAtControl(deviceMenu_, "Device Select Popup", false);
+    QAction* chosen =
+        ShowSkinPopupMenu(&deviceMenu_, mainSkin_.get(), "Device Select Popup", false, {});
     if (chosen != nullptr && !SelectDevice(chosen->data().toInt(), false)) {
         SelectNextDevice();
     }

@@ -7,7 +7,6 @@
 
 #include "device/color_request.h"
 #include "editors/colour_panel.h"
-#include "editors/skin_field.h"
 #include "skin/skin_scroll_bar.h"
 
 namespace zk {
@@ -160,12 +159,14 @@ std::optional<ColourPicker> RunTimeControls::CreateColourPicker(
     picker.bar->setCursor(Qt::PointingHandCursor);
     picker.bar->hide();
     for (int i = 0; i < 3; ++i) {
-        auto* field = new NumberField(0, 255, 3, parent);
+        auto* field = new DigitEdit(0, 255, parent);
+        field->setMaxLength(3);
         field->setFrame(false);
+        field->setContextMenuPolicy(Qt::NoContextMenu);
         field->hide();
         picker.components[static_cast<size_t>(i)] = field;
         if (onComponent) {
-            QObject::connect(field, &NumberField::valueEdited, field,
+            QObject::connect(field, &DigitEdit::valueEdited, field,
                              [onComponent, i](int value) { onComponent(i, value); });
         }
     }

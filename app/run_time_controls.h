@@ -39,7 +39,6 @@ inline constexpr int kMaxControlsPerFamily = 256;
 
 class ColourBar;
 class ColourPanel;
-class NumberField;
 struct ColorRequest;
 
 // A colour panel, its bar and the red, green and blue fields (digits only, 0..255: a larger value
@@ -47,7 +46,7 @@ struct ColorRequest;
 struct ColourPicker {
     ColourPanel* panel = nullptr;
     ColourBar* bar = nullptr;
-    std::array<NumberField*, 3> components{};  // red, green, blue
+    std::array<DigitEdit*, 3> components{};  // red, green, blue
 };
 
 class RunTimeControls {

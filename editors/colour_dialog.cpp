@@ -8,8 +8,8 @@
 #include "editors/colour_panel.h"
 #include "editors/editor_host.h"
 #include "editors/editor_window.h"
-#include "editors/skin_field.h"
 #include "qorlib/language_table.h"
+#include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
 
 namespace zk {
@@ -53,13 +53,12 @@ void EditorWindow::BuildColourControls() {
                           false);
         page.MakeSpin(kValueBoxes[i], 0, 255, colour_->Component(i), true, QString());
         if (page.FindButton(kEdits[i]) != nullptr)
-            PlaceFieldOverSkin(componentFields_[static_cast<size_t>(i)], &page, kEdits[i], 0x000000,
-                               0xFFFFFF);
+            PlaceField(componentFields_[static_cast<size_t>(i)], kEdits[i]);
     }
     if (page.FindButton("color_select") != nullptr)
-        PlaceFieldOverSkin(panel_, &page, "color_select", 0xFFFFFF, 0x000000);
+        PlaceOverSkin(panel_, &page, "color_select");
     if (page.FindButton("color_select_bar") != nullptr)
-        PlaceFieldOverSkin(bar_, &page, "color_select_bar", 0xFFFFFF, 0x000000);
+        PlaceOverSkin(bar_, &page, "color_select_bar");
     page.MakeSwatch("current color", false);
     for (int i = 0; i < ColourChoice::kSwatches; ++i)
         page.MakeSwatch(SwatchName(i), false);
@@ -99,7 +98,7 @@ void EditorWindow::ShowColourState(bool full) {
         const int value = c.Component(i);
         page.SetTrackValue(kTracks[i], value);
         page.SetSpinValue(kValueBoxes[i], value, QString());
-        NumberField* field = componentFields_[static_cast<size_t>(i)];
+        DigitEdit* field = componentFields_[static_cast<size_t>(i)];
         if (field->Value() != value || field->text().isEmpty())
             field->SetValue(value);
     }
@@ -114,7 +113,7 @@ void EditorWindow::ShowColourState(bool full) {
     if (shown) {
         panel_->setEnabled(!spectrum);
         bar_->setEnabled(!spectrum);
-        for (NumberField* field : componentFields_)
+        for (DigitEdit* field : componentFields_)
             field->setEnabled(!spectrum);
     }
     for (int i = 0; i < ColourChoice::kSwatches; ++i) {
@@ -283,7 +282,7 @@ int EditorWindow::ChooseColor(const std::string& skin, ColorRequest& request,
         playTimeField_->SetRange(r.rangeMin(ColorRequest::kPlayTimeMin),
                                  r.rangeMax(ColorRequest::kPlayTimeMin));
         playTimeField_->SetValue(r.rangeValue(ColorRequest::kPlayTimeMin));
-        PlaceFieldOverSkin(playTimeField_, &page, "Play Time Edit", 0x000000, 0xFFFFFF);
+        PlaceField(playTimeField_, "Play Time Edit");
         playTimeField_->setEnabled(playTime);
     }
     const bool direction = r.bytes[ColorRequest::kDirectionShown] != 0;

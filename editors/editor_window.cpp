@@ -14,9 +14,9 @@
 #include "editors/colour_panel.h"
 #include "editors/editor_host.h"
 #include "editors/editor_texts.h"
-#include "editors/skin_field.h"
 #include "qorlib/language_table.h"
 #include "skin/modal_dialogs.h"
+#include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
 #include "skin/skin_picture.h"
 
@@ -65,12 +65,13 @@ EditorWindow::EditorWindow(EditorHost& host, std::filesystem::path skinDir, QWid
         connect(field, &QLineEdit::returnPressed, this, [this, field] { CommitField(field); });
     }
     for (int i = 0; i < 3; ++i) {
-        componentFields_[static_cast<size_t>(i)] = new NumberField(0, 255, 3, this);
-        connect(componentFields_[static_cast<size_t>(i)], &NumberField::valueEdited, this,
+        DigitEdit* field = MakeNumberField(0, 255, 3);
+        componentFields_[static_cast<size_t>(i)] = field;
+        connect(field, &DigitEdit::valueEdited, this,
                 [this, i](int value) { ComponentTyped(i, value); });
     }
-    playTimeField_ = new NumberField(0, 99999, 5, this);
-    connect(playTimeField_, &NumberField::valueEdited, this, [this](int value) {
+    playTimeField_ = MakeNumberField(0, 99999, 5);
+    connect(playTimeField_, &DigitEdit::valueEdited, this, [this](int value) {
         if (mode_ != Mode::Colour || !colour_)
             return;
         colour_->Request().setRangeValue(ColorRequest::kPlayTimeMin, value);
@@ -97,15 +98,28 @@ EditorWindow::~EditorWindow() {
     FreePage();
 }
 
-NumberField* EditorWindow::ComponentField(int component) const {
+DigitEdit* EditorWindow::ComponentField(int component) const {
     return component >= 0 && component < 3 ? componentFields_[static_cast<size_t>(component)]
                                            : nullptr;
+}
+
+DigitEdit* EditorWindow::MakeNumberField(int minimum, int maximum, int digits) {
+    auto* field = new DigitEdit(minimum, maximum, this);
+    field->setMaxLength(digits);
+    field->setFrame(false);
+    field->setContextMenuPolicy(Qt::NoContextMenu);
+    return field;
+}
+
+bool EditorWindow::PlaceField(QWidget* field, const char* control) {
+    return PlaceOverSkin(field, page_.get(), control,
+                         {.background = kFieldBack, .padding = 4, .fontColor = kFieldText});
 }
 
 void EditorWindow::HideFields() {
     textField_->hide();
     nameField_->hide();
-    for (NumberField* field : componentFields_)
+    for (DigitEdit* field : componentFields_)
         field->hide();
     playTimeField_->hide();
     panel_->hide();
@@ -301,11 +315,10 @@ int EditorWindow::EditText(const std::string& skin, const QString& text, const Q
     SetCaption("Cancel", Text(82));
     textField_->setText(text);
     openedText_ = text;
-    PlaceFieldOverSkin(textField_, page_.get(), "Gaming path to executeable", kFieldText,
-                       kFieldBack);
+    PlaceField(textField_, "Gaming path to executeable");
     nameField_->clear();
     if (page_->FindButton("Profile name") != nullptr)
-        PlaceFieldOverSkin(nameField_, page_.get(), "Profile name", kFieldText, kFieldBack);
+        PlaceField(nameField_, "Profile name");
     textField_->setFocus();
     const int result = RunModal();
     FreePage();

@@ -34,7 +34,7 @@ class ColourBar;
 class ColourChoice;
 class ColourPanel;
 class EditorHost;
-class NumberField;
+class DigitEdit;
 class SkinPicture;
 class TSkin;
 class TSkinButton;
@@ -71,7 +71,7 @@ class EditorWindow : public QWidget {
     TSkin* Page() const { return page_.get(); }
     QLineEdit* TextField() const { return textField_; }
     QLineEdit* NameField() const { return nameField_; }
-    NumberField* ComponentField(int component) const;
+    DigitEdit* ComponentField(int component) const;
     ColourPanel* Panel() const { return panel_; }
     ColourBar* Bar() const { return bar_; }
     // The programs with open windows that the profile manager offers: the name a user knows
@@ -102,6 +102,10 @@ class EditorWindow : public QWidget {
     // Common (editor_window.cpp).
     bool BuildPage(const std::string& skin);
     void HideFields();
+    // A field of digits from `minimum` to `maximum`, hidden until a page places it.
+    DigitEdit* MakeNumberField(int minimum, int maximum, int digits);
+    // Lays a field over the named control of the page in the look of the pages' field boxes.
+    bool PlaceField(QWidget* field, const char* control);
     int RunModal();
     void FreePage();
     void OnSkinClick(TSkin* page, TSkinButton* button);
@@ -142,8 +146,8 @@ class EditorWindow : public QWidget {
     SkinPicture* picture_ = nullptr;
     QLineEdit* textField_ = nullptr;  // program path or text
     QLineEdit* nameField_ = nullptr;  // profile name
-    std::array<NumberField*, 3> componentFields_{};
-    NumberField* playTimeField_ = nullptr;
+    std::array<DigitEdit*, 3> componentFields_{};
+    DigitEdit* playTimeField_ = nullptr;
     ColourPanel* panel_ = nullptr;
     ColourBar* bar_ = nullptr;
     QTimer* debounce_ = nullptr;

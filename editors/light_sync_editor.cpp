@@ -6,11 +6,9 @@
 #include "editors/colour_panel.h"
 #include "editors/editor_host.h"
 #include "editors/editor_window.h"
-#include "editors/skin_field.h"
 #include "qorlib/language_table.h"
-#include "skin/skin_menu.h"
+#include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
-#include "skin/skin_picture.h"
 
 namespace zk {
 namespace {
@@ -71,12 +69,8 @@ void EditorWindow::LightSyncClick(const std::string& name) {
         effectMenu_ = std::make_unique<QMenu>();
         for (int tag = 0; tag < 4; ++tag)
             effectMenu_->addAction(Text(kEffectTexts[tag]))->setData(tag);
-        SetMenuMinWidth(button->imageRect.Width());
-        page_->MouseLeave();
-        const QPoint at =
-            picture_->mapToGlobal(QPoint(button->imageRect.left + 1, button->imageRect.bottom));
-        if (QAction* chosen = SkinPopupMenu(effectMenu_.get(), at))
-            ChooseLightEffect(chosen->data().toInt());
+        ShowSkinPopupMenu(effectMenu_.get(), page_.get(), name, false,
+                          [this](int tag) { ChooseLightEffect(tag); });
         return;
     }
     if (name == "Led RGB Mode" || name == "Led Single Mode") {
@@ -153,7 +147,7 @@ int EditorWindow::EditLightSync(const std::string& skin, LightSyncData& data) {
     FreePage();
     panel_->setEnabled(true);
     bar_->setEnabled(true);
-    for (NumberField* field : componentFields_)
+    for (DigitEdit* field : componentFields_)
         field->setEnabled(true);
     host_.PauseProfileSwitching(false);
     return result;

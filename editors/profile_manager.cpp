@@ -7,12 +7,10 @@
 #include "editors/editor_host.h"
 #include "editors/editor_texts.h"
 #include "editors/editor_window.h"
-#include "editors/skin_field.h"
 #include "platform/program_identity.h"
 #include "qorlib/language_table.h"
-#include "skin/skin_menu.h"
+#include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
-#include "skin/skin_picture.h"
 
 namespace zk {
 namespace {
@@ -92,8 +90,8 @@ int EditorWindow::ManageGameProfiles(const std::string& skin, GameProfileSet& se
     page_->MakeRadio(names, 0, false);
     for (int i = 0; i < kProfileCount; ++i)
         page_->LinkButtons(SwitchName(i), SwitchName(i) + "_1", true, true, false);
-    PlaceFieldOverSkin(nameField_, page_.get(), "Profile name", 0x000000, 0xFFFFFF);
-    PlaceFieldOverSkin(textField_, page_.get(), "Gaming path to executeable", 0x000000, 0xFFFFFF);
+    PlaceField(nameField_, "Profile name");
+    PlaceField(textField_, "Gaming path to executeable");
     ShowProfileSelection();
     page_->Flush(false);
 
@@ -124,13 +122,11 @@ void EditorWindow::ChooseRunningProgram() {
     }
     if (choices.empty())
         programMenu_->addAction(Text(kTextNoProgramWindows))->setEnabled(false);
+    // The programs' names are much wider than the small button the menu opens at.
     const TSkinButton* button = page_->FindButton("Running Programs");
-    if (button == nullptr)
-        return;
-    SetMenuMinWidth(button->imageRect.Width() * 6);
-    const QPoint at =
-        picture_->mapToGlobal(QPoint(button->imageRect.left + 1, button->imageRect.bottom));
-    QAction* chosen = SkinPopupMenu(programMenu_.get(), at);
+    const int width = button != nullptr ? button->imageRect.Width() * 6 : 0;
+    QAction* chosen =
+        ShowSkinPopupMenu(programMenu_.get(), page_.get(), "Running Programs", false, {}, width);
     if (chosen != nullptr && chosen->data().isValid() && page_)
         TakeProgramPath(choices[static_cast<size_t>(chosen->data().toInt())].path);
 }

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
+#include <QRegularExpressionValidator>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "skin/skin_menu.h"
 #include "skin/skin_page.h"
@@ -51,7 +53,43 @@ void CentredEdit::focusInEvent(QFocusEvent* event) {
     }
 }
 
-DigitEdit::DigitEdit(QWidget* parent) : CentredEdit(parent) {}
+DigitEdit::DigitEdit(QWidget* parent) : CentredEdit(parent) {
+    // Pasted or dropped text must be digits too.
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    connect(this, &QLineEdit::textEdited, this, &DigitEdit::OnTextEdited);
+}
+
+DigitEdit::DigitEdit(int minimum, int maximum, QWidget* parent) : DigitEdit(parent) {
+    SetRange(minimum, maximum);
+}
+
+void DigitEdit::SetRange(int minimum, int maximum) {
+    range_.emplace(minimum, std::max(minimum, maximum));
+}
+
+void DigitEdit::SetValue(int value) {
+    setText(QString::number(value));
+}
+
+int DigitEdit::Value() const {
+    bool ok = false;
+    const int value = text().toInt(&ok);
+    return ok ? value : 0;
+}
+
+void DigitEdit::OnTextEdited(const QString& text) {
+    bool ok = false;
+    const int typed = text.toInt(&ok);
+    int value = ok ? typed : 0;
+    if (range_) {
+        value = std::clamp(value, range_->first, range_->second);
+        if (ok && value != typed) {
+            setText(QString::number(value));
+        }
+    }
+    Q_EMIT valueEdited(value);
+}
 
 void DigitEdit::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
@@ -70,8 +108,7 @@ void DigitEdit::keyPressEvent(QKeyEvent* event) {
     CentredEdit::keyPressEvent(event);
 }
 
-bool PlaceOverSkin(QWidget* control, TSkin* page, std::string_view name, uint32_t fontColor,
-                   const OverlayBackground& background, bool focus) {
+bool PlaceOverSkin(QWidget* control, TSkin* page, std::string_view name, const OverlayLook& look) {
     if (control == nullptr) {
         return false;
     }
@@ -103,23 +140,24 @@ bool PlaceOverSkin(QWidget* control, TSkin* page, std::string_view name, uint32_
     control->setFont(font);
 
     if (IsSingleLineEdit(control)) {
-        const int textHeight = QFontMetrics(font).boundingRect(QStringLiteral("jqglih")).height();
+        const int padding = std::max(look.padding, 0);
+        const int textHeight =
+            QFontMetrics(font).boundingRect(QStringLiteral("jqglih")).height() + padding;
         const int height = std::min(textHeight, bounds.height());
         bounds.setTop(bounds.top() + (r.Height() - height) / 2);
         bounds.setHeight(height);
+        if (padding > 0 && bounds.width() > 2 * padding) {
+            bounds.adjust(padding, 0, -padding, 0);
+        }
     }
     control->setGeometry(bounds);
 
     QPalette palette = control->palette();
-    const QColor text = FromColorRef(fontColor);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::ButtonText, text);
     if (IsEditorType(control)) {
         std::optional<QColor> back;
-        if (const uint32_t* color = std::get_if<uint32_t>(&background)) {
+        if (const uint32_t* color = std::get_if<uint32_t>(&look.background)) {
             back = FromColorRef(*color);
-        } else if (const QPoint* point = std::get_if<QPoint>(&background)) {
+        } else if (const QPoint* point = std::get_if<QPoint>(&look.background)) {
             const QImage* normal = page->PagePictureImage(PagePicture::Normal);
             if (normal != nullptr && normal->rect().contains(*point)) {
                 back = normal->pixelColor(*point);
@@ -130,10 +168,16 @@ bool PlaceOverSkin(QWidget* control, TSkin* page, std::string_view name, uint32_
             palette.setColor(QPalette::Window, *back);
         }
     }
+    const QColor text = look.fontColor ? FromColorRef(*look.fontColor)
+                        : palette.color(QPalette::Base).lightness() > 128 ? QColor(Qt::black)
+                                                                          : QColor(Qt::white);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
     control->setPalette(palette);
     control->show();
     control->raise();
-    if (focus) {
+    if (look.focus) {
         FocusIfActive(control);
     }
     return true;
@@ -147,13 +191,13 @@ QPoint PopupPointAt(const TSkin& page, const TSkinButton& control, bool beside) 
 }
 
 QAction* ShowSkinPopupMenu(QMenu* menu, TSkin* page, std::string_view name, bool beside,
-                           const std::function<void(int tag)>& handler) {
+                           const std::function<void(int tag)>& handler, int minWidth) {
     const TSkinButton* control = page != nullptr ? page->FindButton(name) : nullptr;
     if (menu == nullptr || control == nullptr || page->Picture() == nullptr) {
         return nullptr;
     }
     const QPoint at = PopupPointAt(*page, *control, beside);
-    SetMenuMinWidth(control->imageRect.Width());
+    SetMenuMinWidth(minWidth > 0 ? minWidth : control->imageRect.Width());
     page->MouseLeave();
     QAction* chosen = SkinPopupMenu(menu, at);
     if (chosen != nullptr && chosen->menu() == nullptr && handler) {

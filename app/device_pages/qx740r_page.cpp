@@ -1,7 +1,5 @@
 #include "app/device_pages/qx740r_page.h"
 
-#include <QFontMetrics>
-#include <QRegularExpressionValidator>
 #include <array>
 #include <string>
 
@@ -10,7 +8,7 @@
 #include "device/profile_files.h"
 #include "device/utf16_field.h"
 #include "qorlib/language_table.h"
-#include "skin/skin_picture.h"
+#include "skin/skin_overlay.h"
 
 namespace zk {
 
@@ -54,12 +52,9 @@ int ButtonIndexOf(const std::string& name) {
 }
 
 QLineEdit* MakeDpiEdit(QWidget* owner) {
-    auto* edit = new QLineEdit(owner);
+    auto* edit = new DigitEdit(owner);
     edit->setMaxLength(4);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), edit));
     edit->setFrame(false);
-    edit->setAlignment(Qt::AlignCenter);
     edit->hide();
     return edit;
 }
@@ -284,41 +279,13 @@ void Qx740rPage::RefreshButtonCaptions(int button) {
 }
 
 void Qx740rPage::PlaceEdit(QLineEdit* edit, const char* controlName) {
-    const TSkinButton* control = page_->FindButton(controlName);
-    const SkinPicture* picture = page_->Picture();
-    if (edit == nullptr || control == nullptr || picture == nullptr) {
-        if (edit != nullptr) {
-            edit->hide();
-        }
-        return;
+    // The edit takes the colour of the field it lies on, and text that stands out on it.
+    QPoint centre(-1, -1);
+    if (const TSkinButton* control = page_->FindButton(controlName)) {
+        const SkinRect& r = control->imageRect;
+        centre = QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    const SkinRect& r = control->main.rect;
-    QFont font = edit->font();
-    if (!page_->FontFamily().isEmpty()) {
-        font.setFamily(page_->FontFamily());
-    }
-    font.setPointSize(control->styles[0].size > 0 ? control->styles[0].size : 10);
-    font.setBold((control->styles[0].style & kSkinBold) != 0);
-    edit->setFont(font);
-    const int textHeight = QFontMetrics(font).boundingRect(QStringLiteral("jqglih")).height();
-    const int height = std::min(r.Height(), textHeight + 2);
-    const QPoint origin = picture->pos();
-    edit->setGeometry(origin.x() + r.left, origin.y() + r.top + (r.Height() - height) / 2,
-                      r.Width(), height);
-    // The edit takes the colour of the field it lies on, and text that contrasts with it.
-    QColor back(Qt::white);
-    if (const QImage* normal = page_->PagePictureImage(PagePicture::Normal)) {
-        const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        if (normal->valid(centre)) {
-            back = normal->pixelColor(centre);
-        }
-    }
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, back);
-    palette.setColor(QPalette::Text, back.lightness() > 128 ? Qt::black : Qt::white);
-    edit->setPalette(palette);
-    edit->show();
-    edit->raise();
+    PlaceOverSkin(edit, page_.get(), controlName, {.background = centre, .padding = 2});
 }
 
 void Qx740rPage::DpiBox(bool show, bool commit) {

@@ -21,10 +21,10 @@
 #include "device/mouse_driver.h"
 #include "device/utf16_field.h"
 #include "editors/editor_window.h"
-#include "editors/skin_field.h"
 #include "platform/fakes/fake_desktop_mouse_settings.h"
 #include "platform/fakes/fake_window_watcher.h"
 #include "qorlib/language_table.h"
+#include "skin/skin_overlay.h"
 #include "support/temp_dir.h"
 #include "tools/sim/sim_control.h"
 
@@ -210,7 +210,7 @@ TEST(EditorPlugins, ColourChoiceKeepsCustomColoursInTheConfigurationFolder) {
     // file stays as it was.
     rig.WhenEditorOpens([&](EditorWindow& editor) {
         EXPECT_EQ(editor.Page()->FindButton("UserDef1")->swatchColor, 0x0000FFu);
-        NumberField* red = editor.ComponentField(0);
+        DigitEdit* red = editor.ComponentField(0);
         red->setFocus();
         red->selectAll();
         QTest::keyClicks(red, "300");

@@ -13,8 +13,8 @@
 
 #include "device/color_request.h"
 #include "editors/colour_panel.h"
-#include "editors/skin_field.h"
 #include "platform/event_wait.h"
+#include "skin/skin_overlay.h"
 #include "skin/skin_scroll_bar.h"
 
 namespace zk {

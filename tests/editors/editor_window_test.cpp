@@ -20,8 +20,8 @@
 #include "editors/colour_panel.h"
 #include "editors/editor_host.h"
 #include "editors/editor_texts.h"
-#include "editors/skin_field.h"
 #include "qorlib/language_table.h"
+#include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
 #include "support/temp_dir.h"
 
@@ -228,7 +228,7 @@ TEST_F(EditorWindowTest, TypedComponentValuesAreClampedAndPreviewed) {
     const int result =
         Run([&] { return window.ChooseColor("skin_color_choice.ini", request, file); },
             [&] {
-                NumberField* red = window.ComponentField(0);
+                DigitEdit* red = window.ComponentField(0);
                 ASSERT_TRUE(red->isVisible());
                 Type(red, "300");
                 EXPECT_EQ(red->text(), "255");

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "skin/skin_page.h"
 #include "skin/skin_picture.h"
@@ -36,7 +37,8 @@ class SkinOverlayTest : public ::testing::Test {
 
 TEST_F(SkinOverlayTest, AnEditIsAsHighAsItsTextAndCentredInTheControl) {
     QLineEdit edit(&owner_);
-    ASSERT_TRUE(PlaceOverSkin(&edit, page_.get(), "Edit", 0x0000FF, QPoint(15, 25)));
+    ASSERT_TRUE(PlaceOverSkin(&edit, page_.get(), "Edit",
+                              {.background = QPoint(15, 25), .fontColor = 0x0000FF}));
     const QFont font = edit.font();
     EXPECT_EQ(font.pointSize(), 12);
     EXPECT_TRUE(font.bold());
@@ -48,16 +50,35 @@ TEST_F(SkinOverlayTest, AnEditIsAsHighAsItsTextAndCentredInTheControl) {
 
     // A list keeps the whole rectangle and takes a given colour as background.
     QListWidget list(&owner_);
-    ASSERT_TRUE(PlaceOverSkin(&list, page_.get(), "Edit", 0, uint32_t{0x112233}));
+    ASSERT_TRUE(PlaceOverSkin(&list, page_.get(), "Edit",
+                              {.background = uint32_t{0x112233}, .fontColor = 0}));
     EXPECT_EQ(list.geometry(), QRect(15, 27, 100, 40));
     EXPECT_EQ(list.palette().color(QPalette::Base), QColor(0x33, 0x22, 0x11));
 
     // Without the control (or the page) the native control is hidden and the call fails.
-    EXPECT_FALSE(PlaceOverSkin(&edit, page_.get(), "edit", 0));
+    EXPECT_FALSE(PlaceOverSkin(&edit, page_.get(), "edit"));
     EXPECT_TRUE(edit.isHidden());
     list.show();
-    EXPECT_FALSE(PlaceOverSkin(&list, nullptr, "Edit", 0));
+    EXPECT_FALSE(PlaceOverSkin(&list, nullptr, "Edit"));
     EXPECT_TRUE(list.isHidden());
+}
+
+TEST_F(SkinOverlayTest, PaddingWidensAnEditsTextRoomAndWithoutAColourTheTextStandsOut) {
+    struct Case {
+        OverlayBackground background;
+        QColor text;
+    };
+    // The page's picture is light grey at (15, 25); a dark given colour asks for white text.
+    for (const Case& c :
+         {Case{QPoint(15, 25), QColor(Qt::black)}, Case{uint32_t{0x202020}, QColor(Qt::white)}}) {
+        QLineEdit edit(&owner_);
+        ASSERT_TRUE(
+            PlaceOverSkin(&edit, page_.get(), "Edit", {.background = c.background, .padding = 4}));
+        const int height =
+            QFontMetrics(edit.font()).boundingRect(QStringLiteral("jqglih")).height() + 4;
+        EXPECT_EQ(edit.geometry(), QRect(5 + 10 + 4, 7 + 20 + (40 - height) / 2, 100 - 8, height));
+        EXPECT_EQ(edit.palette().color(QPalette::Text), c.text);
+    }
 }
 
 TEST_F(SkinOverlayTest, ADigitEditIgnoresLettersButNotEditingKeys) {
@@ -70,6 +91,27 @@ TEST_F(SkinOverlayTest, ADigitEditIgnoresLettersButNotEditingKeys) {
     QTest::keyClicks(&edit, "9");
     EXPECT_EQ(edit.text(), QStringLiteral("912"));
     EXPECT_EQ(edit.alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    // Pasted text that is not all digits is not taken.
+    edit.insert(QStringLiteral("4x"));
+    EXPECT_EQ(edit.text(), QStringLiteral("912"));
+}
+
+TEST_F(SkinOverlayTest, ADigitEditWithARangeShowsTheNearestBoundAtOnce) {
+    DigitEdit edit(0, 255);
+    std::vector<int> edited;
+    QObject::connect(&edit, &DigitEdit::valueEdited, [&](int v) { edited.push_back(v); });
+    QTest::keyClicks(&edit, "300");
+    EXPECT_EQ(edit.text(), QStringLiteral("255"));
+    EXPECT_EQ(edited, (std::vector<int>{3, 30, 255}));
+    // Values set by the program are not the user's edits.
+    edit.SetValue(7);
+    EXPECT_EQ(edit.Value(), 7);
+    EXPECT_EQ(edited.size(), 3u);
+    edit.SetRange(10, 20);
+    edit.clear();
+    QTest::keyClicks(&edit, "9");
+    EXPECT_EQ(edit.text(), QStringLiteral("10"));
+    EXPECT_EQ(edited.back(), 10);
 }
 
 TEST_F(SkinOverlayTest, AMenuOpensBelowOrBesideTheControlAndReportsTheTag) {

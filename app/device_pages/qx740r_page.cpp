@@ -295,7 +295,8 @@ void Qx740rPage::DpiBox(bool show, bool commit) {
     high_->hide();
     low_->hide();
     ProfileImage* shown = driver_.ProfileRef(-1);
-    if (commit && shown != nullptr) {
+    // Only an open box holds entries; a closed one's edits keep what it showed last.
+    if (commit && dpiBoxShown_ && shown != nullptr) {
         const std::array<QLineEdit*, 2> edits = {low_.data(), high_.data()};
         for (int level = 0; level < 2; ++level) {
             const int value =

@@ -393,6 +393,13 @@ TEST(MainWindow, DpiBoxEntriesReachTheMouseOnApplyAndOnOk) {
     EXPECT_EQ(rig.DpiOnMouse(1), 1200);
     EXPECT_EQ(page.Page().FindButton("DPI Setup Box")->checked, false);
 
+    // The closed box's old entries are not written over a value that came afterwards (an
+    // import, another profile shown).
+    rig.Driver().Model().profiles[0].settings.setDpiValue(1, 1400);
+    w.OnMainClick("Apply");
+    rig.Pump();
+    EXPECT_EQ(rig.DpiOnMouse(1), 1400);
+
     // "Ok" with the box still open commits and writes it before the window hides.
     page.DpiBox(true, false);
     page.HighEdit()->setText("99999");

@@ -148,11 +148,15 @@ void StoreMouseWriteIncomplete(const std::filesystem::path& configDir, bool inco
 }
 
 bool ExportProfile(ProfileModel& model, int index, const std::filesystem::path& path) {
-    ProfileImage* profile = model.ProfileRef(index);
+    const ProfileImage* profile = model.ProfileRef(index);
     if (profile == nullptr) {
         return false;
     }
-    return WriteProfileFile(path, *profile);
+    // The file is self-consistent even when the shown profile was edited since the last apply:
+    // its settings and button blocks carry the sums of what they hold.
+    ProfileImage image = *profile;
+    SealProfileImage(image);
+    return WriteProfileFile(path, image);
 }
 
 bool ImportProfile(ProfileModel& model, int index, const std::filesystem::path& path) {

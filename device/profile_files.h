@@ -71,7 +71,8 @@ void StoreActiveProfile(ProfileModel& model, const std::filesystem::path& config
 bool ReadMouseWriteIncomplete(const std::filesystem::path& configDir);
 void StoreMouseWriteIncomplete(const std::filesystem::path& configDir, bool incomplete);
 
-// Writes profile `index` (-1: shown) to `path`. False when nothing was written.
+// Writes profile `index` (-1: shown) to `path` as an apply would store it (edits not applied yet
+// included, with their sums). False when nothing was written.
 bool ExportProfile(ProfileModel& model, int index, const std::filesystem::path& path);
 
 // Reads `path`; only when valid it replaces profile `index` (-1: shown). Returns validity.

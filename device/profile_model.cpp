@@ -27,6 +27,16 @@ ProfileImage MakeFactoryImage(int index) {
     return p;
 }
 
+void SealProfileImage(ProfileImage& p) {
+    p.settings.seal();
+    for (int j = 0; j < kBlockCount; ++j) {
+        p.setDeviceRecord(j, p.slots[j].assignment);
+        p.setDeviceRecord(j + 8, p.slots[j + 8].assignment);
+        SealBlock(p.block(j));
+    }
+    p.updateSum();
+}
+
 bool RepairAssignment(ButtonAssignment& record) {
     if (record.functionCode() != 0) {
         return false;
@@ -63,13 +73,7 @@ void ProfileModel::MakeFactoryProfile(int index) {
 
 void ProfileModel::RebuildDeviceImages() {
     for (ProfileImage& p : profiles) {
-        p.settings.seal();
-        for (int j = 0; j < kBlockCount; ++j) {
-            p.setDeviceRecord(j, p.slots[j].assignment);
-            p.setDeviceRecord(j + 8, p.slots[j + 8].assignment);
-            SealBlock(p.block(j));
-        }
-        p.updateSum();
+        SealProfileImage(p);
     }
     if (hostApplier_ != nullptr && resolveProfile(-1) >= 0) {
         hostApplier_->ApplyHostSettings(shownProfile);

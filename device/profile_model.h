@@ -31,6 +31,10 @@ class DeviceMacroImporter {
 // One factory profile (index 0..4 names it PROFILE1..PROFILE5), with its sums.
 ProfileImage MakeFactoryImage(int index);
 
+// Makes a profile what the mouse and its file receive: pad := 0, settings sum, device blocks
+// from the slots with their sums, image sum.
+void SealProfileImage(ProfileImage& p);
+
 // Gives a record read from the mouse with function code 0 its function code from the first
 // matching preset of the assignment menu, or turns it into "Button off" when none matches.
 // Returns true when it changed the record.

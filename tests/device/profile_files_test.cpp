@@ -73,10 +73,16 @@ TEST(ProfileFiles, ExportThenImportIntoAnotherIndexIsByteIdentical) {
     model.profiles[1].setProgramPathText(u"/usr/games/shooter");
     model.profiles[1].slots[5].assignment.setEvent(0, 0x1234);  // not yet rebuilt
     fs::path file = dir / "export.QX740R";
+    model.profiles[1].settings.setDpiValue(1, 1400);  // nor sealed
     ASSERT_TRUE(ExportProfile(model, -1, file));
     EXPECT_EQ(FileBytes(file).size(), 43396u);
     ASSERT_TRUE(ImportProfile(model, 4, file));
-    EXPECT_EQ(model.profiles[4].toBytes(), model.profiles[1].toBytes());
+    // The file holds the profile as an apply stores it: the edits with their sums.
+    EXPECT_TRUE(model.profiles[4].settings.sumIsValid());
+    EXPECT_EQ(model.profiles[4].deviceRecord(5).event(0), 0x1234);
+    ProfileImage applied = model.profiles[1];
+    SealProfileImage(applied);
+    EXPECT_EQ(model.profiles[4].toBytes(), applied.toBytes());
 
     // A bad file leaves the profile as it was.
     std::vector<uint8_t> bytes = FileBytes(file);

@@ -284,8 +284,7 @@ std::optional<QRect> E2eSession::VisibleWindow(const QString& namePattern) {
 }
 
 std::optional<QRect> E2eSession::MainWindow() {
-    return VisibleWindow(QStringLiteral("^") + QString::fromLatin1(kMainWindowName) +
-                         QStringLiteral("$"));
+    return VisibleWindow(kMainWindowPattern);
 }
 
 std::optional<QPoint> E2eSession::ControlCentre(const QString& pageFile, const QString& control) {
@@ -317,21 +316,34 @@ bool E2eSession::ClickAt(const QPoint& screen) {
                 QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
 }
 
+std::optional<QRect> E2eSession::WindowToClick(const QString& namePattern) {
+    // A window that closes while xdotool walks the tree makes one search fail; the window to
+    // click is looked for again.
+    std::optional<QRect> window;
+    WaitFor(
+        [&] {
+            window = VisibleWindow(namePattern);
+            return window.has_value();
+        },
+        kWaitMs);
+    return window;
+}
+
 bool E2eSession::ClickInWindow(const QString& namePattern, const QString& pageFile,
                                const QString& control) {
-    const std::optional<QRect> window = VisibleWindow(namePattern);
+    const std::optional<QRect> window = WindowToClick(namePattern);
     const std::optional<QPoint> centre = ControlCentre(pageFile, control);
     return window && centre && ClickAt(window->topLeft() + *centre);
 }
 
 bool E2eSession::ClickMain(const QString& control) {
-    const std::optional<QRect> window = MainWindow();
+    const std::optional<QRect> window = WindowToClick(kMainWindowPattern);
     const std::optional<QPoint> centre = ControlCentre(QStringLiteral("skin_main.ini"), control);
     return window && centre && ClickAt(window->topLeft() + *centre);
 }
 
 bool E2eSession::ClickDevicePage(const QString& control) {
-    const std::optional<QRect> window = MainWindow();
+    const std::optional<QRect> window = WindowToClick(kMainWindowPattern);
     const std::optional<QPoint> pagePos =
         ControlCentre(QStringLiteral("skin_main.ini"), QStringLiteral("Page Pos"));
     const std::optional<IniFile> main =
@@ -363,6 +375,12 @@ bool E2eSession::Keys(const QStringList& keys) {
 bool E2eSession::Screenshot(const QString& path) {
     return RunOnDisplay(QStringLiteral("import"),
                         {QStringLiteral("-window"), QStringLiteral("root"), path}) == 0;
+}
+
+QString Hex(std::span<const std::uint8_t> bytes) {
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                          static_cast<qsizetype>(bytes.size()))
+                                   .toHex());
 }
 
 void E2eTest::SetUp() {
@@ -399,6 +417,37 @@ bool E2eTest::WaitShown(bool shown) {
 bool E2eTest::WaitWindow(const QString& pattern, bool shown) {
     return E2eSession::WaitFor([&] { return s.VisibleWindow(pattern).has_value() == shown; },
                                kWaitMs);
+}
+
+bool E2eTest::WaitActive(const QString& pattern) {
+    const QRegularExpression name(pattern);
+    return E2eSession::WaitFor(
+        [&] {
+            QString active;
+            s.RunOnDisplay(QStringLiteral("xdotool"),
+                           {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")},
+                           &active);
+            return name.match(active.trimmed()).hasMatch();
+        },
+        kWaitMs);
+}
+
+int E2eTest::VisibleWindowCount(const QString& pattern) {
+    QString ids;
+    if (s.RunOnDisplay(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), pattern},
+                       &ids) != 0) {
+        return 0;
+    }
+    return static_cast<int>(ids.split('\n', Qt::SkipEmptyParts).size());
+}
+
+bool E2eTest::ChooseInFileDialog(const QString& title, const QString& path) {
+    // The file name field has the focus when the dialog opens; its text is replaced whole.
+    return WaitActive('^' + QRegularExpression::escape(title) + '$') &&
+           s.Keys({QStringLiteral("ctrl+a")}) && s.TypeText(path) &&
+           s.Keys({QStringLiteral("Return")});
 }
 
 SettingsBlock E2eTest::SimSettings() {

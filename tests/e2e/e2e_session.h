@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "device/profile_image.h"
@@ -104,6 +105,10 @@ class E2eSession {
     static QString SimPath();
 
   private:
+    inline static const QString kMainWindowPattern =
+        QStringLiteral("^") + QString::fromLatin1(kMainWindowName) + QStringLiteral("$");
+    // The visible window to click in, looked for until it is found or the wait is over.
+    std::optional<QRect> WindowToClick(const QString& namePattern);
     std::unique_ptr<QProcess> Start(const QString& program, const QStringList& args);
     void Stop(std::unique_ptr<QProcess>& process);
 
@@ -118,6 +123,9 @@ class E2eSession {
     QString log_;
     QProcessEnvironment extraEnv_;
 };
+
+// Bytes as lower-case hex digits, as the simulator's dump shows memory.
+QString Hex(std::span<const std::uint8_t> bytes);
 
 // The base of every whole-program test: a display with a window manager and the simulated mouse
 // before the test, and on a failure a screenshot and the program's log on standard error.
@@ -143,6 +151,15 @@ class E2eTest : public ::testing::Test {
     SettingsBlock SimSettings();
     // The DPI value of a level (0: Low, 1: High) as the simulated mouse holds it.
     int SimDpi(int level) { return SimSettings().dpiValue(level); }
+
+    // Waits until the active window's name matches `pattern` (a dialog has the keyboard).
+    bool WaitActive(const QString& pattern);
+    // How many visible top-level windows have a name that matches `pattern`.
+    int VisibleWindowCount(const QString& pattern);
+    // Chooses `path` in the program's file dialog titled `title` ("Open", "Save As") as a user
+    // does: waits until the dialog has the keyboard, replaces the file name with the whole path
+    // and presses Return.
+    bool ChooseInFileDialog(const QString& title, const QString& path);
 
     // A peer window with one text field that prints each line typed into it; returns once it is
     // ready and the window manager has given it the focus (nullptr otherwise).

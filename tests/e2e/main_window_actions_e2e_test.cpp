@@ -18,12 +18,6 @@
 namespace zk::e2e {
 namespace {
 
-QString Hex(std::span<const std::uint8_t> bytes) {
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                          static_cast<qsizetype>(bytes.size()))
-                                   .toHex());
-}
-
 class ActionsE2e : public E2eTest {
   protected:
     // Presses button 4 of the simulated mouse (it holds "send text") while a fresh text field

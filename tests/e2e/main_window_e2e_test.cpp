@@ -4,13 +4,26 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
+#include "device/profile_files.h"
 #include "e2e/e2e_session.h"
 
 namespace zk::e2e {
 namespace {
 
-using MainWindowE2e = E2eTest;
+class MainWindowE2e : public E2eTest {
+  protected:
+    // Types a value into the High edit of the device page's DPI box and closes the box with Ok.
+    bool SetHighDpi(const QString& value) {
+        return s.ClickDevicePage("DPI Setup Box") && s.ClickDevicePage("DPI Setup Box High Edit") &&
+               s.Keys({"ctrl+a"}) && s.TypeText(value) && s.ClickDevicePage("DPI Setup Box Ok");
+    }
+    QByteArray FileBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
 
 TEST_F(MainWindowE2e, FirstArrivalShowsTheWindowWithTheFirmwareVersion) {
     ASSERT_TRUE(s.StartProgram());
@@ -54,11 +67,7 @@ TEST_F(MainWindowE2e, DpiTypedIntoTheBoxReachesTheMouseOnApplyAndOnOk) {
     ASSERT_TRUE(s.StartProgram());
     ASSERT_TRUE(WaitShown(true));
     ASSERT_TRUE(s.WaitForLog("FW: 1.00", kWaitMs));
-    ASSERT_TRUE(s.ClickDevicePage("DPI Setup Box"));
-    ASSERT_TRUE(s.ClickDevicePage("DPI Setup Box High Edit"));
-    ASSERT_TRUE(s.Keys({"ctrl+a"}));
-    ASSERT_TRUE(s.TypeText("1200"));
-    ASSERT_TRUE(s.ClickDevicePage("DPI Setup Box Ok"));
+    ASSERT_TRUE(SetHighDpi("1200"));
     ASSERT_TRUE(s.ClickMain("Apply"));
     EXPECT_TRUE(E2eSession::WaitFor([&] { return SimDpi(1) == 1200; }, kWaitMs)) << SimDpi(1);
 
@@ -70,6 +79,61 @@ TEST_F(MainWindowE2e, DpiTypedIntoTheBoxReachesTheMouseOnApplyAndOnOk) {
     ASSERT_TRUE(s.ClickMain("Ok"));
     EXPECT_TRUE(E2eSession::WaitFor([&] { return SimDpi(1) == 1300; }, kWaitMs)) << SimDpi(1);
     EXPECT_TRUE(WaitShown(false));
+}
+
+// A changed profile exported and imported again through the real file dialogs: after Apply the
+// mouse and the stored profile file hold exactly what was exported. The program's own profile
+// files are no export target, even when the user confirms the dialog's overwrite question.
+TEST_F(MainWindowE2e, ExportThenImportThroughTheFileDialogsRestoresTheProfileExactly) {
+    // The refusal is logged with the file's name.
+    s.SetEnvironment("QT_LOGGING_RULES", "zk.app.debug=true;zk.app.info=true");
+    ASSERT_TRUE(StartShown());
+    ASSERT_TRUE(s.WaitForLog("FW: 1.00", kWaitMs));
+    QTemporaryDir elsewhere;
+    const QString exported = elsewhere.filePath("tuned.QX740R");
+    const QString stored = s.ConfigDir() + "/Default1.QX740R";
+
+    ASSERT_TRUE(SetHighDpi("1400"));
+    ASSERT_TRUE(s.ClickMain("Export"));
+    ASSERT_TRUE(ChooseInFileDialog("Save As", exported));
+    ASSERT_TRUE(E2eSession::WaitFor([&] { return QFile::exists(exported); }, kWaitMs));
+    ASSERT_TRUE(WaitWindow("^Save As$", false));
+    const ProfileFileResult file = ReadProfileFile(exported.toStdString());
+    ASSERT_TRUE(file.valid());
+    ASSERT_EQ(file.image.settings.dpiValue(1), 1400);
+    const QByteArray exportedBytes = FileBytes(exported);
+
+    // Changed again and applied: the mouse and the stored file move away from the export.
+    ASSERT_TRUE(SetHighDpi("1100"));
+    ASSERT_TRUE(s.ClickMain("Apply"));
+    ASSERT_TRUE(E2eSession::WaitFor([&] { return SimDpi(1) == 1100; }, kWaitMs)) << SimDpi(1);
+    ASSERT_NE(FileBytes(stored), exportedBytes);
+
+    ASSERT_TRUE(s.ClickMain("Import"));
+    ASSERT_TRUE(ChooseInFileDialog("Open", exported));
+    ASSERT_TRUE(WaitWindow("^Open$", false));
+    ASSERT_TRUE(s.ClickMain("Apply"));
+    ASSERT_TRUE(E2eSession::WaitFor([&] { return SimDpi(1) == 1400; }, kWaitMs)) << SimDpi(1);
+    const SettingsBlock settings = SimSettings();
+    EXPECT_EQ(Hex(settings.bytes), Hex(file.image.settings.bytes));
+    EXPECT_EQ(s.SimDump()["buttons"].toString(), Hex(file.image.deviceImage));
+    EXPECT_TRUE(E2eSession::WaitFor([&] { return FileBytes(stored) == exportedBytes; }, kWaitMs));
+
+    // Onto the program's own profile file: the dialog asks whether to replace it, the user says
+    // yes, and the program refuses in a box that names the file.
+    const QByteArray storedBytes = FileBytes(stored);
+    ASSERT_TRUE(SetHighDpi("900"));
+    const qsizetype mark = s.Log().size();
+    ASSERT_TRUE(s.ClickMain("Export"));
+    ASSERT_TRUE(ChooseInFileDialog("Save As", stored));
+    ASSERT_TRUE(E2eSession::WaitFor([&] { return VisibleWindowCount("^Save As$") == 2; }, kWaitMs));
+    ASSERT_TRUE(s.Keys({"y"}));  // "... already exists. Do you want to replace it?"
+    ASSERT_TRUE(WaitWindow(kMessageBox));
+    EXPECT_TRUE(s.WaitForLog("export onto a stored profile file refused: \"" + stored + '"',
+                             kWaitMs, mark));
+    EXPECT_EQ(FileBytes(stored), storedBytes);
+    ASSERT_TRUE(s.ClickInWindow(kMessageBox, "skin_message_hint.ini", "Ok"));
+    ASSERT_TRUE(WaitWindow(kMessageBox, false));
 }
 
 // The program serves one mouse of its model at a time: a second one waits until the first is

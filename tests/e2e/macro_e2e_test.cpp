@@ -100,6 +100,26 @@ class MacroE2e : public E2eTest {
     bool ClickMacro(const QString& control) {
         return s.ClickInWindow(kMacroWindow, "skin_macro_manager.ini", control);
     }
+    // Waits until the simulated mouse holds a record for `button` (0-based) that `done` accepts;
+    // `record` holds the last record read.
+    bool WaitRecord(int button, const std::function<bool(const ButtonAssignment&)>& done,
+                    ButtonAssignment& record) {
+        return E2eSession::WaitFor(
+            [&] {
+                const QByteArray bytes = SimRecord(s, button);
+                if (bytes.size() != static_cast<qsizetype>(ButtonAssignment::kSize))
+                    return false;
+                std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+                return done(record);
+            },
+            kWaitMs);
+    }
+    static std::vector<MacroEvent> Events(const ButtonAssignment& record) {
+        std::vector<MacroEvent> events;
+        for (size_t i = 0; i < record.eventCount(); ++i)
+            events.push_back(record.event(i));
+        return events;
+    }
 };
 
 TEST_F(MacroE2e, CopyFromTheEditorGroupReachesTheMouse) {
@@ -143,20 +163,12 @@ TEST_F(MacroE2e, ARecordedMacroIsAppliedToButtonFive) {
     ASSERT_TRUE(s.ClickMain("Apply"));
 
     ButtonAssignment record;
-    ASSERT_TRUE(E2eSession::WaitFor(
-        [&] {
-            const QByteArray bytes = SimRecord(s, 4);
-            if (bytes.size() != static_cast<qsizetype>(ButtonAssignment::kSize))
-                return false;
-            std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
-            return record.category() == kCategoryMacro;
-        },
-        kWaitMs));
+    ASSERT_TRUE(WaitRecord(
+        4, [](const ButtonAssignment& r) { return r.category() == kCategoryMacro; }, record));
     EXPECT_EQ(record.kind(), kCategoryMacro | kKindRepeatUntilPress);
     std::vector<MacroEvent> keys;
     std::vector<int> delays;
-    for (size_t i = 0; i < record.eventCount(); ++i) {
-        const MacroEvent e = record.event(i);
+    for (const MacroEvent e : Events(record)) {
         if (IsDelayEvent(e))
             delays.push_back(e & kMaxDelayMs);
         else
@@ -227,20 +239,10 @@ TEST_F(MacroE2e, CtrlCInTheShortcutPageReachesTheMouse) {
     ASSERT_TRUE(s.ClickMain("Apply"));
 
     ButtonAssignment record;
-    ASSERT_TRUE(E2eSession::WaitFor(
-        [&] {
-            const QByteArray bytes = SimRecord(s, 5);
-            if (bytes.size() != static_cast<qsizetype>(ButtonAssignment::kSize))
-                return false;
-            std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
-            return record.kind() == kCategoryShortcut;
-        },
-        kWaitMs))
+    ASSERT_TRUE(WaitRecord(
+        5, [](const ButtonAssignment& r) { return r.kind() == kCategoryShortcut; }, record))
         << SimRecord(s, 5).left(16).toHex().toStdString();
-    std::vector<MacroEvent> events;
-    for (size_t i = 0; i < record.eventCount(); ++i)
-        events.push_back(record.event(i));
-    EXPECT_EQ(events, (std::vector<MacroEvent>{0x0100, 0, 0, 0, 0x0006}));
+    EXPECT_EQ(Events(record), (std::vector<MacroEvent>{0x0100, 0, 0, 0, 0x0006}));
 }
 
 // The key pages' records as the mouse holds them: "A" repeated 10 times at 20 ms, and the right
@@ -270,32 +272,18 @@ TEST_F(MacroE2e, KeyboardRepeatAndFireButtonReachTheMouse) {
     ASSERT_TRUE(WaitWindow(kMacroWindow, false));
     ASSERT_TRUE(s.ClickMain("Apply"));
 
-    auto record = [&](int button, uint8_t category) {
-        ButtonAssignment a;
-        E2eSession::WaitFor(
-            [&] {
-                const QByteArray bytes = SimRecord(s, button);
-                if (bytes.size() != static_cast<qsizetype>(ButtonAssignment::kSize))
-                    return false;
-                std::copy(bytes.begin(), bytes.end(), a.bytes.begin());
-                return a.category() == category;
-            },
-            kWaitMs);
-        return a;
+    auto hasCategory = [](uint8_t category) {
+        return [category](const ButtonAssignment& r) { return r.category() == category; };
     };
-    auto events = [](const ButtonAssignment& a) {
-        std::vector<MacroEvent> out;
-        for (size_t i = 0; i < a.eventCount(); ++i)
-            out.push_back(a.event(i));
-        return out;
-    };
-    const ButtonAssignment keys = record(6, kCategoryKeyRepeat);
+    ButtonAssignment keys;
+    EXPECT_TRUE(WaitRecord(6, hasCategory(kCategoryKeyRepeat), keys));
     EXPECT_EQ(keys.category(), kCategoryKeyRepeat);
-    EXPECT_EQ(events(keys), (std::vector<MacroEvent>{0x0004, 0xC014, 0x4004, 0xC014}));
+    EXPECT_EQ(Events(keys), (std::vector<MacroEvent>{0x0004, 0xC014, 0x4004, 0xC014}));
     EXPECT_EQ(keys.repeatCount(), 10);
-    const ButtonAssignment fire = record(7, kCategoryFireButton);
+    ButtonAssignment fire;
+    EXPECT_TRUE(WaitRecord(7, hasCategory(kCategoryFireButton), fire));
     EXPECT_EQ(fire.category(), kCategoryFireButton);
-    EXPECT_EQ(events(fire), (std::vector<MacroEvent>{0x2002, 0xC0FF, 0x6002, 0xC0FF}));
+    EXPECT_EQ(Events(fire), (std::vector<MacroEvent>{0x2002, 0xC0FF, 0x6002, 0xC0FF}));
     EXPECT_EQ(fire.repeatCount(), 3);
 }
 

@@ -17,7 +17,6 @@
 #include "skin/skin_fonts.h"
 
 int main(int argc, char** argv) {
-    zk::ReturnLargeBlocksToTheSystem();
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         words.emplace_back(argv[i]);
@@ -57,6 +56,9 @@ int main(int argc, char** argv) {
         zk::RemoveStaleConfigTemporaries();
         QApplication::setApplicationName(QStringLiteral("ZARKEMO-4100"));
         window.FinishStartUp();
+        // The pictures decoded and freed while the window was built leave free pages in the
+        // heap that nothing else would return.
+        zk::ReturnFreedMemoryToTheSystem();
         const zk::ExitRequests exitRequests([&window] { window.RequestExit(); },
                                             [&window] { return window.Exiting(); });
         return QApplication::exec();

@@ -1,12 +1,12 @@
-// How the program's memory allocator gives memory back to the system.
+// How the program gives memory it has freed back to the system.
 #pragma once
 
 namespace zk {
 
-// Large blocks (decoded pictures, back buffers) get their own mappings, which go back to the
-// system when they are freed, so that the decoding done at start-up does not leave its freed
-// blocks resident in the allocator's heap for the rest of the run. Call once, first thing in
-// main. Does nothing where the allocator has no such setting.
-void ReturnLargeBlocksToTheSystem();
+// Gives the free pages in the middle of the allocator's heap back to the system. Start-up
+// decodes every skin picture and frees the intermediate images; their pages stay resident in
+// the heap until something returns them, for the whole run. Call once the start-up work is
+// done. Does nothing where the allocator has no such call.
+void ReturnFreedMemoryToTheSystem();
 
 }  // namespace zk

@@ -8,13 +8,13 @@
 
 namespace zk {
 
-void ReturnLargeBlocksToTheSystem() {
+void ReturnFreedMemoryToTheSystem() {
 #if defined(__GLIBC__)
-    // glibc raises its mapping threshold to the size of the largest mapped block freed so far
-    // (up to 32 MiB): after the first decoded picture is freed, every later picture comes from
-    // the heap, whose freed middle stays resident. Setting the threshold keeps it fixed at the
-    // default 128 KiB.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // glibc returns only the top of its heap by itself; freed blocks below a block still in use
+    // stay resident. The trim gives back every whole free page, in every arena. Allocation is
+    // left as it is (a fixed mapping threshold would make every large block a new mapping, at
+    // a cost on each paint).
+    malloc_trim(0);
 #endif
 }
 

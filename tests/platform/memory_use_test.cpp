@@ -20,7 +20,7 @@
 namespace zk {
 namespace {
 
-long ResidentBytes() {
+[[maybe_unused]] long ResidentBytes() {
     long size = 0;
     long resident = 0;
     FILE* statm = std::fopen("/proc/self/statm", "r");

@@ -73,23 +73,12 @@ void PictureDelta::KeepTile(int tx, int ty, const QImage& source) {
 }
 
 void PictureDelta::ReadRow(const QImage& normal, int y, int left, int right, uchar* out) const {
-    left = std::max(left, 0);
-    right = std::min(right, width_);
-    if (y < 0 || y >= height_) {
-        return;
-    }
-    const int ty = y / kTile;
-    for (int x = left; x < right;) {
-        const int tx = x / kTile;
-        const int end = std::min(right, (tx + 1) * kTile);
-        const size_t bytes = static_cast<size_t>(end - x) * 3;
-        const int32_t slot = Slot(tx, ty);
+    ForEachTileSpan(y, left, right, [&](int x, int32_t slot, size_t bytes) {
         const uchar* from = slot == kAsNormal ? normal.constScanLine(y) + x * 3
                                               : TileRow(slot, y) + (x % kTile) * 3;
         std::memcpy(out, from, bytes);
         out += bytes;
-        x = end;
-    }
+    });
 }
 
 bool PictureDelta::DiffersIn(const QImage& normal, const QRect& rect) const {
@@ -145,23 +134,12 @@ void PictureDelta::KeepTiles(const QImage& normal, const QRect& rect) {
 }
 
 void PictureDelta::WriteRow(int y, int left, int right, const uchar* in) {
-    left = std::max(left, 0);
-    right = std::min(right, width_);
-    if (y < 0 || y >= height_) {
-        return;
-    }
-    const int ty = y / kTile;
-    for (int x = left; x < right;) {
-        const int tx = x / kTile;
-        const int end = std::min(right, (tx + 1) * kTile);
-        const size_t bytes = static_cast<size_t>(end - x) * 3;
-        const int32_t slot = Slot(tx, ty);
+    ForEachTileSpan(y, left, right, [&](int x, int32_t slot, size_t bytes) {
         if (slot != kAsNormal) {
             std::memcpy(TileRow(slot, y) + (x % kTile) * 3, in, bytes);
         }
         in += bytes;
-        x = end;
-    }
+    });
 }
 
 }  // namespace zk

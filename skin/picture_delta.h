@@ -7,6 +7,8 @@
 // Normal (a state picture larger than Normal) is always kept.
 #pragma once
 
+#include <algorithm>
+
 #include <QImage>
 #include <QRect>
 #include <cstddef>
@@ -43,6 +45,22 @@ class PictureDelta {
 
     int32_t& Slot(int tx, int ty) { return index_[static_cast<size_t>(ty * tilesX_ + tx)]; }
     int32_t Slot(int tx, int ty) const { return index_[static_cast<size_t>(ty * tilesX_ + tx)]; }
+    // Calls span(x, slot, bytes) for each run of row y within [left, right) that lies in one
+    // tile, left to right; the range is clipped to the picture.
+    template <typename Span>
+    void ForEachTileSpan(int y, int left, int right, Span span) const {
+        left = std::max(left, 0);
+        right = std::min(right, width_);
+        if (y < 0 || y >= height_) {
+            return;
+        }
+        const int ty = y / kTile;
+        for (int x = left; x < right;) {
+            const int end = std::min(right, (x / kTile + 1) * kTile);
+            span(x, Slot(x / kTile, ty), static_cast<size_t>(end - x) * 3);
+            x = end;
+        }
+    }
     // Row y of a kept tile.
     uchar* TileRow(int32_t slot, int y) {
         return data_.data() + static_cast<size_t>(slot) * kTileBytes + (y % kTile) * kTile * 3;

@@ -116,14 +116,23 @@ std::unique_ptr<TSkin> TSkin::CreateSkinPage(const std::filesystem::path& skinDi
     return page;
 }
 
+namespace {
+
+// A page's INI file, when it is a regular file that reads as one.
+std::optional<IniFile> LoadPageFile(const std::filesystem::path& pagePath) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(pagePath, ec)) {
+        return std::nullopt;
+    }
+    return IniFile::Load(pagePath);
+}
+
+}  // namespace
+
 bool TSkin::PageCanBeBuilt(const std::filesystem::path& skinDir, const std::string& pageFile,
                            int maxWidth, int maxHeight) {
     const std::filesystem::path pagePath = skinDir / pageFile;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(pagePath, ec)) {
-        return false;
-    }
-    const std::optional<IniFile> ini = IniFile::Load(pagePath);
+    const std::optional<IniFile> ini = LoadPageFile(pagePath);
     if (!ini) {
         return false;
     }
@@ -141,11 +150,7 @@ bool TSkin::Build(const std::filesystem::path& skinDir, const std::string& pageF
     if (owner_ != nullptr) {
         SetDoubleBuffered(owner_, true);
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(pagePath, ec)) {
-        return false;
-    }
-    const std::optional<IniFile> ini = IniFile::Load(pagePath);
+    const std::optional<IniFile> ini = LoadPageFile(pagePath);
     if (!ini) {
         return false;
     }

@@ -91,10 +91,10 @@ class TimerFdClock final : public Clock {
             return;
         }
         armed_ = due;
-        itimerspec spec{};  // zero disarms
-        spec.it_value.tv_sec = static_cast<time_t>(due / 1000000000);
-        spec.it_value.tv_nsec = static_cast<long>(due % 1000000000);
-        ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+        itimerspec when{};  // zero disarms
+        when.it_value.tv_sec = static_cast<time_t>(due / 1000000000);
+        when.it_value.tv_nsec = static_cast<long>(due % 1000000000);
+        ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &when, nullptr);
     }
 
     void RunDue() {

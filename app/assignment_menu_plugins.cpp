@@ -4,7 +4,7 @@
 
 #include "app/assignment_menu_popup.h"
 #include "app/main_window.h"
-#include "device/class_device.h"
+#include "device/device_driver.h"
 #include "macro/macro_dialog.h"
 #include "macro/macro_messages.h"
 #include "macro/macro_store.h"
@@ -15,7 +15,7 @@ namespace zk {
 
 namespace {
 
-MenuDeviceTraits TraitsOf(const TClassDevice& device) {
+MenuDeviceTraits TraitsOf(const DeviceDriver& device) {
     MenuDeviceTraits traits;
     traits.hasFunctionGroups = device.HasFunctionGroups();
     traits.showsDpiGroup = device.ShowsDpiGroup();
@@ -45,10 +45,10 @@ void MacroWindowPlugin::Install(MainWindowPlugins& plugins) {
         if (previous)
             previous(window);
     };
-    plugins.assignButton = [this](int button, TSkin& page, TSkinButton& control) {
+    plugins.assignButton = [this](int button, SkinPage& page, SkinControl& control) {
         if (window_ == nullptr || !popup_)
             return false;
-        TClassDevice* device = window_->Device(window_->CurrentDevice());
+        DeviceDriver* device = window_->Device(window_->CurrentDevice());
         if (device == nullptr)
             return false;
         // The device page has already refused a button that must keep "Click".
@@ -58,14 +58,14 @@ void MacroWindowPlugin::Install(MainWindowPlugins& plugins) {
     plugins.describeAssignment = [](const AssignmentSlot& slot, int mode) {
         return QString::fromStdString(DescribeAssignment(static_cast<SetupMode>(mode), slot));
     };
-    plugins.macroPage.show = [this](TSkin& page) {
+    plugins.macroPage.show = [this](SkinPage& page) {
         if (!dialog_ || window_ == nullptr)
             return;
         if (!dialog_->IsEmbedded())
             dialog_->EmbedManager(&page, window_, DefaultMacroSlot());
         dialog_->RaiseEmbedded();
     };
-    plugins.macroPage.events = [this](TSkin* page, TSkinButton* control) {
+    plugins.macroPage.events = [this](SkinPage* page, SkinControl* control) {
         if (dialog_)
             dialog_->HandleEmbeddedClick(page, control);
     };

@@ -94,8 +94,8 @@ std::unique_ptr<QMenu> AssignmentMenuPopup::BuildMenu(const MenuDeviceTraits& tr
 }
 
 bool AssignmentMenuPopup::OpenForButton(int button, AssignmentSlot* slot, bool mayReassign,
-                                        const MenuDeviceTraits& traits, TSkin& page,
-                                        TSkinButton& control) {
+                                        const MenuDeviceTraits& traits, SkinPage& page,
+                                        SkinControl& control) {
     button_ = button;
     if (!mayReassign) {
         ShowMessageBox(page.Owner(), MessageSkinFile(MessageKind::Notice),

@@ -18,8 +18,8 @@ class QWidget;
 
 namespace zk {
 
-class TSkin;
-class TSkinButton;
+class SkinPage;
+class SkinControl;
 
 // Runs the macro window modally on a working slot; 1 means confirmed (the slot holds the result).
 using MacroDialogRunner =
@@ -47,7 +47,7 @@ class AssignmentMenuPopup {
     // otherwise the menu drops down below the control and the chosen item is applied to `slot`.
     // True when the slot changed (the page then shows the button's new caption).
     bool OpenForButton(int button, AssignmentSlot* slot, bool mayReassign,
-                       const MenuDeviceTraits& traits, TSkin& page, TSkinButton& control);
+                       const MenuDeviceTraits& traits, SkinPage& page, SkinControl& control);
 
     // Replaces the popup (tests choose an item instead of the user).
     void SetChooser(std::function<QAction*(QMenu* menu, const QPoint& at)> chooser) {

@@ -8,7 +8,7 @@ std::string DeviceTable::Create(HidController* hid, const EventWait& wait,
                                 const std::filesystem::path& configDir,
                                 DesktopMouseSettings* desktop, DeviceHost* host, bool demoMode) {
     Clear();
-    devices_.push_back(std::make_unique<TClassDeviceQX740R>(hid, wait, configDir, desktop, host));
+    devices_.push_back(std::make_unique<Qx740rDriver>(hid, wait, configDir, desktop, host));
     for (int i = 0; i < Count(); ++i) {
         if (devices_[static_cast<std::size_t>(i)] == nullptr) {
             Clear();

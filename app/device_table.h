@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/class_device.h"
+#include "device/device_driver.h"
 
 namespace zk {
 
@@ -19,7 +19,7 @@ class DeviceTable {
   public:
     int Count() const { return static_cast<int>(devices_.size()); }
     // The device at `index`, none outside the table.
-    TClassDevice* At(int index) const {
+    DeviceDriver* At(int index) const {
         return index >= 0 && index < Count() ? devices_[static_cast<std::size_t>(index)].get()
                                              : nullptr;
     }
@@ -31,7 +31,7 @@ class DeviceTable {
     void Clear();
 
   private:
-    std::vector<std::unique_ptr<TClassDevice>> devices_;
+    std::vector<std::unique_ptr<DeviceDriver>> devices_;
 };
 
 }  // namespace zk

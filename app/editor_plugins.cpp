@@ -4,7 +4,7 @@
 
 #include "app/main_window.h"
 #include "device/assignment_menu.h"
-#include "device/class_device.h"
+#include "device/device_driver.h"
 #include "device/light_sync_send.h"
 #include "editors/button_text_editor.h"
 #include "editors/editor_window.h"
@@ -13,8 +13,8 @@ namespace zk {
 
 namespace {
 
-std::vector<TClassDevice*> DevicesOf(const MainWindow& window) {
-    std::vector<TClassDevice*> devices;
+std::vector<DeviceDriver*> DevicesOf(const MainWindow& window) {
+    std::vector<DeviceDriver*> devices;
     for (int i = 0; i < window.DeviceCount(); ++i) {
         devices.push_back(window.Device(i));
     }
@@ -63,7 +63,7 @@ void EditorWindowPlugin::Attach(MainWindow& window) {
 }
 
 bool EditorWindowPlugin::EditButtonText(int item, int button, AssignmentSlot* slot) {
-    TClassDevice* device = window_ != nullptr ? window_->Device(window_->CurrentDevice()) : nullptr;
+    DeviceDriver* device = window_ != nullptr ? window_->Device(window_->CurrentDevice()) : nullptr;
     if (device == nullptr || !editor_) {
         return false;
     }
@@ -87,7 +87,7 @@ void EditorWindowPlugin::OpenLightSync() {
         return;
     }
     window_->StoreLightSync(working);
-    const std::vector<TClassDevice*> devices = DevicesOf(*window_);
+    const std::vector<DeviceDriver*> devices = DevicesOf(*window_);
     SendLightSyncToDevices(devices, &working, 1, 0, -1);
 }
 
@@ -113,7 +113,7 @@ void EditorWindowPlugin::PreviewColor(const ColorRequest& request) {
     if (window_ == nullptr) {
         return;
     }
-    if (TClassDevice* device = window_->Device(window_->CurrentDevice())) {
+    if (DeviceDriver* device = window_->Device(window_->CurrentDevice())) {
         device->PreviewColor(request);
     }
 }
@@ -164,7 +164,7 @@ WatchMode EditorWindowPlugin::ProgramWatchMode() {
 void EditorWindowPlugin::SendLightSync(const LightSyncData* record, int final, int detail,
                                        int type) {
     if (window_ != nullptr) {
-        const std::vector<TClassDevice*> devices = DevicesOf(*window_);
+        const std::vector<DeviceDriver*> devices = DevicesOf(*window_);
         SendLightSyncToDevices(devices, record, final, detail, type);
     }
 }

@@ -66,12 +66,12 @@ MainWindow::MainWindow(AppServices services, StartOptions options, AppFolders fo
         switching_ = std::make_unique<ProfileSwitching>(
             *services_.watcher, [this] { return devices_.Count(); },
             [this](int device, int profile, const std::u16string& path) {
-                TClassDevice* d = devices_.At(device);
+                DeviceDriver* d = devices_.At(device);
                 return d != nullptr ? d->MatchProgram(profile, path) : -1;
             },
             [this](const ProfileSwitchRequest& r) { PostSelectProfile(r.profile, r.device); },
             [this](int device, int profile) {
-                TClassDevice* d = devices_.At(device);
+                DeviceDriver* d = devices_.At(device);
                 const ProfileImage* image = d != nullptr ? d->ProfileRef(profile) : nullptr;
                 return image != nullptr ? image->programPathText() : std::u16string();
             });
@@ -186,12 +186,12 @@ bool MainWindow::Build() {
     }
     delete picture_;
     picture_ = new SkinPicture(this);
-    mainSkin_ = TSkin::CreateSkinPage(folders_.skinDir, "skin_main.ini", this, picture_,
-                                      [this](TSkin*, TSkinButton* control) {
-                                          if (control != nullptr) {
-                                              OnMainClick(control->name);
-                                          }
-                                      });
+    mainSkin_ = SkinPage::CreateSkinPage(folders_.skinDir, "skin_main.ini", this, picture_,
+                                         [this](SkinPage*, SkinControl* control) {
+                                             if (control != nullptr) {
+                                                 OnMainClick(control->name);
+                                             }
+                                         });
     if (mainSkin_ == nullptr) {
         lastBuildError_ = "cannot build " + (folders_.skinDir / "skin_main.ini").string();
         return false;
@@ -199,19 +199,19 @@ bool MainWindow::Build() {
     const QRect desktop = screen() != nullptr ? screen()->availableGeometry() : QRect();
     mainSkin_->PlaceWindow(desktop.left(), desktop.top(), desktop.right() + 1, desktop.bottom() + 1,
                            true, 0xFFFFFF);
-    if (const TSkinButton* place = mainSkin_->FindButton("Page Pos")) {
+    if (const SkinControl* place = mainSkin_->FindButton("Page Pos")) {
         const SkinRect& r = place->main.rect;
         pageArea_ = QRect(r.left, r.top, r.Width(), r.Height());
     }
     mainSkin_->SetVisible("Page Pos", false);
     // The macro page is built when it is first shown, so that its pictures take no memory in a
     // run that never shows it; a page that cannot be built still fails the start.
-    if (!TSkin::PageCanBeBuilt(folders_.skinDir, kMacroPageFile)) {
+    if (!SkinPage::PageCanBeBuilt(folders_.skinDir, kMacroPageFile)) {
         lastBuildError_ = "cannot build " + (folders_.skinDir / kMacroPageFile).string();
         return false;
     }
     DevicePageHooks hooks;
-    hooks.assignButton = [this](int button, TSkin& page, TSkinButton& control) {
+    hooks.assignButton = [this](int button, SkinPage& page, SkinControl& control) {
         return plugins_.assignButton ? plugins_.assignButton(button, page, control) : false;
     };
     hooks.showRefusal = [this](int textId) {
@@ -247,17 +247,17 @@ bool MainWindow::Build() {
     return mainSkin_ != nullptr;
 }
 
-TSkin* MainWindow::MacroPage() {
+SkinPage* MainWindow::MacroPage() {
     if (macroSkin_ != nullptr || mainSkin_ == nullptr) {
         return macroSkin_.get();
     }
-    SkinEventHandler macroEvents = [this](TSkin* page, TSkinButton* control) {
+    SkinEventHandler macroEvents = [this](SkinPage* page, SkinControl* control) {
         if (plugins_.macroPage.events) {
             plugins_.macroPage.events(page, control);
         }
     };
-    macroSkin_ = TSkin::CreateSkinPage(folders_.skinDir, kMacroPageFile, this, nullptr, macroEvents,
-                                       pageArea_.left(), pageArea_.top());
+    macroSkin_ = SkinPage::CreateSkinPage(folders_.skinDir, kMacroPageFile, this, nullptr,
+                                          macroEvents, pageArea_.left(), pageArea_.top());
     if (macroSkin_ == nullptr) {
         qCWarning(lcApp) << "cannot build"
                          << QString::fromStdString((folders_.skinDir / kMacroPageFile).string());
@@ -271,10 +271,10 @@ TSkin* MainWindow::MacroPage() {
 }
 
 void MainWindow::GiveTextStyles() {
-    TSkin& p = *mainSkin_;
+    SkinPage& p = *mainSkin_;
     auto style = [&](std::string_view name, int align, int size, uint32_t normal, uint32_t over,
                      uint32_t down, uint32_t disabled, bool bold = true) {
-        if (TSkinButton* b = p.FindButton(name)) {
+        if (SkinControl* b = p.FindButton(name)) {
             SkinTextLayout layout;
             layout.alignment = align;
             p.SetTextStyle(*b, layout, size, normal, over, down, disabled,
@@ -495,7 +495,7 @@ void MainWindow::OnMainClick(const std::string& name) {
         CommitMacroEdit();
         // With nothing to update, "Update Tool" (enabled while the mouse is plugged) opens the
         // window on its page for flashing a chosen file.
-        const TClassDevice* d = devices_.At(currentDevice_);
+        const DeviceDriver* d = devices_.At(currentDevice_);
         const bool plugged = d != nullptr && d->IsPlugged();
         if ((updateCount_ > 0 || (name == "Update Tool" && plugged)) && plugins_.showUpdateWindow) {
             plugins_.showUpdateWindow(false, name == "Update Button");
@@ -515,7 +515,7 @@ void MainWindow::OnMainClick(const std::string& name) {
     } else if (name == "Export") {
         ExportProfile();
     } else if (name == "Light Sync") {
-        TClassDevice* d = devices_.At(currentDevice_);
+        DeviceDriver* d = devices_.At(currentDevice_);
         if (d != nullptr && d->SupportsLightSync() && plugins_.openLightSync) {
             plugins_.openLightSync();
             SendTickToDevices(-1);

@@ -62,7 +62,7 @@ class MainWindow : public QWidget, public DeviceHost {
 
     // Devices and pages.
     int DeviceCount() const { return devices_.Count(); }
-    TClassDevice* Device(int index) const { return devices_.At(index); }
+    DeviceDriver* Device(int index) const { return devices_.At(index); }
     int CurrentDevice() const { return currentDevice_; }
     bool SelectDevice(int index, bool force);
     void SelectNextDevice();
@@ -133,9 +133,9 @@ class MainWindow : public QWidget, public DeviceHost {
                        const QString& detail);
 
     // What the window holds.
-    TSkin* MainSkin() const { return mainSkin_.get(); }
+    SkinPage* MainSkin() const { return mainSkin_.get(); }
     // The macro page once it has been shown (it is built when first shown).
-    TSkin* MacroPageSkin() const { return macroSkin_.get(); }
+    SkinPage* MacroPageSkin() const { return macroSkin_.get(); }
     Tray& TrayIcon() { return tray_; }
     QMenu& LanguageMenu() { return languageMenu_; }
     QMenu& ProfileMenu() { return profileMenu_; }
@@ -158,8 +158,8 @@ class MainWindow : public QWidget, public DeviceHost {
     // DeviceHost
     void SetBusy(bool on) override { busy_.SetBusy(!on); }
     bool FirmwareUpdateRunning() const override;
-    bool IsBeingUpdated(const TClassDevice& device) const override;
-    bool IsHeldByLoader(const TClassDevice& device) const override;
+    bool IsBeingUpdated(const DeviceDriver& device) const override;
+    bool IsHeldByLoader(const DeviceDriver& device) const override;
     void PostButtonAction(int wParam) override;
     void ShowPlainMessage(const std::string& text) override;
     void ProfileSaveFailed(const std::string& path) override;
@@ -177,7 +177,7 @@ class MainWindow : public QWidget, public DeviceHost {
     bool CreateDevices();
     bool Build();
     // The macro page, built when first asked for; nothing when it cannot be built.
-    TSkin* MacroPage();
+    SkinPage* MacroPage();
     void GiveTextStyles();
     void BuildLanguageMenu();
     void DestroyWindow();
@@ -224,8 +224,8 @@ class MainWindow : public QWidget, public DeviceHost {
     MainWindowPlugins plugins_;
     DeviceTable devices_;
     int currentDevice_ = 0;
-    std::unique_ptr<TSkin> mainSkin_;
-    std::unique_ptr<TSkin> macroSkin_;
+    std::unique_ptr<SkinPage> mainSkin_;
+    std::unique_ptr<SkinPage> macroSkin_;
     SkinPicture* picture_ = nullptr;
     QRect pageArea_;
     Tray tray_;

@@ -70,7 +70,7 @@ void MainWindow::Apply() {
                        QString(), QString());
     }
     for (int i = 0; i < devices_.Count(); ++i) {
-        TClassDevice* d = devices_.At(i);
+        DeviceDriver* d = devices_.At(i);
         const bool attached = d->IsPlugged() && d->IsSupported();
         const bool written = d->ApplyEdits(true);
         if (attached && !written) {
@@ -126,7 +126,7 @@ void MainWindow::RefuseStoredProfileFile(const QString& path) {
 }
 
 void MainWindow::ResetDefault() {
-    TClassDevice* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(currentDevice_);
     if (d == nullptr) {
         return;
     }
@@ -161,7 +161,7 @@ void MainWindow::WaitForButtonRelease() {
 }
 
 QString MainWindow::ProfileFileFilter() const {
-    const TClassDevice* d = devices_.At(currentDevice_);
+    const DeviceDriver* d = devices_.At(currentDevice_);
     if (d == nullptr) {
         return {};
     }
@@ -170,7 +170,7 @@ QString MainWindow::ProfileFileFilter() const {
 }
 
 void MainWindow::ExportProfile() {
-    TClassDevice* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(currentDevice_);
     if (d == nullptr) {
         return;
     }
@@ -193,7 +193,7 @@ void MainWindow::ExportProfile() {
 }
 
 bool MainWindow::ExportProfileFile(int profile, const std::filesystem::path& target) {
-    TClassDevice* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(currentDevice_);
     if (d == nullptr) {
         return false;
     }
@@ -215,7 +215,7 @@ bool MainWindow::ExportProfileFile(int profile, const std::filesystem::path& tar
 }
 
 void MainWindow::ImportProfile() {
-    TClassDevice* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(currentDevice_);
     if (d == nullptr) {
         return;
     }
@@ -227,7 +227,7 @@ void MainWindow::ImportProfile() {
 }
 
 bool MainWindow::ImportProfileFile(int profile, const std::filesystem::path& source) {
-    TClassDevice* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(currentDevice_);
     if (d == nullptr) {
         return false;
     }
@@ -272,12 +272,12 @@ bool MainWindow::ImportProfileFile(int profile, const std::filesystem::path& sou
 }
 
 GameProfileSet MainWindow::GameProfiles() {
-    auto* mouse = dynamic_cast<TClassDeviceQX740R*>(devices_.At(currentDevice_));
+    auto* mouse = dynamic_cast<Qx740rDriver*>(devices_.At(currentDevice_));
     return mouse != nullptr ? FillGameProfileSet(mouse->Model()) : GameProfileSet{};
 }
 
 void MainWindow::ApplyGameProfiles(const GameProfileSet& set) {
-    auto* mouse = dynamic_cast<TClassDeviceQX740R*>(devices_.At(currentDevice_));
+    auto* mouse = dynamic_cast<Qx740rDriver*>(devices_.At(currentDevice_));
     if (mouse == nullptr) {
         return;
     }
@@ -291,14 +291,14 @@ void MainWindow::ApplyGameProfiles(const GameProfileSet& set) {
 }
 
 void MainWindow::OpenProfileManager() {
-    auto* mouse = dynamic_cast<TClassDeviceQX740R*>(devices_.At(currentDevice_));
+    auto* mouse = dynamic_cast<Qx740rDriver*>(devices_.At(currentDevice_));
     if (mouse == nullptr || !plugins_.runProfileManager) {
         return;
     }
     CommitMacroEdit();
     GameProfileSet set = FillGameProfileSet(mouse->Model());
     QRect bounds = geometry();
-    if (const TSkinButton* b = mainSkin_->FindButton("Profile Management")) {
+    if (const SkinControl* b = mainSkin_->FindButton("Profile Management")) {
         bounds.translate(b->main.rect.right, 0);
     }
     if (plugins_.runProfileManager(set, bounds)) {
@@ -319,7 +319,7 @@ bool MainWindow::ChooseColour(uint32_t& colour, uint32_t value, uint8_t* extra) 
 void MainWindow::OnButtonActionMessage(int wParam, quintptr lParam) {
     const int code = wParam & 0xFF;
     const int index = (wParam >> 8) & 0xFF;
-    TClassDevice* d = devices_.At(index);
+    DeviceDriver* d = devices_.At(index);
     if (d == nullptr || (code & 0x80) == 0 || lParam != MessageToken() ||
         (code >= kFirstReservedAction && code <= kLastReservedAction)) {
         return;

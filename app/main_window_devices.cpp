@@ -19,11 +19,11 @@ bool MainWindow::FirmwareUpdateRunning() const {
     return plugins_.firmwareUpdateRunning && plugins_.firmwareUpdateRunning();
 }
 
-bool MainWindow::IsBeingUpdated(const TClassDevice& device) const {
+bool MainWindow::IsBeingUpdated(const DeviceDriver& device) const {
     return plugins_.isBeingUpdated && plugins_.isBeingUpdated(device);
 }
 
-bool MainWindow::IsHeldByLoader(const TClassDevice& device) const {
+bool MainWindow::IsHeldByLoader(const DeviceDriver& device) const {
     return plugins_.isHeldByLoader && plugins_.isHeldByLoader(device);
 }
 
@@ -77,7 +77,7 @@ void MainWindow::OnDeviceChange() {
             SetTrayState(-1);
             if (pluggedBefore) {
                 if (FirmwareUpdateRunning() || (candidate >= 0 && candidate != currentDevice_)) {
-                    TClassDevice* d = devices_.At(candidate >= 0 ? candidate : currentDevice_);
+                    DeviceDriver* d = devices_.At(candidate >= 0 ? candidate : currentDevice_);
                     if (d != nullptr) {
                         d->ShowActiveProfile(isVisible());
                     }
@@ -133,7 +133,7 @@ void MainWindow::TellAccessRefused() {
 }
 
 bool MainWindow::SelectDevice(int index, bool force) {
-    TClassDevice* d = devices_.At(index);
+    DeviceDriver* d = devices_.At(index);
     if (d == nullptr || !d->IsAvailable(true)) {
         return false;
     }
@@ -231,7 +231,7 @@ void MainWindow::SetTrayState(int mode) {
 }
 
 void MainWindow::SendTickToDevices(int index) {
-    if (TClassDevice* d = devices_.At(index)) {
+    if (DeviceDriver* d = devices_.At(index)) {
         d->SendTick();
     } else {
         for (int i = 0; i < devices_.Count(); ++i) {
@@ -282,7 +282,7 @@ WatchMode MainWindow::ProgramWatchMode() const {
 void MainWindow::OnSelectProfileMessage(int wParam, quintptr lParam) {
     const int profile = wParam & 0xFF;
     const int index = (wParam >> 8) & 0xFF;
-    TClassDevice* d = devices_.At(index);
+    DeviceDriver* d = devices_.At(index);
     if (profile >= kProfileCount || d == nullptr || lParam != MessageToken()) {
         return;
     }

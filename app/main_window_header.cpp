@@ -32,7 +32,7 @@ QString MainWindow::VersionLabel() const {
 }
 
 QString MainWindow::PageCaptionText(int page) const {
-    const TClassDevice* d = devices_.At(currentDevice_);
+    const DeviceDriver* d = devices_.At(currentDevice_);
     const int n = d != nullptr ? static_cast<int>(d->PageTable().size()) : 0;
     if (page >= 0 && page < n) {
         return Text(d->PageCaption(page));
@@ -44,13 +44,13 @@ void MainWindow::RebuildPageTabs() {
     if (mainSkin_ == nullptr) {
         return;
     }
-    const TClassDevice* d = devices_.At(currentDevice_);
+    const DeviceDriver* d = devices_.At(currentDevice_);
     const int n = d != nullptr ? static_cast<int>(d->PageTable().size()) : 0;
     const int used = std::min(n + 1, 4);
     for (int k = 0; k < 4; ++k) {
         // Tabs are found by their current name: a used tab carries "PageN", an unused one a name
         // that no click can match.
-        TSkinButton* tab = nullptr;
+        SkinControl* tab = nullptr;
         for (const auto& b : mainSkin_->Buttons()) {
             if (b->name == kTabNames[static_cast<std::size_t>(k)] ||
                 b->name == "[Qor-Remove-Page-" + std::to_string(k) + "]") {
@@ -87,7 +87,7 @@ void MainWindow::SwitchPage(int page) {
             w->hide();
         }
     }
-    TClassDevice* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(currentDevice_);
     if (d == nullptr) {
         return;
     }
@@ -103,7 +103,7 @@ void MainWindow::SwitchPage(int page) {
         mainSkin_->SetChecked(tab, true);
     }
     mainSkin_->SetText("Page Caption", PageCaptionText(page));
-    TSkin* macro = page == static_cast<int>(d->PageTable().size()) ? MacroPage() : nullptr;
+    SkinPage* macro = page == static_cast<int>(d->PageTable().size()) ? MacroPage() : nullptr;
     if (macro != nullptr) {
         macro->BringToFront();
         if (plugins_.macroPage.show) {
@@ -116,9 +116,9 @@ void MainWindow::RefreshHeader() {
     if (mainSkin_ == nullptr) {
         return;
     }
-    TSkin& p = *mainSkin_;
+    SkinPage& p = *mainSkin_;
     const int loaded = AvailableLoadedCount();
-    TClassDevice* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(currentDevice_);
     QString firmware = QStringLiteral("---");
     const bool supported = d == nullptr || d->IsSupported();
     if (d != nullptr && d->IsAvailable(true)) {
@@ -136,7 +136,7 @@ void MainWindow::RefreshHeader() {
         p.SetText("Device Caption1", name);
         p.SetText("Device Caption", name);
         p.SetText("Device Select Popup", name);
-        if (TSkinButton* b = p.FindButton("Device Select Popup")) {
+        if (SkinControl* b = p.FindButton("Device Select Popup")) {
             SkinTextLayout layout;
             layout.alignment = 0;
             if (supported) {
@@ -189,7 +189,7 @@ void MainWindow::RefreshUpdateControls() {
     if (mainSkin_ == nullptr) {
         return;
     }
-    const TClassDevice* d = devices_.At(currentDevice_);
+    const DeviceDriver* d = devices_.At(currentDevice_);
     const bool plugged = d != nullptr && d->IsPlugged();
     QString hint = Text(253);
     const QString list =
@@ -207,7 +207,7 @@ void MainWindow::RefreshUpdateControls() {
 }
 
 void MainWindow::RefreshProfileMenu() {
-    TClassDevice* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(currentDevice_);
     const int shown = d != nullptr ? d->ShownProfile() : 0;
     const QList<QAction*> items = profileMenu_.actions();
     for (int j = 0; j < items.size(); ++j) {

@@ -56,7 +56,7 @@ void MainWindow::ApplyLanguageTexts() {
     tray_.SetTexts(Text(5), Text(214), Text(6));
     RefreshProfileMenu();
     if (mainSkin_ != nullptr) {
-        TSkin& p = *mainSkin_;
+        SkinPage& p = *mainSkin_;
         p.SetText("Language", Text(1));
         p.SetText("Profile Management", Text(198));
         RebuildPageTabs();

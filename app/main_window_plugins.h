@@ -21,12 +21,12 @@ struct AssignmentSlot;
 struct ColorRequest;
 class HidDevice;
 class MainWindow;
-class TClassDevice;
+class DeviceDriver;
 
 struct MacroPageHooks {
     // The macro page was switched to: `page` is the main window's macro page (placed at the
     // page area), `editors` the list boxes and edits the main window made for it.
-    std::function<void(TSkin& page)> show;
+    std::function<void(SkinPage& page)> show;
     // Clicks on the macro page.
     SkinEventHandler events;
     // Commits the macro being edited ("Apply", page and profile switches, closing).
@@ -41,7 +41,7 @@ struct MainWindowPlugins {
     MacroPageHooks macroPage;
     // Opens the assignment menu of button 0..15 at its control of the device page; true when
     // the button's assignment changed.
-    std::function<bool(int button, TSkin& page, TSkinButton& control)> assignButton;
+    std::function<bool(int button, SkinPage& page, SkinControl& control)> assignButton;
     // The caption of a fire-button (1), shortcut (0), keyboard-repeat (2) or macro (5)
     // assignment.
     std::function<QString(const AssignmentSlot& slot, int mode)> describeAssignment;
@@ -70,12 +70,12 @@ struct MainWindowPlugins {
     // Whether a firmware update runs (the loader's state).
     std::function<bool()> firmwareUpdateRunning;
     // The device being updated, and whether the loader still holds it (its traffic is refused).
-    std::function<bool(const TClassDevice& device)> isBeingUpdated;
-    std::function<bool(const TClassDevice& device)> isHeldByLoader;
+    std::function<bool(const DeviceDriver& device)> isBeingUpdated;
+    std::function<bool(const DeviceDriver& device)> isHeldByLoader;
     // The update window's list of available updates, one per line, for the "Update Tool" hint.
     std::function<QString()> updateListCaption;
     // Whether the update window offers new firmware for this device ("Update Button").
-    std::function<bool(const TClassDevice& device)> needsFirmwareUpdate;
+    std::function<bool(const DeviceDriver& device)> needsFirmwareUpdate;
     // Asked before the program ends: true when an update runs that must finish first (a flash
     // stopped halfway leaves the mouse in its loader); `proceed` is then called, queued, once it
     // has finished.

@@ -81,9 +81,9 @@ int MessageBox::Show(QWidget* over, const std::string& skinFile, const QString& 
     const ModalScope modal;
     // A page left from an earlier call goes first, so two boxes never share one.
     page_.reset();
-    page_ =
-        TSkin::CreateSkinPage(skinDir_, skinFile, this, picture_,
-                              [this](TSkin* page, TSkinButton* button) { OnClick(page, button); });
+    page_ = SkinPage::CreateSkinPage(
+        skinDir_, skinFile, this, picture_,
+        [this](SkinPage* page, SkinControl* button) { OnClick(page, button); });
     int result = kMessageCancel;
     if (page_) {
         page_->SetAccessibleTitle("Caption Title");
@@ -141,7 +141,7 @@ void MessageBox::StyleTexts(const QString& message, const QString& title, const 
         {"Cancel", kTextIdCancel},
     }};
     for (const auto& [name, textId] : buttons) {
-        if (TSkinButton* button = page_->FindButton(name)) {
+        if (SkinControl* button = page_->FindButton(name)) {
             SkinTextLayout layout;
             layout.text = Text(textId);
             layout.alignment = 0;
@@ -151,9 +151,9 @@ void MessageBox::StyleTexts(const QString& message, const QString& title, const 
     }
 }
 
-void MessageBox::OnClick(TSkin* /*page*/, TSkinButton* button) {
+void MessageBox::OnClick(SkinPage* /*page*/, SkinControl* button) {
     static constexpr std::array<std::string_view, 3> kNames = {"Ok", "Cancel", "Exit"};
-    switch (TSkin::IndexOfName(button->name, kNames)) {
+    switch (SkinPage::IndexOfName(button->name, kNames)) {
         case 0:
             accept();
             break;

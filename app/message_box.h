@@ -18,8 +18,8 @@
 namespace zk {
 
 class SkinPicture;
-class TSkin;
-class TSkinButton;
+class SkinPage;
+class SkinControl;
 
 class MessageBox : public QDialog {
     Q_OBJECT
@@ -38,7 +38,7 @@ class MessageBox : public QDialog {
     void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
 
     // The page of the open box (null while closed).
-    TSkin* Page() const { return page_.get(); }
+    SkinPage* Page() const { return page_.get(); }
     SkinPicture* Picture() const { return picture_; }
 
     // Called once the page of a box is shown, before the user can act (tests answer from here).
@@ -52,13 +52,13 @@ class MessageBox : public QDialog {
   private:
     // A box for a question asked while this one is open (it stays open below the new one).
     MessageBox(std::filesystem::path skinDir, QWidget* mainWindow, bool install);
-    void OnClick(TSkin* page, TSkinButton* button);
+    void OnClick(SkinPage* page, SkinControl* button);
     void StyleTexts(const QString& message, const QString& title, const QString& detail);
 
     std::filesystem::path skinDir_;
     QPointer<QWidget> mainWindow_;
     SkinPicture* picture_ = nullptr;
-    std::unique_ptr<TSkin> page_;
+    std::unique_ptr<SkinPage> page_;
     std::function<void(MessageBox&)> shown_;
     bool installed_ = false;
     bool open_ = false;

@@ -74,13 +74,13 @@ void UpdateWindowPlugin::Install(MainWindowPlugins& plugins) {
         return true;
     };
     plugins.firmwareUpdateRunning = [this] { return update_ && update_->Running(); };
-    plugins.isBeingUpdated = [this](const TClassDevice& device) {
+    plugins.isBeingUpdated = [this](const DeviceDriver& device) {
         return update_ && update_->IsBeingUpdated(device);
     };
-    plugins.isHeldByLoader = [this](const TClassDevice& device) {
+    plugins.isHeldByLoader = [this](const DeviceDriver& device) {
         return update_ && update_->IsHeldByLoader(device);
     };
-    plugins.needsFirmwareUpdate = [this](const TClassDevice& device) {
+    plugins.needsFirmwareUpdate = [this](const DeviceDriver& device) {
         return window_ && window_->IsOffered(device);
     };
 }
@@ -140,7 +140,7 @@ void UpdateWindowPlugin::OfferWaitingLoader() {
     // it: the update window opens by itself, once per appearance of the loader, offering it.
     const bool waiting = !update_->Running() && update_->Kind2().LoaderWaiting();
     bool anyPlugged = false;
-    for (TClassDevice* device : UpdateDevices()) {
+    for (DeviceDriver* device : UpdateDevices()) {
         anyPlugged = anyPlugged || device->IsPlugged();
     }
     if (!waiting || anyPlugged) {
@@ -160,15 +160,15 @@ void UpdateWindowPlugin::OfferWaitingLoader() {
     });
 }
 
-std::vector<TClassDevice*> UpdateWindowPlugin::UpdateDevices() {
-    std::vector<TClassDevice*> devices;
+std::vector<DeviceDriver*> UpdateWindowPlugin::UpdateDevices() {
+    std::vector<DeviceDriver*> devices;
     for (int i = 0; main_ != nullptr && i < main_->DeviceCount(); ++i) {
         devices.push_back(main_->Device(i));
     }
     return devices;
 }
 
-TClassDevice* UpdateWindowPlugin::CurrentUpdateDevice() {
+DeviceDriver* UpdateWindowPlugin::CurrentUpdateDevice() {
     return main_ != nullptr ? main_->Device(main_->CurrentDevice()) : nullptr;
 }
 

@@ -38,8 +38,8 @@ class UpdateWindowPlugin final : public UpdateWindowHost {
     void OfferWaitingLoader();
 
     // UpdateWindowHost
-    std::vector<TClassDevice*> UpdateDevices() override;
-    TClassDevice* CurrentUpdateDevice() override;
+    std::vector<DeviceDriver*> UpdateDevices() override;
+    DeviceDriver* CurrentUpdateDevice() override;
     void SetUpdateCount(int count) override;
     QWidget* UpdateWindowAnchor() override;
 

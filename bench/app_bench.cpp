@@ -19,7 +19,7 @@ namespace {
 
 using namespace zk;
 
-QPoint Centre(const TSkinButton& b) {
+QPoint Centre(const SkinControl& b) {
     return QPoint((b.main.rect.left + b.main.rect.right) / 2,
                   (b.main.rect.top + b.main.rect.bottom) / 2);
 }
@@ -46,8 +46,8 @@ void BM_PointerMotionOverDevicePage(benchmark::State& state) {
     window.FinishStartUp();
     auto* page = dynamic_cast<Qx740rPage*>(window.Device(0)->Pages());
     SkinPicture* picture = page != nullptr ? page->Page().Picture() : nullptr;
-    const TSkinButton* a = page != nullptr ? page->Page().FindButton("Btn1") : nullptr;
-    const TSkinButton* b = page != nullptr ? page->Page().FindButton("Btn3") : nullptr;
+    const SkinControl* a = page != nullptr ? page->Page().FindButton("Btn1") : nullptr;
+    const SkinControl* b = page != nullptr ? page->Page().FindButton("Btn3") : nullptr;
     if (picture == nullptr || a == nullptr || b == nullptr) {
         state.SkipWithError("no device page");
         return;

@@ -22,8 +22,8 @@ struct BenchRig {
     explicit BenchRig(std::int64_t latencyMs) : mouse(world.AddMouse()) {
         mouse.SetLatencyMs(latencyMs);
         hid = std::make_unique<HidController>(world.Bus().CreateBackend());
-        dev = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(SystemClock()),
-                                                   dir.path().toStdString(), nullptr);
+        dev = std::make_unique<Qx740rDriver>(hid.get(), EventWait(SystemClock()),
+                                             dir.path().toStdString(), nullptr);
         wiring = ConnectDevice(*hid, *dev);
         mouse.Plug();  // arrival: one full read, run from the event loop
         EventWait(SystemClock()).WaitUntil([this] { return dev->IsProfileLoaded(); }, 10000);
@@ -34,7 +34,7 @@ struct BenchRig {
     sim::SimWorld world{SystemClock()};
     sim::SimMouse& mouse;
     std::unique_ptr<HidController> hid;
-    std::unique_ptr<TClassDeviceQX740R> dev;
+    std::unique_ptr<Qx740rDriver> dev;
     DeviceWiring wiring;
 };
 

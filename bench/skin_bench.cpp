@@ -58,9 +58,9 @@ BenchPage& Page() {
     return page;
 }
 
-std::unique_ptr<zk::TSkin> Build(QWidget* owner) {
-    auto page = zk::TSkin::CreateSkinPage(Page().Folder(), "page.ini", owner, nullptr,
-                                          [](zk::TSkin*, zk::TSkinButton*) {});
+std::unique_ptr<zk::SkinPage> Build(QWidget* owner) {
+    auto page = zk::SkinPage::CreateSkinPage(Page().Folder(), "page.ini", owner, nullptr,
+                                             [](zk::SkinPage*, zk::SkinControl*) {});
     for (int i = 0; i < kColumns * kRows; ++i) {
         const std::string name = "Btn" + std::to_string(i);
         page->SetText(name, QStringLiteral("Button %1").arg(i));

@@ -52,8 +52,8 @@ struct Session {
         EnsureCoreApplication();
         CreateConfigDir();
         hid = std::make_unique<HidController>(CreateDefaultHidBackend());
-        driver = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(SystemClock()),
-                                                      ConfigDir(), nullptr, &host);
+        driver = std::make_unique<Qx740rDriver>(hid.get(), EventWait(SystemClock()), ConfigDir(),
+                                                nullptr, &host);
         // Macros found on the mouse are named and kept in "macro.qor", as the windows do.
         driver->Model().setMacroImporter(&macroImporter);
         // As the main window does when it builds the device page: every profile from its file
@@ -130,7 +130,7 @@ struct Session {
     MacroStore macroStore{ConfigDir()};
     StoreDeviceMacroImporter macroImporter{macroStore};
     std::unique_ptr<HidController> hid;
-    std::unique_ptr<TClassDeviceQX740R> driver;
+    std::unique_ptr<Qx740rDriver> driver;
     DeviceWiring wiring;
     std::function<void(int)> onCheck;  // each CheckDevice result of a device change
 };

@@ -85,10 +85,10 @@ class FlashHost final : public DeviceHost {
     explicit FlashHost(std::ostream& err) : err_(err) {}
     void SetUpdate(const DeviceFirmwareUpdate* update) { update_ = update; }
     bool FirmwareUpdateRunning() const override { return update_ && update_->Running(); }
-    bool IsBeingUpdated(const TClassDevice& d) const override {
+    bool IsBeingUpdated(const DeviceDriver& d) const override {
         return update_ && update_->IsBeingUpdated(d);
     }
-    bool IsHeldByLoader(const TClassDevice& d) const override {
+    bool IsHeldByLoader(const DeviceDriver& d) const override {
         return update_ && update_->IsHeldByLoader(d);
     }
     void ShowPlainMessage(const std::string& text) override { err_ << text << '\n'; }
@@ -175,7 +175,7 @@ int Flash(const std::vector<std::string>& argsIn, CliContext& ctx) {
     FlashHost host(ctx.err);
     DeviceFirmwareUpdate update(hid, wait, progress);
     host.SetUpdate(&update);
-    TClassDeviceQX740R mouse(&hid, wait, profiles.path().toStdString(), nullptr, &host);
+    Qx740rDriver mouse(&hid, wait, profiles.path().toStdString(), nullptr, &host);
     DeviceWiring deviceWiring = ConnectDevice(hid, mouse);
     LoaderWiring loaderWiring = ConnectLoader(hid, update.Kind2());
 

@@ -7,7 +7,7 @@
 
 namespace zk {
 
-class TClassDevice;
+class DeviceDriver;
 
 class DeviceHost {
   public:
@@ -18,9 +18,9 @@ class DeviceHost {
     // A firmware update runs (for any device).
     virtual bool FirmwareUpdateRunning() const { return false; }
     // `device` is the one being updated.
-    virtual bool IsBeingUpdated(const TClassDevice& /*device*/) const { return false; }
+    virtual bool IsBeingUpdated(const DeviceDriver& /*device*/) const { return false; }
     // The loader still holds `device`: normal traffic to it must be refused.
-    virtual bool IsHeldByLoader(const TClassDevice& /*device*/) const { return false; }
+    virtual bool IsHeldByLoader(const DeviceDriver& /*device*/) const { return false; }
     // The mouse asks for a button's launch path or send text: code + 256 x device index. Always
     // called from the event loop (posted by the driver), never inside input-report handling.
     virtual void PostButtonAction(int /*wParam*/) {}

@@ -9,7 +9,7 @@ void DeviceWiring::Disconnect() {
     QObject::disconnect(data);
 }
 
-DeviceWiring ConnectDevice(HidController& hid, TClassDevice& device,
+DeviceWiring ConnectDevice(HidController& hid, DeviceDriver& device,
                            std::function<void(int)> onCheck) {
     DeviceWiring w;
     w.change = QObject::connect(&hid, &HidController::DeviceChange, &hid,

@@ -6,7 +6,7 @@
 #include <QMetaObject>
 #include <functional>
 
-#include "device/class_device.h"
+#include "device/device_driver.h"
 
 namespace zk {
 
@@ -17,7 +17,7 @@ struct DeviceWiring {
 };
 
 // `onCheck` (optional) receives each CheckDevice result.
-DeviceWiring ConnectDevice(HidController& hid, TClassDevice& device,
+DeviceWiring ConnectDevice(HidController& hid, DeviceDriver& device,
                            std::function<void(int)> onCheck = {});
 
 }  // namespace zk

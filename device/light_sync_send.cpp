@@ -2,9 +2,9 @@
 
 namespace zk {
 
-void SendLightSyncToDevices(std::span<TClassDevice* const> devices, const LightSyncData* record,
+void SendLightSyncToDevices(std::span<DeviceDriver* const> devices, const LightSyncData* record,
                             int final, int detail, int type) {
-    for (TClassDevice* device : devices) {
+    for (DeviceDriver* device : devices) {
         if (device == nullptr || !device->IsAvailable(false) || !device->SupportsLightSync())
             continue;
         const auto mask = static_cast<uint32_t>(device->LightSyncMask());
@@ -19,9 +19,9 @@ void SendLightSyncToDevices(std::span<TClassDevice* const> devices, const LightS
     }
 }
 
-int LightSyncDeviceTypes(std::span<TClassDevice* const> devices) {
+int LightSyncDeviceTypes(std::span<DeviceDriver* const> devices) {
     int types = 0;
-    for (const TClassDevice* device : devices) {
+    for (const DeviceDriver* device : devices) {
         if (device != nullptr && device->IsAvailable(false) && device->SupportsLightSync())
             types |= device->LightSyncMask();
     }

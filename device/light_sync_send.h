@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "device/class_device.h"
+#include "device/device_driver.h"
 #include "device/light_sync_data.h"
 
 namespace zk {
@@ -13,10 +13,10 @@ namespace zk {
 // device with a light-sync mask; 0..31: the devices whose mask has that bit): the record when
 // none is given or the device's mask shares a bit with the record's device mask, otherwise no
 // record, which ends the effect on that device.
-void SendLightSyncToDevices(std::span<TClassDevice* const> devices, const LightSyncData* record,
+void SendLightSyncToDevices(std::span<DeviceDriver* const> devices, const LightSyncData* record,
                             int final, int detail, int type);
 
 // The light-sync masks of the available devices that support light sync, combined.
-int LightSyncDeviceTypes(std::span<TClassDevice* const> devices);
+int LightSyncDeviceTypes(std::span<DeviceDriver* const> devices);
 
 }  // namespace zk

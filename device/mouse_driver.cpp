@@ -13,7 +13,7 @@ namespace zk {
 
 namespace {
 
-TClassDeviceQX740R* gInstance = nullptr;
+Qx740rDriver* gInstance = nullptr;
 
 constexpr std::uint8_t kStatus = 1;
 constexpr std::uint8_t kBeginWrite = 2;
@@ -27,10 +27,9 @@ constexpr std::size_t kInputDataLength = 63;
 
 }  // namespace
 
-TClassDeviceQX740R::TClassDeviceQX740R(HidController* hid, EventWait wait,
-                                       std::filesystem::path configDir,
-                                       DesktopMouseSettings* desktop, DeviceHost* host)
-    : TClassDevice(kMouseVendorId, kMouseProductId, hid, wait, host),
+Qx740rDriver::Qx740rDriver(HidController* hid, EventWait wait, std::filesystem::path configDir,
+                           DesktopMouseSettings* desktop, DeviceHost* host)
+    : DeviceDriver(kMouseVendorId, kMouseProductId, hid, wait, host),
       configDir_(std::move(configDir)),
       desktop_(desktop) {
     gInstance = this;
@@ -40,7 +39,7 @@ TClassDeviceQX740R::TClassDeviceQX740R(HidController* hid, EventWait wait,
     writeIncomplete_ = ReadMouseWriteIncomplete(configDir_);
 }
 
-TClassDeviceQX740R::~TClassDeviceQX740R() {
+Qx740rDriver::~Qx740rDriver() {
     // The pages observe this driver: they go before its members do.
     DestroyPages();
     if (gInstance == this) {
@@ -48,11 +47,11 @@ TClassDeviceQX740R::~TClassDeviceQX740R() {
     }
 }
 
-TClassDeviceQX740R* TClassDeviceQX740R::Instance() {
+Qx740rDriver* Qx740rDriver::Instance() {
     return gInstance;
 }
 
-bool TClassDeviceQX740R::Matches(const HidDevice& d) const {
+bool Qx740rDriver::Matches(const HidDevice& d) const {
     const HidCaps& caps = d.Caps();
     return d.IsPluggedIn() && d.Attributes().vendorId == kMouseVendorId &&
            d.Attributes().productId == kMouseProductId && caps.usagePage == 0xFF32 &&
@@ -61,7 +60,7 @@ bool TClassDeviceQX740R::Matches(const HidDevice& d) const {
            HidHasOutputReport(&d, kMouseReportId);
 }
 
-bool TClassDeviceQX740R::ReadChunked(std::uint16_t address, int count) {
+bool Qx740rDriver::ReadChunked(std::uint16_t address, int count) {
     for (int done = 0; done < count; done += kMaxChunk) {
         const int n = std::min(kMaxChunk, count - done);
         if (!SendCommand(kRead, static_cast<std::uint16_t>(address + done), {}, n)) {
@@ -71,8 +70,8 @@ bool TClassDeviceQX740R::ReadChunked(std::uint16_t address, int count) {
     return true;
 }
 
-bool TClassDeviceQX740R::WriteChunked(std::uint16_t address, int count,
-                                      std::span<const std::uint8_t> data, bool toSettings) {
+bool Qx740rDriver::WriteChunked(std::uint16_t address, int count,
+                                std::span<const std::uint8_t> data, bool toSettings) {
     if (count < 0 || static_cast<std::size_t>(count) > data.size()) {
         return false;
     }
@@ -88,7 +87,7 @@ bool TClassDeviceQX740R::WriteChunked(std::uint16_t address, int count,
     return true;
 }
 
-bool TClassDeviceQX740R::ReadProfile() {
+bool Qx740rDriver::ReadProfile() {
     // The active profile's file is the baseline: LoadProfiles also sets the mirror from it.
     LoadProfiles(model_, configDir_, model_.activeProfile);
     const bool ok = SendCommand(kStatus) &&
@@ -102,18 +101,18 @@ bool TClassDeviceQX740R::ReadProfile() {
     return ok;
 }
 
-bool TClassDeviceQX740R::WriteProfile(bool setActive, bool full) {
+bool Qx740rDriver::WriteProfile(bool setActive, bool full) {
     return WriteProfileOf(model_.shownProfile, setActive, full);
 }
 
-void TClassDeviceQX740R::SetWriteIncomplete(bool incomplete) {
+void Qx740rDriver::SetWriteIncomplete(bool incomplete) {
     if (writeIncomplete_ != incomplete) {
         writeIncomplete_ = incomplete;
         StoreMouseWriteIncomplete(configDir_, incomplete);
     }
 }
 
-void TClassDeviceQX740R::NoteSaveFailures(std::vector<std::filesystem::path> failed) {
+void Qx740rDriver::NoteSaveFailures(std::vector<std::filesystem::path> failed) {
     saveFailures_ = std::move(failed);
     for (const std::filesystem::path& file : saveFailures_) {
         qCWarning(lcMouse) << "cannot save the profile file" << file.c_str();
@@ -121,7 +120,7 @@ void TClassDeviceQX740R::NoteSaveFailures(std::vector<std::filesystem::path> fai
     }
 }
 
-bool TClassDeviceQX740R::WriteProfileOf(int s, bool setActive, bool full) {
+bool Qx740rDriver::WriteProfileOf(int s, bool setActive, bool full) {
     if (s < 0 || s >= kProfileCount) {
         return false;
     }
@@ -195,7 +194,7 @@ bool TClassDeviceQX740R::WriteProfileOf(int s, bool setActive, bool full) {
     return ok;
 }
 
-void TClassDeviceQX740R::ApplyHostSettings(int profile) {
+void Qx740rDriver::ApplyHostSettings(int profile) {
     if (desktop_ == nullptr || !IsPlugged() || !IsSupported()) {
         return;
     }
@@ -218,7 +217,7 @@ void TClassDeviceQX740R::ApplyHostSettings(int profile) {
     }
 }
 
-void TClassDeviceQX740R::OnArrived() {
+void Qx740rDriver::OnArrived() {
     lastReadOk_ = false;
     lastWroteBack_ = false;
     lastWriteBackOk_ = true;
@@ -254,7 +253,7 @@ void TClassDeviceQX740R::OnArrived() {
     SetProfileLoaded(true);
 }
 
-bool TClassDeviceQX740R::HandleInput(std::uint8_t reportId, std::span<const std::uint8_t> data) {
+bool Qx740rDriver::HandleInput(std::uint8_t reportId, std::span<const std::uint8_t> data) {
     if (reportId != kMouseReportId || data.size() != kInputDataLength) {
         return false;
     }
@@ -280,7 +279,7 @@ bool TClassDeviceQX740R::HandleInput(std::uint8_t reportId, std::span<const std:
     return true;
 }
 
-void TClassDeviceQX740R::HandleStatus(std::span<const std::uint8_t> data) {
+void Qx740rDriver::HandleStatus(std::span<const std::uint8_t> data) {
     const int a = model_.activeProfile;
     if (a < 0 || a >= kProfileCount) {
         return;
@@ -319,7 +318,7 @@ void TClassDeviceQX740R::HandleStatus(std::span<const std::uint8_t> data) {
     }
 }
 
-void TClassDeviceQX740R::HandleReadAnswer(std::span<const std::uint8_t> data) {
+void Qx740rDriver::HandleReadAnswer(std::span<const std::uint8_t> data) {
     const std::uint32_t address = data[1] | (data[2] << 8);
     const std::uint32_t count = std::min<std::uint32_t>(data[3], kMaxChunk);
     const auto bytes = data.subspan(4, count);
@@ -333,17 +332,17 @@ void TClassDeviceQX740R::HandleReadAnswer(std::span<const std::uint8_t> data) {
     }
 }
 
-void TClassDeviceQX740R::OnProfileShown(int) {
+void Qx740rDriver::OnProfileShown(int) {
     page_->CloseDpiBox(false);
     page_->RefreshPage();
 }
 
-int TClassDeviceQX740R::MapPageIndex(int i) {
+int Qx740rDriver::MapPageIndex(int i) {
     page_->CloseDpiBox(false);
     return i;
 }
 
-void TClassDeviceQX740R::ShowActiveProfile(bool) {
+void Qx740rDriver::ShowActiveProfile(bool) {
     if (IsVirtual() || IsPlugged()) {
         LoadProfiles(model_, configDir_, -1);
         SendCommand(kStatus);
@@ -351,7 +350,7 @@ void TClassDeviceQX740R::ShowActiveProfile(bool) {
     }
 }
 
-void TClassDeviceQX740R::DiscardEdits(bool programEnds) {
+void Qx740rDriver::DiscardEdits(bool programEnds) {
     page_->CloseDpiBox(false);
     if (!programEnds) {
         LoadProfiles(model_, configDir_, -1);
@@ -359,7 +358,7 @@ void TClassDeviceQX740R::DiscardEdits(bool programEnds) {
     }
 }
 
-bool TClassDeviceQX740R::ApplyEdits(bool makeHome) {
+bool Qx740rDriver::ApplyEdits(bool makeHome) {
     page_->CloseDpiBox(true);
     if (makeHome) {
         model_.homeProfile = model_.shownProfile;
@@ -367,19 +366,19 @@ bool TClassDeviceQX740R::ApplyEdits(bool makeHome) {
     return WriteProfile(true, false);
 }
 
-bool TClassDeviceQX740R::ResetToFactory() {
+bool Qx740rDriver::ResetToFactory() {
     page_->CloseDpiBox(false);
     model_.MakeFactoryProfile(model_.shownProfile);
     page_->RefreshPage();
     return WriteProfile(true, true);
 }
 
-bool TClassDeviceQX740R::IsFreeProfileFileName(const std::filesystem::path& path) const {
+bool Qx740rDriver::IsFreeProfileFileName(const std::filesystem::path& path) const {
     return zk::IsFreeProfileFileName(configDir_, path);
 }
 
-bool TClassDeviceQX740R::TransferProfileFile(bool import, int profile,
-                                             const std::filesystem::path& path) {
+bool Qx740rDriver::TransferProfileFile(bool import, int profile,
+                                       const std::filesystem::path& path) {
     if (!import) {
         return ExportProfile(model_, profile, path);
     }
@@ -390,16 +389,15 @@ bool TClassDeviceQX740R::TransferProfileFile(bool import, int profile,
     return true;
 }
 
-void TClassDeviceQX740R::DeleteOwnFiles() {
+void Qx740rDriver::DeleteOwnFiles() {
     zk::DeleteOwnFiles(configDir_);
 }
 
-bool TClassDeviceQX740R::ParseFirmwareFileName(std::string_view name, int* version,
-                                               int* sum) const {
+bool Qx740rDriver::ParseFirmwareFileName(std::string_view name, int* version, int* sum) const {
     return zk::ParseFirmwareFileName(name, version, sum);
 }
 
-void TClassDeviceQX740R::PrepareBuiltInFirmware() {
+void Qx740rDriver::PrepareBuiltInFirmware() {
     int version = -1;
     if (ParseFirmwareFileName(BuiltInFirmwareName(), &version, nullptr) &&
         version >= MinFirmwareVersion() && version <= MaxFirmwareVersion()) {
@@ -409,7 +407,7 @@ void TClassDeviceQX740R::PrepareBuiltInFirmware() {
         firmware.image = BuiltInFirmwareImage().first(kBuiltInFirmwareLength);
         return;
     }
-    TClassDevice::PrepareBuiltInFirmware();
+    DeviceDriver::PrepareBuiltInFirmware();
     Host().ShowPlainMessage(DisplayName() + ", \"" + BuiltInFirmwareName() + "\" define Error!");
 }
 

@@ -1,4 +1,4 @@
-// `TClassDeviceQX740R`, the driver of the ZARKEMO-4100: its command protocol (status, read and
+// `Qx740rDriver`, the driver of the ZARKEMO-4100: its command protocol (status, read and
 // write of the mouse's memory), the profile model it keeps in step with the mouse, the work of an
 // arrival (read, adopt, write back when the mouse held bad sums or unknown records) and the
 // writes of "Apply" and "RESET DEFAULT".
@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-#include "device/class_device.h"
+#include "device/device_driver.h"
 #include "device/profile_model.h"
 #include "platform/desktop_mouse_settings.h"
 
@@ -38,15 +38,15 @@ class DevicePageObserver {
     virtual void RefreshDpiCaption() {}
 };
 
-class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplier {
+class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
   public:
     // `desktop` may be null (then the host settings are never applied).
-    TClassDeviceQX740R(HidController* hid, EventWait wait, std::filesystem::path configDir,
-                       DesktopMouseSettings* desktop, DeviceHost* host = nullptr);
-    ~TClassDeviceQX740R() override;
+    Qx740rDriver(HidController* hid, EventWait wait, std::filesystem::path configDir,
+                 DesktopMouseSettings* desktop, DeviceHost* host = nullptr);
+    ~Qx740rDriver() override;
 
     // The one driver object of the process, or none.
-    static TClassDeviceQX740R* Instance();
+    static Qx740rDriver* Instance();
 
     ProfileModel& Model() { return model_; }
     const std::filesystem::path& ConfigFolder() const { return configDir_; }
@@ -81,7 +81,7 @@ class TClassDeviceQX740R final : public TClassDevice, private HostSettingsApplie
     bool WriteChunked(std::uint16_t address, int count, std::span<const std::uint8_t> data,
                       bool toSettings);
 
-    // TClassDevice
+    // DeviceDriver
     void OnArrived() override;
     bool HandleInput(std::uint8_t reportId, std::span<const std::uint8_t> data) override;
     std::uint8_t OutputReportId() const override { return kMouseReportId; }

@@ -47,7 +47,7 @@ QString Text(int textId) {
 }  // namespace
 
 void EditorWindow::BuildColourControls() {
-    TSkin& page = *page_;
+    SkinPage& page = *page_;
     for (int i = 0; i < 3; ++i) {
         page.MakeTrackBar(kTracks[i], 0, 255, colour_->Component(i), false, true, false, 0, 0, 0, 0,
                           false);
@@ -73,7 +73,7 @@ void EditorWindow::BuildColourControls() {
 
 void EditorWindow::SetColourControlsEnabled(bool enabled) {
     colourControlsOn_ = enabled;
-    TSkin& page = *page_;
+    SkinPage& page = *page_;
     for (int i = 0; i < 3; ++i) {
         page.SetEnabled(kTracks[i], enabled);
         page.SetEnabled(kValueBoxes[i], enabled);
@@ -91,7 +91,7 @@ void EditorWindow::ShowColourState(bool full) {
     if (!page_ || !colour_)
         return;
     refreshing_ = true;
-    TSkin& page = *page_;
+    SkinPage& page = *page_;
     const ColourChoice& c = *colour_;
     const bool shown = colourControlsOn_;
     for (int i = 0; i < 3; ++i) {
@@ -185,7 +185,7 @@ void EditorWindow::DebounceFired() {
 
 void EditorWindow::ColourClick(const std::string& name) {
     ColourChoice& c = *colour_;
-    TSkinButton* button = page_->FindButton(name);
+    SkinControl* button = page_->FindButton(name);
     if (name == "standard color" || name == "custom color") {
         c.SetCustomTab(name == "custom color");
         ShowColourState(true);
@@ -225,7 +225,7 @@ void EditorWindow::ColourClick(const std::string& name) {
 
 void EditorWindow::ColourDialogClick(const std::string& name) {
     ColorRequest& r = colour_->Request();
-    TSkinButton* button = page_->FindButton(name);
+    SkinControl* button = page_->FindButton(name);
     if (name == "Light Speed TrackBar") {
         r.setRangeValue(ColorRequest::kSpeedMin, button->trackValue);
     } else if (name == "Light Bright TrackBar") {
@@ -264,7 +264,7 @@ int EditorWindow::ChooseColor(const std::string& skin, ColorRequest& request,
     BuildColourControls();
 
     // The extra controls of a lighting effect, each enabled by its request byte.
-    TSkin& page = *page_;
+    SkinPage& page = *page_;
     page.MakeTrackBar("Light Speed TrackBar", r.rangeMin(ColorRequest::kSpeedMin),
                       r.rangeMax(ColorRequest::kSpeedMin), r.rangeValue(ColorRequest::kSpeedMin),
                       false, true, false, 0, 0, 0, 0, false);

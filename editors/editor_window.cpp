@@ -129,9 +129,9 @@ void EditorWindow::HideFields() {
 bool EditorWindow::BuildPage(const std::string& skin) {
     FreePage();
     HideFields();
-    page_ = TSkin::CreateSkinPage(
+    page_ = SkinPage::CreateSkinPage(
         skinDir_, skin, this, picture_,
-        [this](TSkin* page, TSkinButton* button) { OnSkinClick(page, button); });
+        [this](SkinPage* page, SkinControl* button) { OnSkinClick(page, button); });
     if (!page_)
         return false;
     page_->SetAccessibleTitle("Caption Title");
@@ -208,7 +208,7 @@ bool EditorWindow::RefusePath(const QString& path) {
     return true;
 }
 
-void EditorWindow::OnSkinClick(TSkin*, TSkinButton* button) {
+void EditorWindow::OnSkinClick(SkinPage*, SkinControl* button) {
     const std::string name = button->name;
     if (name == "Exit" || name == "Cancel") {
         Finish(2);

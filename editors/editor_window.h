@@ -36,8 +36,8 @@ class ColourPanel;
 class EditorHost;
 class DigitEdit;
 class SkinPicture;
-class TSkin;
-class TSkinButton;
+class SkinPage;
+class SkinControl;
 
 // Longest program path or text the profile (and a button's buffer) can hold, in UTF-16 units.
 inline constexpr int kMaxPathUnits = 520;
@@ -68,7 +68,7 @@ class EditorWindow : public QWidget {
 
     // What runs now (tests and the end-to-end harness drive the window through these).
     bool IsRunning() const { return loop_ != nullptr; }
-    TSkin* Page() const { return page_.get(); }
+    SkinPage* Page() const { return page_.get(); }
     QLineEdit* TextField() const { return textField_; }
     QLineEdit* NameField() const { return nameField_; }
     DigitEdit* ComponentField(int component) const;
@@ -108,7 +108,7 @@ class EditorWindow : public QWidget {
     bool PlaceField(QWidget* field, const char* control);
     int RunModal();
     void FreePage();
-    void OnSkinClick(TSkin* page, TSkinButton* button);
+    void OnSkinClick(SkinPage* page, SkinControl* button);
     void CommitField(QLineEdit* field);
     void RestoreField(QLineEdit* field);
     bool OutsideClick(QObject* watched, bool left);
@@ -142,7 +142,7 @@ class EditorWindow : public QWidget {
     EditorHost& host_;
     std::filesystem::path skinDir_;
     Mode mode_ = Mode::None;
-    std::unique_ptr<TSkin> page_;
+    std::unique_ptr<SkinPage> page_;
     SkinPicture* picture_ = nullptr;
     QLineEdit* textField_ = nullptr;  // program path or text
     QLineEdit* nameField_ = nullptr;  // profile name

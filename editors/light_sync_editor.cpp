@@ -30,7 +30,7 @@ void EditorWindow::ShowLightSyncState(int type) {
     if (!page_ || mode_ != Mode::LightSync)
         return;
     lightSync_.setColor(colour_->Colour());
-    TSkin& page = *page_;
+    SkinPage& page = *page_;
     const uint32_t mask = lightSync_.deviceMask();
     for (int k = 0; k < 8; ++k) {
         const bool present = (lightSyncTypes_ >> k & 1) != 0;
@@ -57,7 +57,7 @@ void EditorWindow::ChooseLightEffect(int effect) {
 }
 
 void EditorWindow::LightSyncClick(const std::string& name) {
-    TSkinButton* button = page_->FindButton(name);
+    SkinControl* button = page_->FindButton(name);
     for (int k = 0; k < 8; ++k) {
         if (name == kDeviceSwitches[k]) {
             lightSync_.setDeviceMask(lightSync_.deviceMask() ^ (1u << k));
@@ -120,7 +120,7 @@ int EditorWindow::EditLightSync(const std::string& skin, LightSyncData& data) {
     SetCaption("Color Preview R Caption", QStringLiteral("R:"));
     SetCaption("Color Preview G Caption", QStringLiteral("G:"));
     SetCaption("Color Preview B Caption", QStringLiteral("B:"));
-    TSkin& page = *page_;
+    SkinPage& page = *page_;
     for (const char* name : kDeviceSwitches)
         page.MakeRadio(name, -1, false);
     const std::string_view modes[] = {"Led RGB Mode", "Led Single Mode"};

@@ -74,7 +74,7 @@ int EditorWindow::ManageGameProfiles(const std::string& skin, GameProfileSet& se
     SetCaption("Ok", Text(80));
     SetCaption("Cancel", Text(82));
     const bool processes = host_.ProgramWatchMode() == WatchMode::Processes;
-    if (TSkinButton* mode = page_->FindButton("Caption Switch Mode"))
+    if (SkinControl* mode = page_->FindButton("Caption Switch Mode"))
         mode->wordWrap = true;
     SetCaption("Caption Switch Mode",
                Text(processes ? kTextWatchingProcesses : kTextWatchingWindows));
@@ -123,7 +123,7 @@ void EditorWindow::ChooseRunningProgram() {
     if (choices.empty())
         programMenu_->addAction(Text(kTextNoProgramWindows))->setEnabled(false);
     // The programs' names are much wider than the small button the menu opens at.
-    const TSkinButton* button = page_->FindButton("Running Programs");
+    const SkinControl* button = page_->FindButton("Running Programs");
     const int width = button != nullptr ? button->imageRect.Width() * 6 : 0;
     QAction* chosen =
         ShowSkinPopupMenu(programMenu_.get(), page_.get(), "Running Programs", false, {}, width);

@@ -39,7 +39,7 @@ std::filesystem::path ScratchFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path folder = ScratchFolder();
     static CountingHost host;
-    static zk::TClassDeviceQX740R driver(nullptr, zk::EventWait(), folder, nullptr, &host);
+    static zk::Qx740rDriver driver(nullptr, zk::EventWait(), folder, nullptr, &host);
     if (size == 0) {
         return 0;
     }

@@ -246,11 +246,11 @@ void MacroDialog::BuildWidgets() {
     });
 }
 
-TSkin* MacroDialog::Page() const {
+SkinPage* MacroDialog::Page() const {
     return MainPage();
 }
 
-TSkin* MacroDialog::MainPage() const {
+SkinPage* MacroDialog::MainPage() const {
     if (embeddedPage_ != nullptr)
         return embeddedPicture_ ? embeddedPage_ : nullptr;
     return page_.get();
@@ -266,17 +266,17 @@ bool MacroDialog::BuildPages(const std::string& skinFile) {
     recordPanel_.reset();
     delayPanel_.reset();
     page_.reset();
-    page_ = TSkin::CreateSkinPage(skinDir_, skinFile, this, picture_,
-                                  [this](TSkin* p, TSkinButton* b) { OnClick(p, b); });
+    page_ = SkinPage::CreateSkinPage(skinDir_, skinFile, this, picture_,
+                                     [this](SkinPage* p, SkinControl* b) { OnClick(p, b); });
     if (!page_)
         return false;
     page_->SetAccessibleTitle("Caption Title");
     if (model_.mode() == SetupMode::kManager) {
-        if (const TSkinButton* at = page_->FindButton("Page Insert Option")) {
+        if (const SkinControl* at = page_->FindButton("Page Insert Option")) {
             auto make = [&](const char* file) {
-                auto panel = TSkin::CreateSkinPage(
+                auto panel = SkinPage::CreateSkinPage(
                     skinDir_, file, this, nullptr,
-                    [this](TSkin* p, TSkinButton* b) { OnPanelClick(p, b); }, at->imageRect.left,
+                    [this](SkinPage* p, SkinControl* b) { OnPanelClick(p, b); }, at->imageRect.left,
                     at->imageRect.top);
                 if (panel && panel->Picture())
                     panel->Picture()->hide();
@@ -289,7 +289,7 @@ bool MacroDialog::BuildPages(const std::string& skinFile) {
     return true;
 }
 
-void MacroDialog::PlaceWidgets(TSkin& page, QPoint offset) {
+void MacroDialog::PlaceWidgets(SkinPage& page, QPoint offset) {
     QWidget* surface = Surface();
     for (QWidget* w :
          std::initializer_list<QWidget*>{macroList_, eventList_, nameEdit_, delayEditor_, loopEdit_,
@@ -299,7 +299,7 @@ void MacroDialog::PlaceWidgets(TSkin& page, QPoint offset) {
         w->hide();
     }
     auto place = [&](QWidget* w, std::string_view name) {
-        const TSkinButton* b = page.FindButton(name);
+        const SkinControl* b = page.FindButton(name);
         if (b == nullptr)
             return false;
         const SkinRect& r = b->imageRect;
@@ -317,9 +317,9 @@ void MacroDialog::PlaceWidgets(TSkin& page, QPoint offset) {
         if (!model_.embedded())
             place(loopEdit_, "Edit_Times");
         place(fixedDelayEdit_, "Edit_Fixed_Delay");
-        const TSkinButton* list = page.FindButton("BUTTON_List_key_sequence_ex");
+        const SkinControl* list = page.FindButton("BUTTON_List_key_sequence_ex");
         auto column = [&](std::string_view name, int& left, int& right) {
-            const TSkinButton* c = page.FindButton(name);
+            const SkinControl* c = page.FindButton(name);
             if (c != nullptr && list != nullptr) {
                 left = c->imageRect.left - list->imageRect.left;
                 right = c->imageRect.right - list->imageRect.left;
@@ -330,11 +330,11 @@ void MacroDialog::PlaceWidgets(TSkin& page, QPoint offset) {
         column("BUTTON_List_key_sequence_ex_No", cols.noLeft, cols.noRight);
         column("BUTTON_List_key_sequence_ex_Device", cols.deviceLeft, cols.deviceRight);
         column("BUTTON_List_key_sequence_ex_Action", cols.actionLeft, cols.actionRight);
-        const TSkinButton* key =
+        const SkinControl* key =
             column("BUTTON_List_key_sequence_ex_Key", cols.keyLeft, cols.keyRight);
         const int height = key ? key->imageRect.bottom - key->imageRect.top : 0;
         eventList_->Delegate()->itemHeight = height > 0 ? height : 16;
-        if (const TSkinButton* h = page.FindButton("BUTTON_List_MacroName ItemHeight"))
+        if (const SkinControl* h = page.FindButton("BUTTON_List_MacroName ItemHeight"))
             macroList_->Delegate()->itemHeight =
                 std::max(h->imageRect.bottom - h->imageRect.top, 8);
         for (std::string_view name :
@@ -372,7 +372,7 @@ void MacroDialog::PlaceWidgets(TSkin& page, QPoint offset) {
         page.SetVisible("btn", false);
 }
 
-void MacroDialog::ApplyCaptions(TSkin& page) {
+void MacroDialog::ApplyCaptions(SkinPage& page) {
     auto caption = [&](std::string_view name, const QString& text, bool clickable) {
         if (page.FindButton(name) == nullptr)
             return;
@@ -423,7 +423,7 @@ void MacroDialog::ApplyCaptions(TSkin& page) {
     ApplyHints(page);
 }
 
-void MacroDialog::ApplyHints(TSkin& page) {
+void MacroDialog::ApplyHints(SkinPage& page) {
     for (const Caption& h : kHints)
         page.SetHint(h.name, Text(h.textId), true, false);
     // No text of the table names the moves: their arrows say it.
@@ -448,7 +448,7 @@ int MacroDialog::OpenDialog(const std::string& skinFile, SetupMode mode, Assignm
                        0xFFFFFF);
     ApplyCaptions(*page_);
     PlaceWidgets(*page_, picture_->pos());
-    for (TSkin* panel : {recordPanel_.get(), delayPanel_.get()})
+    for (SkinPage* panel : {recordPanel_.get(), delayPanel_.get()})
         if (panel)
             ApplyCaptions(*panel);
     ShowState();
@@ -476,7 +476,7 @@ void MacroDialog::Finish(int result) {
     done(result == 1 ? QDialog::Accepted : QDialog::Rejected);
 }
 
-bool MacroDialog::EmbedManager(TSkin* page, QWidget* host, const AssignmentSlot& slot) {
+bool MacroDialog::EmbedManager(SkinPage* page, QWidget* host, const AssignmentSlot& slot) {
     if (page == nullptr || host == nullptr || showing_)
         return false;
     embeddedPage_ = page;
@@ -485,12 +485,12 @@ bool MacroDialog::EmbedManager(TSkin* page, QWidget* host, const AssignmentSlot&
     model_.open(SetupMode::kEmbeddedManager, slot);
     recordPanel_.reset();
     delayPanel_.reset();
-    if (const TSkinButton* at = page->FindButton("Page Insert Option")) {
+    if (const SkinControl* at = page->FindButton("Page Insert Option")) {
         const QPoint origin = page->Picture() ? page->Picture()->pos() : QPoint();
         auto make = [&](const char* file) {
-            auto panel = TSkin::CreateSkinPage(
+            auto panel = SkinPage::CreateSkinPage(
                 skinDir_, file, host, nullptr,
-                [this](TSkin* p, TSkinButton* b) { OnPanelClick(p, b); },
+                [this](SkinPage* p, SkinControl* b) { OnPanelClick(p, b); },
                 origin.x() + at->imageRect.left, origin.y() + at->imageRect.top);
             if (panel && panel->Picture())
                 panel->Picture()->hide();
@@ -498,7 +498,7 @@ bool MacroDialog::EmbedManager(TSkin* page, QWidget* host, const AssignmentSlot&
         };
         recordPanel_ = make("skin_macro_insert.ini");
         delayPanel_ = make("skin_macro_insert_delay.ini");
-        for (TSkin* panel : {recordPanel_.get(), delayPanel_.get()})
+        for (SkinPage* panel : {recordPanel_.get(), delayPanel_.get()})
             if (panel)
                 ApplyCaptions(*panel);
     }
@@ -539,7 +539,7 @@ void MacroDialog::ReleaseEmbedded() {
     embeddedHost_ = nullptr;
 }
 
-bool MacroDialog::HandleEmbeddedClick(TSkin* page, TSkinButton* button) {
+bool MacroDialog::HandleEmbeddedClick(SkinPage* page, SkinControl* button) {
     if (embeddedPage_ == nullptr || page != embeddedPage_ || button == nullptr)
         return false;
     if (std::find(std::begin(kManagerControls), std::end(kManagerControls), button->name) ==
@@ -568,10 +568,10 @@ void MacroDialog::RefreshIfOpen() {
 }
 
 void MacroDialog::ClickControl(const std::string& name) {
-    TSkin* page = MainPage();
+    SkinPage* page = MainPage();
     if (page == nullptr)
         return;
-    if (TSkinButton* b = page->FindButton(name))
+    if (SkinControl* b = page->FindButton(name))
         OnClick(page, b);
 }
 
@@ -584,7 +584,7 @@ void MacroDialog::CommitNameEdit() {
     model_.nameEnter(typed);
 }
 
-void MacroDialog::OnClick(TSkin* page, TSkinButton* button) {
+void MacroDialog::OnClick(SkinPage* page, SkinControl* button) {
     const std::string& n = button->name;
     const SetupMode mode = model_.mode();
     if (n != "BUTTON_New" && n != "Macro_Select" && nameEdit_->hasFocus())
@@ -659,7 +659,7 @@ void MacroDialog::OnClick(TSkin* page, TSkinButton* button) {
     ShowState();
 }
 
-void MacroDialog::OnPanelClick(TSkin* page, TSkinButton* button) {
+void MacroDialog::OnPanelClick(SkinPage* page, SkinControl* button) {
     const std::string& n = button->name;
     using D = MacroDialogModel::DelayOption;
     if (n == "Insert Mode Select") {
@@ -681,14 +681,14 @@ void MacroDialog::OnPanelClick(TSkin* page, TSkinButton* button) {
     ShowState();
 }
 
-QPoint MacroDialog::ScreenPointBelow(TSkin& page, TSkinButton& button) const {
+QPoint MacroDialog::ScreenPointBelow(SkinPage& page, SkinControl& button) const {
     QWidget* picture = page.Picture();
     const QPoint local(button.imageRect.left, button.imageRect.bottom);
     return picture ? picture->mapToGlobal(local) : mapToGlobal(local);
 }
 
-void MacroDialog::PopupMacroChooser(TSkinButton* at) {
-    TSkin* page = MainPage();
+void MacroDialog::PopupMacroChooser(SkinControl* at) {
+    SkinPage* page = MainPage();
     if (page == nullptr || model_.store().count() == 0)
         return;
     QMenu menu(this);
@@ -703,11 +703,11 @@ void MacroDialog::PopupMacroChooser(TSkinButton* at) {
     }
 }
 
-void MacroDialog::PopupInsertModes(TSkinButton* at) {
-    TSkin* panel = model_.insertMode() == InsertMode::kDelayBefore ||
-                           model_.insertMode() == InsertMode::kDelayAfter
-                       ? delayPanel_.get()
-                       : recordPanel_.get();
+void MacroDialog::PopupInsertModes(SkinControl* at) {
+    SkinPage* panel = model_.insertMode() == InsertMode::kDelayBefore ||
+                              model_.insertMode() == InsertMode::kDelayAfter
+                          ? delayPanel_.get()
+                          : recordPanel_.get();
     if (panel == nullptr)
         return;
     QMenu menu(this);
@@ -717,7 +717,7 @@ void MacroDialog::PopupInsertModes(TSkinButton* at) {
         model_.chooseInsertMode(static_cast<InsertMode>(chosen->data().toInt()));
 }
 
-void MacroDialog::PopupFireButtons(TSkinButton* at) {
+void MacroDialog::PopupFireButtons(SkinControl* at) {
     QMenu menu(this);
     for (int item = 0; item < 3; ++item)
         menu.addAction(Text(102 + item))->setData(item);
@@ -884,15 +884,15 @@ void MacroDialog::ShowPanel() {
     const bool open = model_.panelOpen();
     const bool delayPage = model_.insertMode() == InsertMode::kDelayBefore ||
                            model_.insertMode() == InsertMode::kDelayAfter;
-    TSkin* shown = open ? (delayPage ? delayPanel_.get() : recordPanel_.get()) : nullptr;
-    for (TSkin* panel : {recordPanel_.get(), delayPanel_.get()}) {
+    SkinPage* shown = open ? (delayPage ? delayPanel_.get() : recordPanel_.get()) : nullptr;
+    for (SkinPage* panel : {recordPanel_.get(), delayPanel_.get()}) {
         if (panel == nullptr || panel->Picture() == nullptr)
             continue;
         panel->Picture()->setVisible(panel == shown);
         if (panel == shown)
             panel->Picture()->raise();
     }
-    if (TSkin* page = MainPage())
+    if (SkinPage* page = MainPage())
         page->SetChecked("Macro_Item_Insert", open);
     if (shown == nullptr) {
         panelEdit_->hide();
@@ -907,7 +907,7 @@ void MacroDialog::ShowPanel() {
     shown->SetChecked("BUTTON_Delay_ON_FIXED", model_.panelDelayOption == D::kFixed);
     shown->SetText("BUTTON_Start_Record",
                    Text(model_.recorder().recording() ? kTextStop : kTextRec));
-    if (const TSkinButton* at = shown->FindButton("Edit_Fixed_Delay")) {
+    if (const SkinControl* at = shown->FindButton("Edit_Fixed_Delay")) {
         const QPoint origin =
             panelEdit_->parentWidget()->mapFromGlobal(shown->Picture()->mapToGlobal(QPoint(0, 0)));
         panelEdit_->setGeometry(QRect(origin + QPoint(at->imageRect.left, at->imageRect.top),
@@ -922,7 +922,7 @@ void MacroDialog::ShowPanel() {
 }
 
 void MacroDialog::ShowState() {
-    TSkin* page = MainPage();
+    SkinPage* page = MainPage();
     if (page == nullptr)
         return;
     const SetupMode mode = model_.mode();

@@ -25,8 +25,8 @@ namespace zk {
 
 class KeyCapture;
 class SkinPicture;
-class TSkin;
-class TSkinButton;
+class SkinPage;
+class SkinControl;
 
 class MacroDialog : public QDialog {
     Q_OBJECT
@@ -43,10 +43,10 @@ class MacroDialog : public QDialog {
     // The main window's macro page: this window's manager logic drives the page's controls and
     // lists placed on `host` (the widget the page's picture lives in). `slot` is the slot the page
     // starts from (a button's macro, or a default one).
-    bool EmbedManager(TSkin* page, QWidget* host, const AssignmentSlot& slot);
+    bool EmbedManager(SkinPage* page, QWidget* host, const AssignmentSlot& slot);
     // A click on the embedded page; false when the page is not embedded or the control is not one
     // of the macro page's.
-    bool HandleEmbeddedClick(TSkin* page, TSkinButton* button);
+    bool HandleEmbeddedClick(SkinPage* page, SkinControl* button);
     // Leaves the embedded page (Apply, page or profile change, closing); with `commit` the macro
     // being edited is encoded and the store saved.
     void LeaveManager(bool commit);
@@ -62,7 +62,7 @@ class MacroDialog : public QDialog {
 
     // For tests and the program's end-to-end checks.
     MacroDialogModel& Model() { return model_; }
-    TSkin* Page() const;
+    SkinPage* Page() const;
     SkinList* MacroList() const { return macroList_; }
     SkinList* EventList() const { return eventList_; }
     QLineEdit* NameEdit() const { return nameEdit_; }
@@ -90,36 +90,36 @@ class MacroDialog : public QDialog {
   private:
     void BuildWidgets();
     bool BuildPages(const std::string& skinFile);
-    void PlaceWidgets(TSkin& page, QPoint offset);
-    void ApplyCaptions(TSkin& page);
-    void ApplyHints(TSkin& page);
-    void OnClick(TSkin* page, TSkinButton* button);
-    void OnPanelClick(TSkin* page, TSkinButton* button);
+    void PlaceWidgets(SkinPage& page, QPoint offset);
+    void ApplyCaptions(SkinPage& page);
+    void ApplyHints(SkinPage& page);
+    void OnClick(SkinPage* page, SkinControl* button);
+    void OnPanelClick(SkinPage* page, SkinControl* button);
     void ShowState();
     void ShowLists();
     void ShowPanel();
     void Finish(int result);
-    void PopupMacroChooser(TSkinButton* at);
-    void PopupInsertModes(TSkinButton* at);
-    void PopupFireButtons(TSkinButton* at);
+    void PopupMacroChooser(SkinControl* at);
+    void PopupInsertModes(SkinControl* at);
+    void PopupFireButtons(SkinControl* at);
     void PopupRowMenu(const QPoint& globalPos);
     void OpenDelayEditor(int row);
     void CloseDelayEditor(bool accept);
     void CommitNameEdit();
     void WatchPressesAnywhere();
     void OnPressAnywhere(QWidget* target, const QMouseEvent& press);
-    QPoint ScreenPointBelow(TSkin& page, TSkinButton& button) const;
+    QPoint ScreenPointBelow(SkinPage& page, SkinControl& button) const;
     QWidget* Surface() const;
-    TSkin* MainPage() const;
+    SkinPage* MainPage() const;
     std::optional<std::filesystem::path> ChooseFile(bool save, const QString& name);
 
     std::filesystem::path skinDir_;
     MacroDialogModel model_;
     SkinPicture* picture_ = nullptr;
-    std::unique_ptr<TSkin> page_;
-    std::unique_ptr<TSkin> recordPanel_;
-    std::unique_ptr<TSkin> delayPanel_;
-    TSkin* embeddedPage_ = nullptr;
+    std::unique_ptr<SkinPage> page_;
+    std::unique_ptr<SkinPage> recordPanel_;
+    std::unique_ptr<SkinPage> delayPanel_;
+    SkinPage* embeddedPage_ = nullptr;
     QPointer<QWidget> embeddedPicture_;  // gone when the main window drops its page
     QPointer<QWidget> embeddedHost_;
     SkinList* macroList_ = nullptr;

@@ -64,10 +64,10 @@ void MacroDialog::OnPressAnywhere(QWidget* target, const QMouseEvent& press) {
     if (unnamed && nameEdit_->text().isEmpty())
         return;
     bool escape = !left;
-    if (TSkin* page = MainPage(); left && page != nullptr && page->Picture() != nullptr) {
+    if (SkinPage* page = MainPage(); left && page != nullptr && page->Picture() != nullptr) {
         const QPoint at = page->Picture()->mapFromGlobal(press.globalPosition().toPoint());
         auto over = [&](std::string_view name) {
-            const TSkinButton* b = page->FindButton(name);
+            const SkinControl* b = page->FindButton(name);
             return b != nullptr && b->visible && b->main.rect.Contains(at.x(), at.y());
         };
         if (over("BUTTON_New"))

@@ -15,11 +15,11 @@
 namespace zk {
 namespace {
 
-bool IsStatic(TSkin& page, TSkinButton& b) {
+bool IsStatic(SkinPage& page, SkinControl& b) {
     return b.kind == SkinKind::Plain && !page.ShowsStateLooks(b);
 }
 
-bool HasValue(const TSkinButton& b) {
+bool HasValue(const SkinControl& b) {
     return b.kind == SkinKind::Spin || b.kind == SkinKind::Track || b.kind == SkinKind::Percent;
 }
 
@@ -33,11 +33,11 @@ int CentreY(const SkinRect& r) {
 }
 
 // The caption of a static control that stands beside the given one as its label.
-QString LabelBeside(TSkin& page, const TSkinButton& b) {
+QString LabelBeside(SkinPage& page, const SkinControl& b) {
     const SkinRect& r = b.imageRect;
     const bool captionRight = b.kind == SkinKind::Toggle;
     for (const auto& other : page.Buttons()) {
-        TSkinButton& l = *other;
+        SkinControl& l = *other;
         if (&l == &b || !l.visible || l.caption.isEmpty() || !IsStatic(page, l)) {
             continue;
         }
@@ -60,7 +60,7 @@ QString LabelBeside(TSkin& page, const TSkinButton& b) {
     return QString();
 }
 
-TSkinButton* Linked(TSkin& page, const TSkinButton& b) {
+SkinControl* Linked(SkinPage& page, const SkinControl& b) {
     return b.linkedName.empty() ? nullptr : page.FindButton(b.linkedName);
 }
 
@@ -69,7 +69,7 @@ class SkinControlAccessible : public QAccessibleInterface,
                               public QAccessibleActionInterface,
                               public QAccessibleValueInterface {
   public:
-    SkinControlAccessible(TSkin& page, TSkinButton& button) : page_(page), button_(button) {}
+    SkinControlAccessible(SkinPage& page, SkinControl& button) : page_(page), button_(button) {}
 
     bool isValid() const override { return page_.Picture() != nullptr; }
     QObject* object() const override { return nullptr; }
@@ -210,7 +210,7 @@ class SkinControlAccessible : public QAccessibleInterface,
         const int steps = name == increaseAction() ? 1 : (name == decreaseAction() ? -1 : 0);
         // The tool waits for the answer to its call, and a handler may open a modal window:
         // the click runs from the event loop, once this call has returned.
-        Later([steps](TSkin& page, TSkinButton& b) {
+        Later([steps](SkinPage& page, SkinControl& b) {
             if (steps == 0) {
                 page.PressButton(b);
             } else {
@@ -227,7 +227,7 @@ class SkinControlAccessible : public QAccessibleInterface,
         if (!ok || button_.kind == SkinKind::Percent) {
             return;
         }
-        Later([v](TSkin& page, TSkinButton& b) { page.SetValueByUser(b, v); });
+        Later([v](SkinPage& page, SkinControl& b) { page.SetValueByUser(b, v); });
     }
     QVariant maximumValue() const override {
         switch (button_.kind) {
@@ -271,8 +271,8 @@ class SkinControlAccessible : public QAccessibleInterface,
             return;
         }
         QPointer<SkinPicture> guard(picture);
-        TSkin* page = &page_;
-        TSkinButton* button = &button_;
+        SkinPage* page = &page_;
+        SkinControl* button = &button_;
         QMetaObject::invokeMethod(
             picture,
             [guard, page, button, work] {
@@ -290,8 +290,8 @@ class SkinControlAccessible : public QAccessibleInterface,
             Qt::QueuedConnection);
     }
 
-    TSkin& page_;
-    TSkinButton& button_;
+    SkinPage& page_;
+    SkinControl& button_;
 };
 
 // The picture widget of a page: a pane named by the page's title caption, whose children are
@@ -301,10 +301,10 @@ class SkinPageAccessible : public QAccessibleWidget {
     explicit SkinPageAccessible(SkinPicture* picture)
         : QAccessibleWidget(picture, QAccessible::Pane) {}
 
-    TSkin* Page() const { return static_cast<SkinPicture*>(widget())->Page(); }
+    SkinPage* Page() const { return static_cast<SkinPicture*>(widget())->Page(); }
 
     int childCount() const override {
-        TSkin* page = Page();
+        SkinPage* page = Page();
         const int own =
             page != nullptr ? static_cast<int>(page->AccessibleTree().Listed().size()) : 0;
         return own + QAccessibleWidget::childCount();
@@ -313,9 +313,9 @@ class SkinPageAccessible : public QAccessibleWidget {
         if (index < 0) {
             return nullptr;
         }
-        if (TSkin* page = Page()) {
+        if (SkinPage* page = Page()) {
             SkinAccessibleTree& tree = page->AccessibleTree();
-            const std::vector<TSkinButton*> listed = tree.Listed();
+            const std::vector<SkinControl*> listed = tree.Listed();
             if (index < static_cast<int>(listed.size())) {
                 return tree.InterfaceFor(*listed[static_cast<size_t>(index)]);
             }
@@ -325,9 +325,9 @@ class SkinPageAccessible : public QAccessibleWidget {
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         int own = 0;
-        if (TSkin* page = Page()) {
+        if (SkinPage* page = Page()) {
             SkinAccessibleTree& tree = page->AccessibleTree();
-            const std::vector<TSkinButton*> listed = tree.Listed();
+            const std::vector<SkinControl*> listed = tree.Listed();
             for (size_t i = 0; i < listed.size(); ++i) {
                 if (tree.InterfaceFor(*listed[i]) == child) {
                     return static_cast<int>(i);
@@ -339,10 +339,10 @@ class SkinPageAccessible : public QAccessibleWidget {
         return index < 0 ? -1 : own + index;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        if (TSkin* page = Page()) {
+        if (SkinPage* page = Page()) {
             const QPoint p = widget()->mapFromGlobal(QPoint(x, y));
             SkinAccessibleTree& tree = page->AccessibleTree();
-            for (TSkinButton* b : tree.Listed()) {
+            for (SkinControl* b : tree.Listed()) {
                 if (b->imageRect.Contains(p.x(), p.y())) {
                     return tree.InterfaceFor(*b);
                 }
@@ -351,7 +351,7 @@ class SkinPageAccessible : public QAccessibleWidget {
         return QAccessibleWidget::childAt(x, y);
     }
     QAccessibleInterface* focusChild() const override {
-        TSkin* page = Page();
+        SkinPage* page = Page();
         if (page != nullptr && page->FocusedButton() != nullptr && page->FocusShown() &&
             page->FocusedButton()->visible) {
             return page->AccessibleTree().InterfaceFor(*page->FocusedButton());
@@ -360,7 +360,7 @@ class SkinPageAccessible : public QAccessibleWidget {
     }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
-            if (TSkin* page = Page()) {
+            if (SkinPage* page = Page()) {
                 const QString title = page->AccessibleTitle();
                 if (!title.isEmpty()) {
                     return title;
@@ -419,12 +419,12 @@ QString ReadableControlName(std::string_view name) {
     return out.isEmpty() ? QString::fromStdString(std::string(name)) : out;
 }
 
-QString AccessibleControlName(TSkin& page, const TSkinButton& b) {
+QString AccessibleControlName(SkinPage& page, const SkinControl& b) {
     // A spin box's or percent bar's caption is its value, not its name.
     if (!b.caption.isEmpty() && b.kind != SkinKind::Spin && b.kind != SkinKind::Percent) {
         return OneLine(b.caption);
     }
-    if (const TSkinButton* linked = Linked(page, b);
+    if (const SkinControl* linked = Linked(page, b);
         linked != nullptr && !linked->caption.isEmpty()) {
         return OneLine(linked->caption);
     }
@@ -439,7 +439,7 @@ QString AccessibleControlName(TSkin& page, const TSkinButton& b) {
     return ReadableControlName(b.name);
 }
 
-QAccessible::Role AccessibleControlRole(TSkin& page, TSkinButton& b) {
+QAccessible::Role AccessibleControlRole(SkinPage& page, SkinControl& b) {
     switch (b.kind) {
         case SkinKind::Plain:
             return IsStatic(page, b) ? QAccessible::StaticText : QAccessible::Button;
@@ -473,7 +473,7 @@ SkinAccessibleTree::~SkinAccessibleTree() {
     }
 }
 
-QAccessibleInterface* SkinAccessibleTree::InterfaceFor(TSkinButton& button) {
+QAccessibleInterface* SkinAccessibleTree::InterfaceFor(SkinControl& button) {
     if (auto it = ids_.find(&button); it != ids_.end()) {
         if (QAccessibleInterface* iface = QAccessible::accessibleInterface(it->second)) {
             return iface;
@@ -484,8 +484,8 @@ QAccessibleInterface* SkinAccessibleTree::InterfaceFor(TSkinButton& button) {
     return iface;
 }
 
-std::vector<TSkinButton*> SkinAccessibleTree::Listed() const {
-    std::vector<TSkinButton*> listed;
+std::vector<SkinControl*> SkinAccessibleTree::Listed() const {
+    std::vector<SkinControl*> listed;
     for (const auto& b : page_.Buttons()) {
         if (b->visible) {
             listed.push_back(b.get());
@@ -496,14 +496,14 @@ std::vector<TSkinButton*> SkinAccessibleTree::Listed() const {
 
 // The page's side ----------------------------------------------------------------------------
 
-SkinAccessibleTree& TSkin::AccessibleTree() {
+SkinAccessibleTree& SkinPage::AccessibleTree() {
     if (!accessibleTree_) {
         accessibleTree_ = std::make_unique<SkinAccessibleTree>(*this);
     }
     return *accessibleTree_;
 }
 
-void TSkin::SetAccessibleTitle(std::string_view controlName) {
+void SkinPage::SetAccessibleTitle(std::string_view controlName) {
     titleControl_ = std::string(controlName);
     if (picture_ != nullptr && QAccessible::isActive()) {
         QAccessibleEvent event(picture_.data(), QAccessible::NameChanged);
@@ -511,12 +511,12 @@ void TSkin::SetAccessibleTitle(std::string_view controlName) {
     }
 }
 
-QString TSkin::AccessibleTitle() const {
-    const TSkinButton* b = titleControl_.empty() ? nullptr : FindButton(titleControl_);
+QString SkinPage::AccessibleTitle() const {
+    const SkinControl* b = titleControl_.empty() ? nullptr : FindButton(titleControl_);
     return b != nullptr ? OneLine(b->caption) : QString();
 }
 
-void TSkin::Announce(TSkinButton& b, SkinChange change) {
+void SkinPage::Announce(SkinControl& b, SkinChange change) {
     if (picture_ == nullptr || !QAccessible::isActive()) {
         return;
     }

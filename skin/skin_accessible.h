@@ -13,8 +13,8 @@
 
 namespace zk {
 
-class TSkin;
-class TSkinButton;
+class SkinPage;
+class SkinControl;
 
 // Installs, once per process, the factory that gives each skin picture widget its interface.
 void InstallSkinAccessibility();
@@ -26,25 +26,25 @@ QString ReadableControlName(std::string_view name);
 // The accessible name of a control: its caption; for a control without one, the caption of
 // its linked control, its hint, the caption of the label beside it (right of a check box or
 // radio button, left of or above a spin box, track bar or percent bar), or its readable name.
-QString AccessibleControlName(TSkin& page, const TSkinButton& button);
-QAccessible::Role AccessibleControlRole(TSkin& page, TSkinButton& button);
+QString AccessibleControlName(SkinPage& page, const SkinControl& button);
+QAccessible::Role AccessibleControlRole(SkinPage& page, SkinControl& button);
 
 // The interfaces of one page's controls. Each keeps its identity while its control lives; all
 // go with the page.
 class SkinAccessibleTree {
   public:
-    explicit SkinAccessibleTree(TSkin& page) : page_(page) {}
+    explicit SkinAccessibleTree(SkinPage& page) : page_(page) {}
     ~SkinAccessibleTree();
     SkinAccessibleTree(const SkinAccessibleTree&) = delete;
     SkinAccessibleTree& operator=(const SkinAccessibleTree&) = delete;
 
-    QAccessibleInterface* InterfaceFor(TSkinButton& button);
+    QAccessibleInterface* InterfaceFor(SkinControl& button);
     // The controls a tool sees: the visible ones, in file order.
-    std::vector<TSkinButton*> Listed() const;
+    std::vector<SkinControl*> Listed() const;
 
   private:
-    TSkin& page_;
-    std::unordered_map<const TSkinButton*, QAccessible::Id> ids_;
+    SkinPage& page_;
+    std::unordered_map<const SkinControl*, QAccessible::Id> ids_;
 };
 
 }  // namespace zk

@@ -19,27 +19,27 @@ namespace {
 constexpr int kLeaveTimerMs = 100;
 }  // namespace
 
-void TSkin::FireEvent(std::string_view name) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::FireEvent(std::string_view name) {
+    SkinControl* b = FindButton(name);
     if (b != nullptr && handler_) {
         const SkinEventHandler handler = handler_;
         handler(this, b);
     }
 }
 
-bool TSkin::OwnerIsForeground() const {
+bool SkinPage::OwnerIsForeground() const {
     return owner_ != nullptr && owner_->isActiveWindow();
 }
 
-void TSkin::MouseEvent(int x, int y, bool leftDown) {
+void SkinPage::MouseEvent(int x, int y, bool leftDown) {
     Dispatch(x, y, leftDown, OwnerIsForeground());
 }
 
-void TSkin::MouseLeave() {
+void SkinPage::MouseLeave() {
     Dispatch(0, 0, false, false);
 }
 
-void TSkin::Dispatch(int x, int y, bool down, bool fg) {
+void SkinPage::Dispatch(int x, int y, bool down, bool fg) {
     if (!down) {
         pressBlocked_ = false;
     } else if (pressBlocked_) {
@@ -55,7 +55,7 @@ void TSkin::Dispatch(int x, int y, bool down, bool fg) {
     }
     bool changed = false;
     if (captured_ != nullptr) {
-        TSkinButton& b = *captured_;
+        SkinControl& b = *captured_;
         if (b.ProcessAreas(x, y, down, fg)) {
             UpdateCursorFor(b);
             PaintButton(b);
@@ -67,7 +67,7 @@ void TSkin::Dispatch(int x, int y, bool down, bool fg) {
         }
     } else {
         for (auto& button : buttons_) {
-            TSkinButton& b = *button;
+            SkinControl& b = *button;
             if (b.ProcessAreas(x, y, down, fg)) {
                 changed = true;
                 if (!b.main.hot) {
@@ -82,7 +82,7 @@ void TSkin::Dispatch(int x, int y, bool down, bool fg) {
         }
         bool hand = false;
         for (auto& button : buttons_) {
-            TSkinButton& b = *button;
+            SkinControl& b = *button;
             if (b.changeMark) {
                 b.changeMark = false;
                 PaintButton(b);
@@ -107,7 +107,7 @@ void TSkin::Dispatch(int x, int y, bool down, bool fg) {
     }
 }
 
-void TSkin::DragStep() {
+void SkinPage::DragStep() {
     if (owner_ == nullptr) {
         return;
     }
@@ -120,10 +120,10 @@ void TSkin::DragStep() {
     QCoreApplication::postEvent(owner_, new SkinWindowMovedEvent());
 }
 
-void TSkin::RunClicks(bool down, bool fg, bool& changed) {
+void SkinPage::RunClicks(bool down, bool fg, bool& changed) {
     const std::shared_ptr<bool> alive = alive_;
     for (size_t i = 0; i < buttons_.size(); ++i) {
-        TSkinButton& b = *buttons_[i];
+        SkinControl& b = *buttons_[i];
         if (!b.main.clicked) {
             continue;
         }
@@ -138,7 +138,7 @@ void TSkin::RunClicks(bool down, bool fg, bool& changed) {
     }
 }
 
-bool TSkin::DeliverEvent(TSkinButton& b, bool down, bool fg) {
+bool SkinPage::DeliverEvent(SkinControl& b, bool down, bool fg) {
     PaintButton(b);
     if (b.kind == SkinKind::Spin || b.kind == SkinKind::Track) {
         Announce(b, SkinChange::Value);
@@ -171,7 +171,7 @@ bool TSkin::DeliverEvent(TSkinButton& b, bool down, bool fg) {
     return true;
 }
 
-bool TSkin::ClickIsEvent(TSkinButton& b, bool down, bool fg) {
+bool SkinPage::ClickIsEvent(SkinControl& b, bool down, bool fg) {
     switch (b.kind) {
         case SkinKind::Plain:
         case SkinKind::Swatch:
@@ -227,7 +227,7 @@ bool TSkin::ClickIsEvent(TSkinButton& b, bool down, bool fg) {
     return false;
 }
 
-void TSkin::SetCursorHand(bool hand) {
+void SkinPage::SetCursorHand(bool hand) {
     if (picture_ == nullptr || hand == handCursor_) {
         return;
     }
@@ -239,18 +239,18 @@ void TSkin::SetCursorHand(bool hand) {
     }
 }
 
-void TSkin::UpdateCursorFor(const TSkinButton& b) {
+void SkinPage::UpdateCursorFor(const SkinControl& b) {
     SetCursorHand(b.visible && b.EffectivelyEnabled() && (b.main.hot || b.main.pressed));
 }
 
-void TSkin::CancelBalloon() {
+void SkinPage::CancelBalloon() {
     BalloonHint& balloon = BalloonHint::Shared();
     if (balloon.IsShown()) {
         balloon.Cancel();
     }
 }
 
-void TSkin::HandleBalloon(TSkinButton& b) {
+void SkinPage::HandleBalloon(SkinControl& b) {
     const SkinHitArea& m = b.main;
     const bool qualifies = m.hot && !m.pressed && !m.armed && !m.clicked &&
                            (b.showHint || (b.hintWhenTruncated && b.truncated));
@@ -277,7 +277,7 @@ void TSkin::HandleBalloon(TSkinButton& b) {
     balloon.ShowAt(owner_, owner_->mapToGlobal(QPoint(x, y)), text, downwards);
 }
 
-void TSkin::SetClock(Clock& clock) {
+void SkinPage::SetClock(Clock& clock) {
     const bool running = leaveTimerOn_;
     StopLeaveTimer();
     clock_ = &clock;
@@ -286,7 +286,7 @@ void TSkin::SetClock(Clock& clock) {
     }
 }
 
-void TSkin::StartLeaveTimer() {
+void SkinPage::StartLeaveTimer() {
     if (leaveTimerId_ != 0) {
         clock_->Cancel(leaveTimerId_);
     }
@@ -301,7 +301,7 @@ void TSkin::StartLeaveTimer() {
     });
 }
 
-void TSkin::StopLeaveTimer() {
+void SkinPage::StopLeaveTimer() {
     leaveTimerOn_ = false;
     if (leaveTimerId_ != 0) {
         clock_->Cancel(leaveTimerId_);
@@ -309,7 +309,7 @@ void TSkin::StopLeaveTimer() {
     }
 }
 
-void TSkin::LeaveTimerTick() {
+void SkinPage::LeaveTimerTick() {
     if (picture_ == nullptr || owner_ == nullptr) {
         StopLeaveTimer();
         return;

@@ -9,7 +9,7 @@
 
 namespace zk {
 
-bool TSkin::ShowsStateLooks(TSkinButton& b) {
+bool SkinPage::ShowsStateLooks(SkinControl& b) {
     if (b.stateLooks >= 0) {
         return b.stateLooks == 1;
     }
@@ -27,7 +27,7 @@ bool TSkin::ShowsStateLooks(TSkinButton& b) {
     return reacts;
 }
 
-bool TSkin::IsFocusable(TSkinButton& b) {
+bool SkinPage::IsFocusable(SkinControl& b) {
     if (!b.visible || !b.EffectivelyEnabled()) {
         return false;
     }
@@ -46,7 +46,7 @@ bool TSkin::IsFocusable(TSkinButton& b) {
     return false;
 }
 
-bool TSkin::PressButton(TSkinButton& b) {
+bool SkinPage::PressButton(SkinControl& b) {
     if (!b.visible || !b.EffectivelyEnabled()) {
         return false;
     }
@@ -75,7 +75,7 @@ bool TSkin::PressButton(TSkinButton& b) {
     return true;
 }
 
-bool TSkin::StepButton(TSkinButton& b, int steps) {
+bool SkinPage::StepButton(SkinControl& b, int steps) {
     if (b.kind == SkinKind::Spin) {
         return SetValueByUser(b, b.spinValue + steps);
     }
@@ -85,7 +85,7 @@ bool TSkin::StepButton(TSkinButton& b, int steps) {
     return false;
 }
 
-bool TSkin::SetValueByUser(TSkinButton& b, int value) {
+bool SkinPage::SetValueByUser(SkinControl& b, int value) {
     if (!b.visible || !b.EffectivelyEnabled()) {
         return false;
     }
@@ -114,11 +114,11 @@ bool TSkin::SetValueByUser(TSkinButton& b, int value) {
     return true;
 }
 
-void TSkin::SetFocusedButton(TSkinButton* button) {
+void SkinPage::SetFocusedButton(SkinControl* button) {
     if (button == focused_) {
         return;
     }
-    TSkinButton* old = focused_;
+    SkinControl* old = focused_;
     focused_ = button;
     if (old != nullptr && old->keyFocus) {
         old->keyFocus = false;
@@ -134,7 +134,7 @@ void TSkin::SetFocusedButton(TSkinButton* button) {
     }
 }
 
-bool TSkin::MoveFocus(bool forward, bool restart) {
+bool SkinPage::MoveFocus(bool forward, bool restart) {
     const int count = static_cast<int>(buttons_.size());
     int start = forward ? -1 : count;
     if (!restart && focused_ != nullptr) {
@@ -146,7 +146,7 @@ bool TSkin::MoveFocus(bool forward, bool restart) {
         }
     }
     for (int i = start + (forward ? 1 : -1); i >= 0 && i < count; i += forward ? 1 : -1) {
-        TSkinButton& b = *buttons_[static_cast<size_t>(i)];
+        SkinControl& b = *buttons_[static_cast<size_t>(i)];
         if (IsFocusable(b)) {
             SetFocusedButton(&b);
             return true;
@@ -155,7 +155,7 @@ bool TSkin::MoveFocus(bool forward, bool restart) {
     return false;
 }
 
-void TSkin::ShowFocus(bool shown) {
+void SkinPage::ShowFocus(bool shown) {
     if (shown == focusShown_) {
         return;
     }
@@ -168,14 +168,14 @@ void TSkin::ShowFocus(bool shown) {
     Flush(false);
 }
 
-void TSkin::AnnounceFocus() {
+void SkinPage::AnnounceFocus() {
     if (focused_ != nullptr && focusShown_) {
         Announce(*focused_, SkinChange::Focus);
     }
 }
 
-bool TSkin::HandleKey(int key, bool autoRepeat) {
-    TSkinButton* b = focused_;
+bool SkinPage::HandleKey(int key, bool autoRepeat) {
+    SkinControl* b = focused_;
     if (b == nullptr || !focusShown_) {
         return false;
     }

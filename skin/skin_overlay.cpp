@@ -108,11 +108,12 @@ void DigitEdit::keyPressEvent(QKeyEvent* event) {
     CentredEdit::keyPressEvent(event);
 }
 
-bool PlaceOverSkin(QWidget* control, TSkin* page, std::string_view name, const OverlayLook& look) {
+bool PlaceOverSkin(QWidget* control, SkinPage* page, std::string_view name,
+                   const OverlayLook& look) {
     if (control == nullptr) {
         return false;
     }
-    const TSkinButton* button = page != nullptr ? page->FindButton(name) : nullptr;
+    const SkinControl* button = page != nullptr ? page->FindButton(name) : nullptr;
     SkinPicture* picture = page != nullptr ? page->Picture() : nullptr;
     if (button == nullptr || picture == nullptr) {
         control->hide();
@@ -183,16 +184,16 @@ bool PlaceOverSkin(QWidget* control, TSkin* page, std::string_view name, const O
     return true;
 }
 
-QPoint PopupPointAt(const TSkin& page, const TSkinButton& control, bool beside) {
+QPoint PopupPointAt(const SkinPage& page, const SkinControl& control, bool beside) {
     const SkinRect& r = control.imageRect;
     const QPoint local = beside ? QPoint(r.right + 1, r.top) : QPoint(r.left + 1, r.bottom);
     const SkinPicture* picture = page.Picture();
     return picture != nullptr ? picture->mapToGlobal(local) : local;
 }
 
-QAction* ShowSkinPopupMenu(QMenu* menu, TSkin* page, std::string_view name, bool beside,
+QAction* ShowSkinPopupMenu(QMenu* menu, SkinPage* page, std::string_view name, bool beside,
                            const std::function<void(int tag)>& handler, int minWidth) {
-    const TSkinButton* control = page != nullptr ? page->FindButton(name) : nullptr;
+    const SkinControl* control = page != nullptr ? page->FindButton(name) : nullptr;
     if (menu == nullptr || control == nullptr || page->Picture() == nullptr) {
         return nullptr;
     }

@@ -18,8 +18,8 @@ class QWidget;
 
 namespace zk {
 
-class TSkin;
-class TSkinButton;
+class SkinPage;
+class SkinControl;
 
 // An edit whose text is centred; it does not select its whole text when it gets the focus.
 class CentredEdit : public QLineEdit {
@@ -82,18 +82,18 @@ struct OverlayLook {
 // spin box is as high as the text "jqglih" in that font (plus the padding) and centred
 // vertically in the rectangle. The control is shown and raised. Without the page or the named
 // control the native control is hidden and the call fails.
-bool PlaceOverSkin(QWidget* control, TSkin* page, std::string_view name,
+bool PlaceOverSkin(QWidget* control, SkinPage* page, std::string_view name,
                    const OverlayLook& look = {});
 
 // The screen point where a menu opens at a skin control: below it (left + 1, bottom) or, with
 // `beside`, to its right (right + 1, top).
-QPoint PopupPointAt(const TSkin& page, const TSkinButton& control, bool beside);
+QPoint PopupPointAt(const SkinPage& page, const SkinControl& control, bool beside);
 
 // Pops `menu` up at the control `name` of `page` in the skinned look, at least as wide as the
 // control (or `minWidth`, when given), after clearing the page's hover look. A chosen item without
 // a submenu calls `handler` with the item's tag (its data() as an int) and is returned. Nothing
 // happens without the menu, the page, the page's picture or the control.
-QAction* ShowSkinPopupMenu(QMenu* menu, TSkin* page, std::string_view name, bool beside,
+QAction* ShowSkinPopupMenu(QMenu* menu, SkinPage* page, std::string_view name, bool beside,
                            const std::function<void(int tag)>& handler, int minWidth = 0);
 
 }  // namespace zk

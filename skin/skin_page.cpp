@@ -99,11 +99,11 @@ int SkinEventNesting() {
     return SkinEventNestingCounter();
 }
 
-std::unique_ptr<TSkin> TSkin::CreateSkinPage(const std::filesystem::path& skinDir,
-                                             const std::string& pageFile, QWidget* owner,
-                                             SkinPicture* picture, SkinEventHandler handler,
-                                             int left, int top, int maxWidth, int maxHeight) {
-    std::unique_ptr<TSkin> page(new TSkin());
+std::unique_ptr<SkinPage> SkinPage::CreateSkinPage(const std::filesystem::path& skinDir,
+                                                   const std::string& pageFile, QWidget* owner,
+                                                   SkinPicture* picture, SkinEventHandler handler,
+                                                   int left, int top, int maxWidth, int maxHeight) {
+    std::unique_ptr<SkinPage> page(new SkinPage());
     page->handler_ = std::move(handler);
     page->owner_ = owner;
     page->picture_ = picture;
@@ -129,8 +129,8 @@ std::optional<IniFile> LoadPageFile(const std::filesystem::path& pagePath) {
 
 }  // namespace
 
-bool TSkin::PageCanBeBuilt(const std::filesystem::path& skinDir, const std::string& pageFile,
-                           int maxWidth, int maxHeight) {
+bool SkinPage::PageCanBeBuilt(const std::filesystem::path& skinDir, const std::string& pageFile,
+                              int maxWidth, int maxHeight) {
     const std::filesystem::path pagePath = skinDir / pageFile;
     const std::optional<IniFile> ini = LoadPageFile(pagePath);
     if (!ini) {
@@ -142,8 +142,8 @@ bool TSkin::PageCanBeBuilt(const std::filesystem::path& skinDir, const std::stri
                                       .has_value();
 }
 
-bool TSkin::Build(const std::filesystem::path& skinDir, const std::string& pageFile, int left,
-                  int top, int maxWidth, int maxHeight) {
+bool SkinPage::Build(const std::filesystem::path& skinDir, const std::string& pageFile, int left,
+                     int top, int maxWidth, int maxHeight) {
     InstallSkinFontSubstitutions();
     const std::filesystem::path pagePath = skinDir / pageFile;
     const std::filesystem::path imageDir = pagePath.parent_path();
@@ -218,7 +218,7 @@ bool TSkin::Build(const std::filesystem::path& skinDir, const std::string& pageF
         if (!g) {
             continue;
         }
-        auto button = std::make_unique<TSkinButton>(g->name, g->rect);
+        auto button = std::make_unique<SkinControl>(g->name, g->rect);
         button->once = g->once;
         button->slantLeft = g->slantLeft;
         button->slantRight = g->slantRight;
@@ -241,7 +241,7 @@ bool TSkin::Build(const std::filesystem::path& skinDir, const std::string& pageF
     return true;
 }
 
-void TSkin::LoadThumbs(const std::filesystem::path& skinDir) {
+void SkinPage::LoadThumbs(const std::filesystem::path& skinDir) {
     for (size_t i = 0; i < thumbs_.size(); ++i) {
         thumbs_[i] = LoadPagePicture(skinDir / kThumbFiles[i], 0, 0);
         if (!thumbs_[i]) {
@@ -275,7 +275,7 @@ void TSkin::LoadThumbs(const std::filesystem::path& skinDir) {
     }
 }
 
-TSkin::~TSkin() {
+SkinPage::~SkinPage() {
     *alive_ = false;
     accessibleTree_.reset();
     StopLeaveTimer();
@@ -292,18 +292,18 @@ TSkin::~TSkin() {
     }
 }
 
-const QImage* TSkin::PagePictureImage(PagePicture which) const {
+const QImage* SkinPage::PagePictureImage(PagePicture which) const {
     return which == PagePicture::Normal && normal_ ? &*normal_ : nullptr;
 }
 
-const PictureDelta* TSkin::StatePicture(PagePicture which) const {
+const PictureDelta* SkinPage::StatePicture(PagePicture which) const {
     const auto& p = states_[static_cast<size_t>(which)];
     return p ? &*p : nullptr;
 }
 
 // Page-wide operations ----------------------------------------------------------------------
 
-void TSkin::SetPageFont(const QString& family, int charset, bool refit) {
+void SkinPage::SetPageFont(const QString& family, int charset, bool refit) {
     bool changed = false;
     if (!family.isEmpty() && family != fontFamily_) {
         fontFamily_ = family;
@@ -318,13 +318,13 @@ void TSkin::SetPageFont(const QString& family, int charset, bool refit) {
     }
 }
 
-void TSkin::BringToFront() {
+void SkinPage::BringToFront() {
     if (picture_ != nullptr) {
         picture_->raise();
     }
 }
 
-void TSkin::Redraw(std::string_view name, bool refit) {
+void SkinPage::Redraw(std::string_view name, bool refit) {
     for (auto& button : buttons_) {
         if (!name.empty() && button->name != name) {
             continue;
@@ -340,7 +340,7 @@ void TSkin::Redraw(std::string_view name, bool refit) {
     Flush(true);
 }
 
-void TSkin::Flush(bool force) {
+void SkinPage::Flush(bool force) {
     if (!force && !dirty_) {
         return;
     }
@@ -354,14 +354,14 @@ void TSkin::Flush(bool force) {
     dirty_ = false;
 }
 
-void TSkin::Repaint(TSkinButton& button, bool flush) {
+void SkinPage::Repaint(SkinControl& button, bool flush) {
     PaintButton(button);
     if (flush) {
         Flush(false);
     }
 }
 
-TSkinButton* TSkin::FindButton(std::string_view name) {
+SkinControl* SkinPage::FindButton(std::string_view name) {
     for (auto& button : buttons_) {
         if (button->name == name) {
             return button.get();
@@ -370,11 +370,11 @@ TSkinButton* TSkin::FindButton(std::string_view name) {
     return nullptr;
 }
 
-const TSkinButton* TSkin::FindButton(std::string_view name) const {
-    return const_cast<TSkin*>(this)->FindButton(name);
+const SkinControl* SkinPage::FindButton(std::string_view name) const {
+    return const_cast<SkinPage*>(this)->FindButton(name);
 }
 
-int TSkin::IndexOfName(std::string_view text, std::span<const std::string_view> names) {
+int SkinPage::IndexOfName(std::string_view text, std::span<const std::string_view> names) {
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i] == text) {
             return static_cast<int>(i);
@@ -385,47 +385,47 @@ int TSkin::IndexOfName(std::string_view text, std::span<const std::string_view> 
 
 // Captions and styles -----------------------------------------------------------------------
 
-bool TSkin::SetText(std::string_view name, const QString& text) {
-    TSkinButton* b = FindButton(name);
+bool SkinPage::SetText(std::string_view name, const QString& text) {
+    SkinControl* b = FindButton(name);
     return b != nullptr && SetText(*b, text);
 }
 
-bool TSkin::SetText(TSkinButton& button, const QString& text) {
+bool SkinPage::SetText(SkinControl& button, const QString& text) {
     return ApplyCaption(button, text, false);
 }
 
-void TSkin::SetTextStyle(std::string_view name, const SkinTextLayout& layout,
-                         const SkinTextStyle& style) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::SetTextStyle(std::string_view name, const SkinTextLayout& layout,
+                            const SkinTextStyle& style) {
+    if (SkinControl* b = FindButton(name)) {
         ApplyLayout(*b, layout, {style, style, style, style});
     }
 }
 
-void TSkin::SetTextStyle(std::string_view name, const SkinTextLayout& layout,
-                         const SkinTextStyle& normal, const SkinTextStyle& over,
-                         const SkinTextStyle& down) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::SetTextStyle(std::string_view name, const SkinTextLayout& layout,
+                            const SkinTextStyle& normal, const SkinTextStyle& over,
+                            const SkinTextStyle& down) {
+    if (SkinControl* b = FindButton(name)) {
         ApplyLayout(*b, layout, {normal, over, down, normal});
     }
 }
 
-void TSkin::SetTextStyle(std::string_view name, const SkinTextLayout& layout, int size,
-                         uint32_t normal, uint32_t over, uint32_t down, unsigned style) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::SetTextStyle(std::string_view name, const SkinTextLayout& layout, int size,
+                            uint32_t normal, uint32_t over, uint32_t down, unsigned style) {
+    if (SkinControl* b = FindButton(name)) {
         SetTextStyle(*b, layout, size, normal, over, down, normal, style);
     }
 }
 
-void TSkin::SetTextStyle(TSkinButton& button, const SkinTextLayout& layout, int size,
-                         uint32_t normal, uint32_t over, uint32_t down, uint32_t disabled,
-                         unsigned style) {
+void SkinPage::SetTextStyle(SkinControl& button, const SkinTextLayout& layout, int size,
+                            uint32_t normal, uint32_t over, uint32_t down, uint32_t disabled,
+                            unsigned style) {
     ApplyLayout(button, layout,
                 {SkinTextStyle{size, style, normal}, SkinTextStyle{size, style, over},
                  SkinTextStyle{size, style, down}, SkinTextStyle{size, style, disabled}});
 }
 
-void TSkin::ApplyLayout(TSkinButton& b, const SkinTextLayout& layout,
-                        const std::array<SkinTextStyle, 4>& styles) {
+void SkinPage::ApplyLayout(SkinControl& b, const SkinTextLayout& layout,
+                           const std::array<SkinTextStyle, 4>& styles) {
     bool changed = false;
     const SkinRect& r = layout.textRect;
     if (r.Width() > 0 && r.Height() > 0 && !(r == b.textRect)) {
@@ -461,8 +461,8 @@ void TSkin::ApplyLayout(TSkinButton& b, const SkinTextLayout& layout,
     ApplyCaption(b, layout.text, changed);
 }
 
-void TSkin::SetTextColor(std::string_view name, uint32_t color, bool redraw) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::SetTextColor(std::string_view name, uint32_t color, bool redraw) {
+    if (SkinControl* b = FindButton(name)) {
         b->SetAllTextColors(color);
         if (redraw) {
             Repaint(*b, true);
@@ -470,8 +470,8 @@ void TSkin::SetTextColor(std::string_view name, uint32_t color, bool redraw) {
     }
 }
 
-void TSkin::SetBackColor(std::string_view name, uint32_t color, bool redraw) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::SetBackColor(std::string_view name, uint32_t color, bool redraw) {
+    if (SkinControl* b = FindButton(name)) {
         b->backColor = color;
         if (redraw) {
             Repaint(*b, true);
@@ -479,9 +479,9 @@ void TSkin::SetBackColor(std::string_view name, uint32_t color, bool redraw) {
     }
 }
 
-void TSkin::SetHint(std::string_view name, const QString& hint, bool showHint,
-                    bool captionIfEmpty) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::SetHint(std::string_view name, const QString& hint, bool showHint,
+                       bool captionIfEmpty) {
+    if (SkinControl* b = FindButton(name)) {
         if (b->hintText != hint) {
             b->hintText = hint;
             Announce(*b, SkinChange::Description);
@@ -493,13 +493,13 @@ void TSkin::SetHint(std::string_view name, const QString& hint, bool showHint,
 
 // States ------------------------------------------------------------------------------------
 
-bool TSkin::IsEnabled(std::string_view name) const {
-    const TSkinButton* b = FindButton(name);
+bool SkinPage::IsEnabled(std::string_view name) const {
+    const SkinControl* b = FindButton(name);
     return b != nullptr && b->EffectivelyEnabled();
 }
 
-void TSkin::SetEnabled(std::string_view name, bool enabled) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::SetEnabled(std::string_view name, bool enabled) {
+    SkinControl* b = FindButton(name);
     if (b != nullptr && b->enabled != enabled) {
         b->enabled = enabled;
         Repaint(*b, true);
@@ -507,8 +507,8 @@ void TSkin::SetEnabled(std::string_view name, bool enabled) {
     }
 }
 
-void TSkin::SetVisible(std::string_view name, bool visible) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::SetVisible(std::string_view name, bool visible) {
+    SkinControl* b = FindButton(name);
     if (b == nullptr || b->visible == visible) {
         return;
     }
@@ -526,25 +526,25 @@ void TSkin::SetVisible(std::string_view name, bool visible) {
     }
 }
 
-void TSkin::SetDrawWhenHidden(std::string_view name, bool draw) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::SetDrawWhenHidden(std::string_view name, bool draw) {
+    if (SkinControl* b = FindButton(name)) {
         b->drawWhenHidden = draw;
     }
 }
 
-bool TSkin::IsChecked(std::string_view name) const {
-    const TSkinButton* b = FindButton(name);
+bool SkinPage::IsChecked(std::string_view name) const {
+    const SkinControl* b = FindButton(name);
     return b != nullptr && b->checked;
 }
 
-void TSkin::SetChecked(std::string_view name, bool checked) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::SetChecked(std::string_view name, bool checked) {
+    if (SkinControl* b = FindButton(name)) {
         SetCheckedOn(*b, checked);
     }
 }
 
-void TSkin::SetCheckedOn(TSkinButton& button, bool checked) {
-    TSkinButton* b = &button;
+void SkinPage::SetCheckedOn(SkinControl& button, bool checked) {
+    SkinControl* b = &button;
     if (b->checked == checked) {
         return;
     }
@@ -564,30 +564,30 @@ void TSkin::SetCheckedOn(TSkinButton& button, bool checked) {
     Announce(*b, SkinChange::Checked);
 }
 
-bool TSkin::IsButtonActive(std::string_view name) const {
-    const TSkinButton* b = FindButton(name);
+bool SkinPage::IsButtonActive(std::string_view name) const {
+    const SkinControl* b = FindButton(name);
     return b != nullptr && b->IsActive();
 }
 
-void TSkin::SetEnabled(std::span<const std::string_view> names, bool enabled) {
+void SkinPage::SetEnabled(std::span<const std::string_view> names, bool enabled) {
     for (std::string_view n : names) {
         SetEnabled(n, enabled);
     }
 }
 
-void TSkin::SetVisible(std::span<const std::string_view> names, bool visible) {
+void SkinPage::SetVisible(std::span<const std::string_view> names, bool visible) {
     for (std::string_view n : names) {
         SetVisible(n, visible);
     }
 }
 
-void TSkin::SetChecked(std::span<const std::string_view> names, bool checked) {
+void SkinPage::SetChecked(std::span<const std::string_view> names, bool checked) {
     for (std::string_view n : names) {
         SetChecked(n, checked);
     }
 }
 
-void TSkin::MakeRadio(std::span<const std::string_view> names, int group, bool noHoverLook) {
+void SkinPage::MakeRadio(std::span<const std::string_view> names, int group, bool noHoverLook) {
     for (std::string_view n : names) {
         MakeRadio(n, group, noHoverLook);
     }
@@ -595,23 +595,23 @@ void TSkin::MakeRadio(std::span<const std::string_view> names, int group, bool n
 
 // Control kinds ------------------------------------------------------------------------------
 
-void TSkin::MakeRadio(std::string_view name, int group, bool noHoverLook) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::MakeRadio(std::string_view name, int group, bool noHoverLook) {
+    if (SkinControl* b = FindButton(name)) {
         b->kind = SkinKind::Toggle;
         b->radioGroup = group;
         b->noHoverLook = noHoverLook;
     }
 }
 
-void TSkin::MakeSwatch(std::string_view name, bool recolorWhite) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::MakeSwatch(std::string_view name, bool recolorWhite) {
+    if (SkinControl* b = FindButton(name)) {
         b->kind = SkinKind::Swatch;
         b->swatchRecolorWhite = recolorWhite;
     }
 }
 
-void TSkin::SetSwatchColor(std::string_view name, uint32_t color, int alpha, bool flush) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::SetSwatchColor(std::string_view name, uint32_t color, int alpha, bool flush) {
+    SkinControl* b = FindButton(name);
     if (b == nullptr || b->kind != SkinKind::Swatch) {
         return;
     }
@@ -621,8 +621,8 @@ void TSkin::SetSwatchColor(std::string_view name, uint32_t color, int alpha, boo
     Repaint(*b, flush);
 }
 
-void TSkin::SetSwatchSpectrum(std::string_view name, bool spectrum) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::SetSwatchSpectrum(std::string_view name, bool spectrum) {
+    SkinControl* b = FindButton(name);
     if (b == nullptr || b->kind != SkinKind::Swatch || b->swatchSpectrum == spectrum) {
         return;
     }
@@ -630,16 +630,16 @@ void TSkin::SetSwatchSpectrum(std::string_view name, bool spectrum) {
     Repaint(*b, true);
 }
 
-void TSkin::MakeSpin(std::string_view name, int minimum, int maximum, int value, bool showValue,
-                     const QString& text) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::MakeSpin(std::string_view name, int minimum, int maximum, int value, bool showValue,
+                        const QString& text) {
+    if (SkinControl* b = FindButton(name)) {
         b->SpinSetUp(minimum, maximum, showValue);
         b->SpinSetValue(value, text);
     }
 }
 
-void TSkin::SetSpinValue(std::string_view name, int value, const QString& text) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::SetSpinValue(std::string_view name, int value, const QString& text) {
+    SkinControl* b = FindButton(name);
     if (b == nullptr || b->kind != SkinKind::Spin) {
         return;
     }
@@ -648,10 +648,11 @@ void TSkin::SetSpinValue(std::string_view name, int value, const QString& text) 
     Announce(*b, SkinChange::Value);
 }
 
-void TSkin::MakeTrackBar(std::string_view name, int minimum, int maximum, int value, bool reversed,
-                         bool useThumbPicture, bool direction, int markerLeft, int markerTop,
-                         int markerRight, int markerBottom, bool thumbWhenDisabled) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::MakeTrackBar(std::string_view name, int minimum, int maximum, int value,
+                            bool reversed, bool useThumbPicture, bool direction, int markerLeft,
+                            int markerTop, int markerRight, int markerBottom,
+                            bool thumbWhenDisabled) {
+    SkinControl* b = FindButton(name);
     if (b == nullptr) {
         return;
     }
@@ -669,8 +670,8 @@ void TSkin::MakeTrackBar(std::string_view name, int minimum, int maximum, int va
     b->TrackSetUp(minimum, maximum, value, reversed, useThumbPicture, direction, sizes);
 }
 
-void TSkin::SetTrackValue(std::string_view name, int value) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::SetTrackValue(std::string_view name, int value) {
+    SkinControl* b = FindButton(name);
     if (b == nullptr || b->kind != SkinKind::Track) {
         return;
     }
@@ -679,9 +680,9 @@ void TSkin::SetTrackValue(std::string_view name, int value) {
     Announce(*b, SkinChange::Value);
 }
 
-void TSkin::MakePercentBar(std::string_view name, int minimum, int maximum, int value,
-                           int threshold, bool showText, bool fromFarEnd) {
-    if (TSkinButton* b = FindButton(name)) {
+void SkinPage::MakePercentBar(std::string_view name, int minimum, int maximum, int value,
+                              int threshold, bool showText, bool fromFarEnd) {
+    if (SkinControl* b = FindButton(name)) {
         b->kind = SkinKind::Percent;
         b->percentMin = minimum;
         b->percentMax = maximum;
@@ -692,8 +693,8 @@ void TSkin::MakePercentBar(std::string_view name, int minimum, int maximum, int 
     }
 }
 
-void TSkin::SetPercentRange(std::string_view name, int minimum, int maximum, int value) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::SetPercentRange(std::string_view name, int minimum, int maximum, int value) {
+    SkinControl* b = FindButton(name);
     if (b == nullptr || b->kind != SkinKind::Percent) {
         return;
     }
@@ -704,31 +705,31 @@ void TSkin::SetPercentRange(std::string_view name, int minimum, int maximum, int
     Announce(*b, SkinChange::Value);
 }
 
-void TSkin::SetPercentValue(std::string_view name, int value) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::SetPercentValue(std::string_view name, int value) {
+    SkinControl* b = FindButton(name);
     if (b != nullptr && b->kind == SkinKind::Percent && b->PercentSetValue(value, false)) {
         Repaint(*b, true);
         Announce(*b, SkinChange::Value);
     }
 }
 
-void TSkin::MakePicture(std::string_view name, std::string_view templateName) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::MakePicture(std::string_view name, std::string_view templateName) {
+    SkinControl* b = FindButton(name);
     if (b == nullptr) {
         return;
     }
     b->kind = SkinKind::Picture;
     b->enabled = false;
     b->pictureSource = SkinRect{};
-    if (TSkinButton* t = FindButton(templateName)) {
+    if (SkinControl* t = FindButton(templateName)) {
         b->pictureSource = t->main.rect;
         t->visible = false;
     }
 }
 
-void TSkin::LoadPicture(std::string_view name, const std::filesystem::path& folder,
-                        const std::string& file) {
-    TSkinButton* b = FindButton(name);
+void SkinPage::LoadPicture(std::string_view name, const std::filesystem::path& folder,
+                           const std::string& file) {
+    SkinControl* b = FindButton(name);
     const QImage* normal = PagePictureImage(PagePicture::Normal);
     if (b == nullptr || b->kind != SkinKind::Picture || normal == nullptr || backBuffer_.isNull()) {
         return;
@@ -782,11 +783,11 @@ void TSkin::LoadPicture(std::string_view name, const std::filesystem::path& fold
     Flush(true);
 }
 
-bool TSkin::ReplaceImages(std::string_view name, const std::filesystem::path& folder,
-                          const std::string& normal, const std::string& over,
-                          const std::string& down, const std::string& disable,
-                          bool pageCoordinates) {
-    TSkinButton* b = FindButton(name);
+bool SkinPage::ReplaceImages(std::string_view name, const std::filesystem::path& folder,
+                             const std::string& normal, const std::string& over,
+                             const std::string& down, const std::string& disable,
+                             bool pageCoordinates) {
+    SkinControl* b = FindButton(name);
     if (b == nullptr) {
         return false;
     }
@@ -860,10 +861,10 @@ bool TSkin::ReplaceImages(std::string_view name, const std::filesystem::path& fo
     return copied;
 }
 
-void TSkin::LinkButtons(std::string_view name, std::string_view linkedName, bool linkedVisible,
-                        bool extendHitArea, bool suppressLinkedCheckedLook) {
-    TSkinButton* b = FindButton(name);
-    TSkinButton* l = FindButton(linkedName);
+void SkinPage::LinkButtons(std::string_view name, std::string_view linkedName, bool linkedVisible,
+                           bool extendHitArea, bool suppressLinkedCheckedLook) {
+    SkinControl* b = FindButton(name);
+    SkinControl* l = FindButton(linkedName);
     if (b == nullptr || l == nullptr) {
         return;
     }

@@ -27,21 +27,21 @@
 
 #include "platform/clock.h"
 #include "skin/picture_delta.h"
-#include "skin/skin_button.h"
+#include "skin/skin_control.h"
 #include "skin/skin_picture.h"
 
 class QPainter;
 
 namespace zk {
 
-class TSkin;
+class SkinPage;
 class SkinAccessibleTree;
 
 // What changed on a control, for assistive tools (skin_accessible.cpp).
 enum class SkinChange { Name, Description, Checked, Enabled, Focus, Value, Shown, Hidden };
 
 // Called with the page and the clicked control (always a control of that page).
-using SkinEventHandler = std::function<void(TSkin*, TSkinButton*)>;
+using SkinEventHandler = std::function<void(SkinPage*, SkinControl*)>;
 
 // How a caption is laid out by the SetTextStyle family.
 struct SkinTextLayout {
@@ -53,22 +53,22 @@ struct SkinTextLayout {
     SkinRect textRect;  // taken only when it has a positive size
 };
 
-class TSkin {
+class SkinPage {
   public:
     // Builds the page from skinDir / pageFile. Nothing when the page file or its Normal picture
     // is missing. Without a picture widget the page creates its own on the owner window.
-    static std::unique_ptr<TSkin> CreateSkinPage(const std::filesystem::path& skinDir,
-                                                 const std::string& pageFile, QWidget* owner,
-                                                 SkinPicture* picture, SkinEventHandler handler,
-                                                 int left = 0, int top = 0, int maxWidth = 0,
-                                                 int maxHeight = 0);
+    static std::unique_ptr<SkinPage> CreateSkinPage(const std::filesystem::path& skinDir,
+                                                    const std::string& pageFile, QWidget* owner,
+                                                    SkinPicture* picture, SkinEventHandler handler,
+                                                    int left = 0, int top = 0, int maxWidth = 0,
+                                                    int maxHeight = 0);
     // Whether CreateSkinPage would build the page: its file reads and its Normal picture decodes
     // (nothing is kept). Lets a window check at start a page it builds when first shown.
     static bool PageCanBeBuilt(const std::filesystem::path& skinDir, const std::string& pageFile,
                                int maxWidth = 0, int maxHeight = 0);
-    ~TSkin();
-    TSkin(const TSkin&) = delete;
-    TSkin& operator=(const TSkin&) = delete;
+    ~SkinPage();
+    SkinPage(const SkinPage&) = delete;
+    SkinPage& operator=(const SkinPage&) = delete;
 
     // Placement and page-wide drawing.
     bool PlaceWindow(int left, int top, int right, int bottom, bool centre,
@@ -82,13 +82,13 @@ class TSkin {
     void Flush(bool force);
 
     // Lookup.
-    TSkinButton* FindButton(std::string_view name);
-    const TSkinButton* FindButton(std::string_view name) const;
+    SkinControl* FindButton(std::string_view name);
+    const SkinControl* FindButton(std::string_view name) const;
     static int IndexOfName(std::string_view text, std::span<const std::string_view> names);
 
     // Captions and styles.
     bool SetText(std::string_view name, const QString& text);
-    bool SetText(TSkinButton& button, const QString& text);
+    bool SetText(SkinControl& button, const QString& text);
     void SetTextStyle(std::string_view name, const SkinTextLayout& layout,
                       const SkinTextStyle& style);
     void SetTextStyle(std::string_view name, const SkinTextLayout& layout,
@@ -96,7 +96,7 @@ class TSkin {
                       const SkinTextStyle& down);
     void SetTextStyle(std::string_view name, const SkinTextLayout& layout, int size,
                       uint32_t normal, uint32_t over, uint32_t down, unsigned style);
-    void SetTextStyle(TSkinButton& button, const SkinTextLayout& layout, int size, uint32_t normal,
+    void SetTextStyle(SkinControl& button, const SkinTextLayout& layout, int size, uint32_t normal,
                       uint32_t over, uint32_t down, uint32_t disabled, unsigned style);
     void SetTextColor(std::string_view name, uint32_t color, bool redraw);
     void SetBackColor(std::string_view name, uint32_t color, bool redraw);
@@ -150,7 +150,7 @@ class TSkin {
     void SetDragMovesWindow(bool on) { dragMovesWindow_ = on; }
     bool DragMovesWindow() const { return dragMovesWindow_; }
     bool IsDragging() const { return dragging_; }
-    TSkinButton* CapturedButton() const { return captured_; }
+    SkinControl* CapturedButton() const { return captured_; }
     bool PressBlocked() const { return pressBlocked_; }
     bool LeaveTimerActive() const { return leaveTimerOn_; }
     // One tick of the leave timer (the timer calls it every 100 ms).
@@ -165,21 +165,21 @@ class TSkin {
     // Whether the control changes its look with the mouse: its rectangle differs between Normal
     // and Over or Down. Kinds other than plain buttons always count as reacting, and so does
     // every control of a page without Over and Down pictures. Cached per control.
-    bool ShowsStateLooks(TSkinButton& button);
+    bool ShowsStateLooks(SkinControl& button);
     // Whether Tab stops at the control: visible, effectively enabled, and a button, toggle,
     // swatch, spin box or track bar that reacts to the mouse.
-    bool IsFocusable(TSkinButton& button);
+    bool IsFocusable(SkinControl& button);
     // Presses the control as one mouse click would; true when the click was an event.
-    bool PressButton(TSkinButton& button);
+    bool PressButton(SkinControl& button);
     // Moves a spin box or track bar by `steps` (negative: down); true when the value moved.
-    bool StepButton(TSkinButton& button, int steps);
+    bool StepButton(SkinControl& button, int steps);
     // Sets the value of a spin box or track bar as the user's choice (clamped to its range):
     // the handler hears of it when the value moved.
-    bool SetValueByUser(TSkinButton& button, int value);
-    TSkinButton* FocusedButton() const { return focused_; }
+    bool SetValueByUser(SkinControl& button, int value);
+    SkinControl* FocusedButton() const { return focused_; }
     // Gives the keyboard focus to the control (null: none) and shows it while the page shows
     // its focus.
-    void SetFocusedButton(TSkinButton* button);
+    void SetFocusedButton(SkinControl* button);
     // The next (or previous) focusable control after the focused one; `restart` begins at the
     // first (or last) control. False, and the focus unchanged, when there is none.
     bool MoveFocus(bool forward, bool restart);
@@ -200,7 +200,7 @@ class TSkin {
     bool HasAccessibleTree() const { return accessibleTree_ != nullptr; }
     SkinAccessibleTree& AccessibleTree();
     // Tells a connected assistive tool what changed on the control (nothing without one).
-    void Announce(TSkinButton& button, SkinChange change);
+    void Announce(SkinControl& button, SkinChange change);
 
     // What the page holds.
     const QImage& BackBuffer() const { return backBuffer_; }
@@ -209,55 +209,55 @@ class TSkin {
     const QImage* PagePictureImage(PagePicture which) const;
     SkinPicture* Picture() const { return picture_; }
     QWidget* Owner() const { return owner_; }
-    const std::vector<std::unique_ptr<TSkinButton>>& Buttons() const { return buttons_; }
+    const std::vector<std::unique_ptr<SkinControl>>& Buttons() const { return buttons_; }
     bool IsDirty() const { return dirty_; }
     const QString& FontFamily() const { return fontFamily_; }
     std::optional<uint32_t> TransparentColor() const { return transparentRgb_; }
     const std::filesystem::path& MaskPath() const { return maskPath_; }
 
     // Painting (skin_paint.cpp): one control into the back buffer, without flushing.
-    void PaintButton(TSkinButton& button);
+    void PaintButton(SkinControl& button);
     // A page-picture copy of a rectangle into the back buffer, row by row for slants.
     void CopyFromPicture(PagePicture which, const SkinRect& rect, int slantLeft = 0,
                          int slantRight = 0);
 
   private:
-    TSkin() = default;
+    SkinPage() = default;
     bool Build(const std::filesystem::path& skinDir, const std::string& pageFile, int left, int top,
                int maxWidth, int maxHeight);
     void LoadThumbs(const std::filesystem::path& skinDir);
-    void Repaint(TSkinButton& button, bool flush);
+    void Repaint(SkinControl& button, bool flush);
 
     // Text (skin_text.cpp).
     QFont FontFor(const SkinTextStyle& style) const;
-    void DrawCaption(QPainter& painter, const TSkinButton& layoutOf, const QString& caption,
+    void DrawCaption(QPainter& painter, const SkinControl& layoutOf, const QString& caption,
                      const SkinTextStyle& style);
-    void DrawPercentCaption(QPainter& painter, const TSkinButton& button);
-    bool ApplyCaption(TSkinButton& button, const QString& text, bool alwaysRepaint);
-    void ApplyLayout(TSkinButton& button, const SkinTextLayout& layout,
+    void DrawPercentCaption(QPainter& painter, const SkinControl& button);
+    bool ApplyCaption(SkinControl& button, const QString& text, bool alwaysRepaint);
+    void ApplyLayout(SkinControl& button, const SkinTextLayout& layout,
                      const std::array<SkinTextStyle, 4>& styles);
 
     // Painting helpers (skin_paint.cpp).
-    void PaintTrack(TSkinButton& button);
-    void DrawFocusFrame(QPainter& painter, const TSkinButton& button);
-    void PaintSwatch(TSkinButton& button);
-    void DrawThumb(const TSkinButton& button);
+    void PaintTrack(SkinControl& button);
+    void DrawFocusFrame(QPainter& painter, const SkinControl& button);
+    void PaintSwatch(SkinControl& button);
+    void DrawThumb(const SkinControl& button);
     const PictureDelta* StatePicture(PagePicture which) const;
 
     // Input helpers (skin_input.cpp).
     bool OwnerIsForeground() const;
-    void UpdateCursorFor(const TSkinButton& button);
+    void UpdateCursorFor(const SkinControl& button);
     void SetCursorHand(bool hand);
-    void HandleBalloon(TSkinButton& button);
+    void HandleBalloon(SkinControl& button);
     void CancelBalloon();
     void DragStep();
     void RunClicks(bool down, bool fg, bool& changed);
-    bool ClickIsEvent(TSkinButton& button, bool down, bool fg);
+    bool ClickIsEvent(SkinControl& button, bool down, bool fg);
     // Repaints the control and calls the handler for a due event; false when the handler
     // destroyed the page.
-    bool DeliverEvent(TSkinButton& button, bool down, bool fg);
+    bool DeliverEvent(SkinControl& button, bool down, bool fg);
     // Sets the checked flag and repaints; unchecks the other members of a radio group.
-    void SetCheckedOn(TSkinButton& button, bool checked);
+    void SetCheckedOn(SkinControl& button, bool checked);
     void StartLeaveTimer();
     void StopLeaveTimer();
 
@@ -270,8 +270,8 @@ class TSkin {
     std::optional<QImage> colorMask_;
     std::array<std::optional<QImage>, 8> thumbs_;
     std::array<uint32_t, 8> thumbKeys_{};  // 0x00RRGGBB
-    std::vector<std::unique_ptr<TSkinButton>> buttons_;
-    TSkinButton* captured_ = nullptr;
+    std::vector<std::unique_ptr<SkinControl>> buttons_;
+    SkinControl* captured_ = nullptr;
     QPoint dragStart_;
     bool dragging_ = false;
     bool dirty_ = false;
@@ -286,7 +286,7 @@ class TSkin {
     Clock* clock_ = &SystemClock();
     ClockTimerId leaveTimerId_ = 0;
     bool leaveTimerOn_ = false;
-    TSkinButton* focused_ = nullptr;
+    SkinControl* focused_ = nullptr;
     bool focusShown_ = false;
     std::string titleControl_;
     std::unique_ptr<SkinAccessibleTree> accessibleTree_;

@@ -9,8 +9,8 @@
 
 namespace zk {
 
-void TSkin::CopyFromPicture(PagePicture which, const SkinRect& rect, int slantLeft,
-                            int slantRight) {
+void SkinPage::CopyFromPicture(PagePicture which, const SkinRect& rect, int slantLeft,
+                               int slantRight) {
     // A missing Hide or Disable picture shows Normal; a missing Over or Down shows nothing new.
     const PictureDelta* state = which == PagePicture::Normal ? nullptr : StatePicture(which);
     if (state == nullptr && which != PagePicture::Normal && which != PagePicture::Hide &&
@@ -45,7 +45,7 @@ void TSkin::CopyFromPicture(PagePicture which, const SkinRect& rect, int slantLe
     dirty_ = true;
 }
 
-void TSkin::PaintButton(TSkinButton& b) {
+void SkinPage::PaintButton(SkinControl& b) {
     if (b.kind == SkinKind::Picture || (!b.visible && !b.drawWhenHidden) || backBuffer_.isNull()) {
         return;
     }
@@ -107,7 +107,7 @@ void TSkin::PaintButton(TSkinButton& b) {
             which = b.main.pressed ? PagePicture::Down : PagePicture::Over;
         }
         CopyFromPicture(which, b.linkedArea);
-        if (const TSkinButton* linked = FindButton(b.linkedName)) {
+        if (const SkinControl* linked = FindButton(b.linkedName)) {
             if (!linked->caption.isEmpty()) {
                 DrawCaption(painter, *linked, linked->caption, b.StyleForState());
             }
@@ -125,7 +125,7 @@ void TSkin::PaintButton(TSkinButton& b) {
     dirty_ = true;
 }
 
-void TSkin::DrawFocusFrame(QPainter& painter, const TSkinButton& b) {
+void SkinPage::DrawFocusFrame(QPainter& painter, const SkinControl& b) {
     const SkinRect& r = b.imageRect;
     if (r.Width() < 4 || r.Height() < 4) {
         return;
@@ -141,7 +141,7 @@ void TSkin::DrawFocusFrame(QPainter& painter, const TSkinButton& b) {
     painter.restore();
 }
 
-void TSkin::PaintTrack(TSkinButton& b) {
+void SkinPage::PaintTrack(SkinControl& b) {
     CopyFromPicture(PagePicture::Normal, b.trackArea.rect);
     if (!b.EffectivelyEnabled() && !b.thumbWhenDisabled) {
         return;
@@ -150,7 +150,7 @@ void TSkin::PaintTrack(TSkinButton& b) {
     DrawThumb(b);
 }
 
-void TSkin::DrawThumb(const TSkinButton& b) {
+void SkinPage::DrawThumb(const SkinControl& b) {
     if (!b.useThumbPicture || b.thumbArea.rect.IsEmpty()) {
         return;
     }
@@ -190,7 +190,7 @@ void TSkin::DrawThumb(const TSkinButton& b) {
     dirty_ = true;
 }
 
-void TSkin::PaintSwatch(TSkinButton& b) {
+void SkinPage::PaintSwatch(SkinControl& b) {
     const SkinRect r{std::max(b.textRect.left, 0), std::max(b.textRect.top, 0),
                      std::min(b.textRect.right, backBuffer_.width()),
                      std::min(b.textRect.bottom, backBuffer_.height())};

@@ -12,7 +12,7 @@
 
 namespace zk {
 
-class TSkin;
+class SkinPage;
 
 class SkinPicture : public QWidget {
     Q_OBJECT
@@ -20,8 +20,8 @@ class SkinPicture : public QWidget {
     explicit SkinPicture(QWidget* parent = nullptr);
 
     // The page that receives the mouse events; null unhooks them.
-    void SetPage(TSkin* page) { page_ = page; }
-    TSkin* Page() const { return page_; }
+    void SetPage(SkinPage* page) { page_ = page; }
+    SkinPage* Page() const { return page_; }
     // Shows a (shared) copy of the image and takes its size.
     void SetImage(const QImage& image);
     // Shows the page's back buffer in place: the page keeps it alive while it is shown and calls
@@ -47,7 +47,7 @@ class SkinPicture : public QWidget {
   private:
     void Forward(QMouseEvent* event);
 
-    TSkin* page_ = nullptr;
+    SkinPage* page_ = nullptr;
     const QImage* buffer_ = nullptr;
     QImage image_;
     int updates_ = 0;

@@ -37,7 +37,7 @@ QSize MeasureText(const QFontMetrics& fm, const QRect& within, const QString& te
 
 }  // namespace
 
-QFont TSkin::FontFor(const SkinTextStyle& style) const {
+QFont SkinPage::FontFor(const SkinTextStyle& style) const {
     QFont font(fontFamily_);
     font.setPixelSize(PixelsForPoints(style.size));
     font.setBold((style.style & kSkinBold) != 0);
@@ -49,8 +49,8 @@ QFont TSkin::FontFor(const SkinTextStyle& style) const {
     return font;
 }
 
-void TSkin::DrawCaption(QPainter& painter, const TSkinButton& b, const QString& caption,
-                        const SkinTextStyle& style) {
+void SkinPage::DrawCaption(QPainter& painter, const SkinControl& b, const QString& caption,
+                           const SkinTextStyle& style) {
     const QFont font = FontFor(style);
     painter.setFont(font);
     painter.setPen(FromColorRef(style.color));
@@ -84,7 +84,7 @@ void TSkin::DrawCaption(QPainter& painter, const TSkinButton& b, const QString& 
     painter.restore();
 }
 
-void TSkin::DrawPercentCaption(QPainter& painter, const TSkinButton& b) {
+void SkinPage::DrawPercentCaption(QPainter& painter, const SkinControl& b) {
     const QFont font = FontFor(b.StyleForState());
     painter.setFont(font);
     const QFontMetrics fm(font);
@@ -107,7 +107,7 @@ void TSkin::DrawPercentCaption(QPainter& painter, const TSkinButton& b) {
     painter.restore();
 }
 
-bool TSkin::ApplyCaption(TSkinButton& b, const QString& text, bool alwaysRepaint) {
+bool SkinPage::ApplyCaption(SkinControl& b, const QString& text, bool alwaysRepaint) {
     const QFontMetrics fm(FontFor(b.StyleForState()));
     const QRect textRect = ToQRect(b.textRect);
     // 1. The main area: the image rectangle, or only where the caption is.

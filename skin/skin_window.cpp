@@ -112,7 +112,7 @@ std::vector<QRect> DesktopScreens() {
     return screens;
 }
 
-std::optional<QRegion> TSkin::WindowShape(uint32_t maskKey) const {
+std::optional<QRegion> SkinPage::WindowShape(uint32_t maskKey) const {
     std::optional<QRegion> shape;
     const uint32_t keyRgb =
         ((maskKey & 0xFF) << 16) | (maskKey & 0xFF00) | ((maskKey >> 16) & 0xFF);
@@ -126,7 +126,8 @@ std::optional<QRegion> TSkin::WindowShape(uint32_t maskKey) const {
     return shape;
 }
 
-bool TSkin::PlaceWindow(int left, int top, int right, int bottom, bool centre, uint32_t maskKey) {
+bool SkinPage::PlaceWindow(int left, int top, int right, int bottom, bool centre,
+                           uint32_t maskKey) {
     if (owner_ == nullptr) {
         return false;
     }

@@ -11,7 +11,7 @@ namespace {
 // HID device directly: the object itself refuses traffic while the loader holds it.
 class Kind3OverDevice final : public Kind3Device {
   public:
-    explicit Kind3OverDevice(TClassDevice& device) : device_(device) {}
+    explicit Kind3OverDevice(DeviceDriver& device) : device_(device) {}
     bool Usable() override { return device_.IsPlugged(); }
     int FeatureReportLength() override {
         return Usable() ? device_.Device()->Caps().featureReportByteLength : 0;
@@ -30,7 +30,7 @@ class Kind3OverDevice final : public Kind3Device {
     }
 
   private:
-    TClassDevice& device_;
+    DeviceDriver& device_;
 };
 
 }  // namespace
@@ -41,7 +41,7 @@ DeviceFirmwareUpdate::DeviceFirmwareUpdate(HidController& hid, const EventWait& 
     kind2_.SetReleaseHold([this] { loaderHold_ = false; });
 }
 
-bool DeviceFirmwareUpdate::Run(TClassDevice& device, const FirmwareImage& image) {
+bool DeviceFirmwareUpdate::Run(DeviceDriver& device, const FirmwareImage& image) {
     device_ = &device;
     running_ = true;
     loaderHold_ = true;

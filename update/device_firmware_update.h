@@ -4,7 +4,7 @@
 // it, so its normal traffic is refused), and the loader of the device's kind.
 #pragma once
 
-#include "device/class_device.h"
+#include "device/device_driver.h"
 #include "firmware/firmware_image.h"
 #include "platform/event_wait.h"
 #include "platform/hid/hid_controller.h"
@@ -19,14 +19,14 @@ class DeviceFirmwareUpdate {
 
     // The device layer's queries (DeviceHost).
     bool Running() const { return running_; }
-    bool IsBeingUpdated(const TClassDevice& device) const { return running_ && device_ == &device; }
-    bool IsHeldByLoader(const TClassDevice& device) const {
+    bool IsBeingUpdated(const DeviceDriver& device) const { return running_ && device_ == &device; }
+    bool IsHeldByLoader(const DeviceDriver& device) const {
         return loaderHold_ && device_ == &device;
     }
 
     // Runs the loader of the device's kind (2 or 3) on `image`, with the flags set around it.
     // True when the update succeeded (the state texts say how it went).
-    bool Run(TClassDevice& device, const FirmwareImage& image);
+    bool Run(DeviceDriver& device, const FirmwareImage& image);
 
     // The kind 2 loader; its owner connects it to the controller's events (ConnectLoader).
     Kind2Loader& Kind2() { return kind2_; }
@@ -39,7 +39,7 @@ class DeviceFirmwareUpdate {
     Kind2Loader kind2_;
     bool running_ = false;
     bool loaderHold_ = false;
-    const TClassDevice* device_ = nullptr;
+    const DeviceDriver* device_ = nullptr;
 };
 
 }  // namespace zk

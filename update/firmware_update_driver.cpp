@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "device/class_device.h"
+#include "device/device_driver.h"
 #include "firmware/builtin_firmware.h"
 #include "firmware/firmware_validation.h"
 #include "qorlib/text_helpers.h"
 
 namespace zk {
 
-bool FirmwareUpdateDriver::BuiltInAllowedFor(const TClassDevice& device) const {
+bool FirmwareUpdateDriver::BuiltInAllowedFor(const DeviceDriver& device) const {
     if (!BuiltInFirmwareIsStandIn()) {
         return true;
     }
@@ -19,7 +19,7 @@ bool FirmwareUpdateDriver::BuiltInAllowedFor(const TClassDevice& device) const {
     return hid != nullptr ? hid->IsSimulated() : update_.Controller().Backend().IsSimulated();
 }
 
-int FirmwareUpdateDriver::RunFirmwareUpdate(TClassDevice* device, const FirmwarePathView& pathView,
+int FirmwareUpdateDriver::RunFirmwareUpdate(DeviceDriver* device, const FirmwarePathView& pathView,
                                             bool showVersion, bool builtIn,
                                             ProgressTarget* target) {
     if (device == nullptr) {

@@ -16,15 +16,15 @@
 
 namespace zk {
 
-class TClassDevice;
+class DeviceDriver;
 
 struct FirmwarePrompts {
     // The firmware file dialog; nothing when cancelled.
-    std::function<std::optional<std::string>(const TClassDevice&)> pickFile;
+    std::function<std::optional<std::string>(const DeviceDriver&)> pickFile;
     // "Are you sure to update the firmware?" with the new version; true on OK.
-    std::function<bool(const TClassDevice&, int version)> confirm;
+    std::function<bool(const DeviceDriver&, int version)> confirm;
     // "Firmware file error!" for the device, with the reason.
-    std::function<void(const TClassDevice&, const std::string& why)> refuse;
+    std::function<void(const DeviceDriver&, const std::string& why)> refuse;
 };
 
 // Where the chosen file is shown (the window's path edit); may be empty.
@@ -38,11 +38,11 @@ class FirmwareUpdateDriver {
 
     // -1 no device or no file, 0 flashed (the loader ran; its texts say how it went), 1 refused,
     // declined or failed validation.
-    int RunFirmwareUpdate(TClassDevice* device, const FirmwarePathView& pathView, bool showVersion,
+    int RunFirmwareUpdate(DeviceDriver* device, const FirmwarePathView& pathView, bool showVersion,
                           bool builtIn, ProgressTarget* target);
 
     // The built-in firmware may be written to this device.
-    bool BuiltInAllowedFor(const TClassDevice& device) const;
+    bool BuiltInAllowedFor(const DeviceDriver& device) const;
 
     bool Running() const { return update_.Running(); }
     // A mouse waits in its loader for firmware.

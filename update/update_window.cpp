@@ -10,7 +10,7 @@
 #include <limits>
 #include <string_view>
 
-#include "device/class_device.h"
+#include "device/device_driver.h"
 #include "firmware/firmware_file_name.h"
 #include "platform/app_paths.h"
 #include "platform/event_wait.h"
@@ -64,7 +64,7 @@ std::string ItemName(int n) {
     return "DeviceSel" + std::to_string(n);
 }
 
-void Caption(TSkin& page, std::string_view name, const QString& text, int alignment, int size,
+void Caption(SkinPage& page, std::string_view name, const QString& text, int alignment, int size,
              uint32_t color) {
     SkinTextLayout layout;
     layout.text = text;
@@ -73,8 +73,8 @@ void Caption(TSkin& page, std::string_view name, const QString& text, int alignm
     page.SetTextStyle(name, layout, size, color, color, color, 0);
 }
 
-void Button(TSkin& page, std::string_view name, int textId) {
-    TSkinButton* button = page.FindButton(name);
+void Button(SkinPage& page, std::string_view name, int textId) {
+    SkinControl* button = page.FindButton(name);
     if (button == nullptr) {
         return;
     }
@@ -120,7 +120,7 @@ UpdateWindow::UpdateWindow(std::filesystem::path skinDir, UpdateWindowHost& host
         return StartInstaller(path, *starter, EventWait(), stop);
     };
     FirmwarePrompts prompts;
-    prompts.pickFile = [this](const TClassDevice& device) -> std::optional<std::string> {
+    prompts.pickFile = [this](const DeviceDriver& device) -> std::optional<std::string> {
         if (pickFile_) {
             return pickFile_(device);
         }
@@ -134,7 +134,7 @@ UpdateWindow::UpdateWindow(std::filesystem::path skinDir, UpdateWindowHost& host
         }
         return file.toStdString();
     };
-    prompts.confirm = [this](const TClassDevice& device, int version) {
+    prompts.confirm = [this](const DeviceDriver& device, int version) {
         if (exitRequested_) {
             return false;
         }
@@ -147,7 +147,7 @@ UpdateWindow::UpdateWindow(std::filesystem::path skinDir, UpdateWindowHost& host
                               QString::fromStdString(device.DisplayName())) == kMessageOk &&
                !exitRequested_;
     };
-    prompts.refuse = [this](const TClassDevice& device, const std::string& why) {
+    prompts.refuse = [this](const DeviceDriver& device, const std::string& why) {
         qCInfo(lcUpdateWindow).noquote() << "firmware refused:" << QString::fromStdString(why);
         ShowMessageBox(this, MessageKind::Notice, Text(kTextFileError),
                        QString::fromStdString(device.DisplayName()), QString::fromStdString(why));
@@ -161,11 +161,11 @@ UpdateWindow::~UpdateWindow() {
 }
 
 void UpdateWindow::SetFilePicker(
-    std::function<std::optional<std::string>(const TClassDevice&)> picker) {
+    std::function<std::optional<std::string>(const DeviceDriver&)> picker) {
     pickFile_ = std::move(picker);
 }
 
-bool UpdateWindow::NeedsFirmware(const TClassDevice& device) const {
+bool UpdateWindow::NeedsFirmware(const DeviceDriver& device) const {
     if (!device.SupportsFirmwareUpdate() || device.BuiltIn().name.empty() ||
         !driver_.BuiltInAllowedFor(device)) {
         return false;
@@ -180,7 +180,7 @@ bool UpdateWindow::NeedsFirmware(const TClassDevice& device) const {
     return unsupported || version < device.BuiltIn().version;
 }
 
-bool UpdateWindow::IsOffered(const TClassDevice& device) const {
+bool UpdateWindow::IsOffered(const DeviceDriver& device) const {
     const auto it = offers_.find(&device);
     return it != offers_.end() && it->second.offered;
 }
@@ -194,7 +194,7 @@ bool UpdateWindow::RecountUpdates() {
         return false;
     }
     int count = ApplicationOffered() ? 1 : 0;
-    for (TClassDevice* device : host_.UpdateDevices()) {
+    for (DeviceDriver* device : host_.UpdateDevices()) {
         if (!device->IsPlugged() && device->BuiltIn().name.empty() && driver_.LoaderWaiting()) {
             // A mouse that never arrived in this run (it waits in its loader) has had no
             // built-in firmware prepared yet.
@@ -215,7 +215,7 @@ bool UpdateWindow::RecountUpdates() {
     return true;
 }
 
-QString UpdateWindow::DeviceCaption(const TClassDevice& device) const {
+QString UpdateWindow::DeviceCaption(const DeviceDriver& device) const {
     QString caption = QString::fromStdString(device.DisplayName()) +
                       QStringLiteral("(%1, V: %2)")
                           .arg(QString::fromStdString(device.FirmwareFileCaption()),
@@ -229,7 +229,7 @@ QString UpdateWindow::UpdateListCaption() const {
     if (ApplicationOffered()) {
         lines << QString::fromStdString(online_->Manifest()->installer);
     }
-    for (TClassDevice* device : host_.UpdateDevices()) {
+    for (DeviceDriver* device : host_.UpdateDevices()) {
         if (IsOffered(*device)) {
             lines << DeviceCaption(*device);
         }
@@ -241,7 +241,7 @@ QString UpdateWindow::ItemCaption(int n) const {
     if (n < 1 || n > kItems || items_[n - 1] < 0 || !listPage_) {
         return {};
     }
-    const TSkinButton* b = listPage_->FindButton(ItemName(n));
+    const SkinControl* b = listPage_->FindButton(ItemName(n));
     return b != nullptr ? b->caption : QString();
 }
 
@@ -251,11 +251,11 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
     const ModalScope modal;
     listPage_.reset();
     progressPage_.reset();
-    const auto handler = [this](TSkin* page, TSkinButton* button) { OnClick(page, button); };
+    const auto handler = [this](SkinPage* page, SkinControl* button) { OnClick(page, button); };
     listPage_ =
-        TSkin::CreateSkinPage(skinDir_, "skin_update_hint.ini", this, listPicture_, handler);
+        SkinPage::CreateSkinPage(skinDir_, "skin_update_hint.ini", this, listPicture_, handler);
     progressPage_ =
-        TSkin::CreateSkinPage(skinDir_, "skin_update_exe.ini", this, progressPicture_, handler);
+        SkinPage::CreateSkinPage(skinDir_, "skin_update_exe.ini", this, progressPicture_, handler);
     if (!listPage_ || !progressPage_) {
         listPage_.reset();
         progressPage_.reset();
@@ -266,7 +266,7 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
     }
     RecountUpdates();
     bool anyDevice = false;
-    for (TClassDevice* device : host_.UpdateDevices()) {
+    for (DeviceDriver* device : host_.UpdateDevices()) {
         anyDevice = anyDevice || IsOffered(*device);
     }
     localMode_ = internalStart || (!ApplicationOffered() && !anyDevice);
@@ -277,13 +277,13 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
                                      : (QGuiApplication::primaryScreen() != nullptr
                                             ? QGuiApplication::primaryScreen()->geometry()
                                             : QRect());
-    for (TSkin* page : {listPage_.get(), progressPage_.get()}) {
+    for (SkinPage* page : {listPage_.get(), progressPage_.get()}) {
         page->SetPageFont(font().family(), 1, false);
         page->PlaceWindow(target.left(), target.top(), target.right() + 1, target.bottom() + 1,
                           true, kWhite);
     }
 
-    TSkin& list = *listPage_;
+    SkinPage& list = *listPage_;
     for (int k = 1; k <= kItems; ++k) {
         list.MakeRadio(ItemName(k), -1, false);  // a toggle of its own, no group
     }
@@ -293,7 +293,7 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
     Button(list, "Download", kTextDownload);
     FillList();
 
-    TSkin& progress = *progressPage_;
+    SkinPage& progress = *progressPage_;
     Caption(progress, "Caption Title", Text(kTextTitle), 0, 16, kWhite);
     Caption(progress, "Caption Path", Text(kTextPath), -1, 10, kLight);
     Button(progress, "Close", kTextClose);
@@ -304,7 +304,7 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
     Caption(progress, "Caption Download FileName", {}, 0, 10, kLight);
     Caption(progress, "Caption Hint", Text(kTextHint), 0, 14, kRed);
 
-    for (TSkin* page : {listPage_.get(), progressPage_.get()}) {
+    for (SkinPage* page : {listPage_.get(), progressPage_.get()}) {
         page->SetAccessibleTitle("Caption Title");
     }
     setWindowTitle(Text(kTextTitle));
@@ -325,7 +325,7 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
 }
 
 void UpdateWindow::FillList() {
-    TSkin& list = *listPage_;
+    SkinPage& list = *listPage_;
     items_.fill(-1);
     int n = 0;
     if (ApplicationOffered()) {
@@ -359,7 +359,7 @@ void UpdateWindow::FillList() {
         list.SetTextStyle(ItemName(k), layout, 12, kGrey, kGrey, kGrey, 0);
         list.SetVisible(ItemName(k), items_[k - 1] >= 0);
         if (items_[k - 1] >= 0) {
-            const TSkinButton* item = list.FindButton(ItemName(k));
+            const SkinControl* item = list.FindButton(ItemName(k));
             qCInfo(lcUpdateWindow).noquote()
                 << "update item" << k << item->caption
                 << "notes:" << QString(item->hintText).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -392,11 +392,11 @@ void UpdateWindow::RefreshButtons() {
 
 void UpdateWindow::ShowPage(bool progress, bool downloadOnly) {
     progressShown_ = progress;
-    TSkin* page = progress ? progressPage_.get() : listPage_.get();
+    SkinPage* page = progress ? progressPage_.get() : listPage_.get();
     listPicture_->setVisible(!progress);
     progressPicture_->setVisible(progress);
     if (progress) {
-        TSkin& p = *progressPage_;
+        SkinPage& p = *progressPage_;
         Caption(p, "Caption Title",
                 Text(!localMode_ && downloadOnly ? kTextDownloadTitle : kTextTitle), 0, 16, kWhite);
         Caption(p, "Caption Download FileName", {}, 0, 10, kLight);
@@ -404,7 +404,7 @@ void UpdateWindow::ShowPage(bool progress, bool downloadOnly) {
         p.SetVisible("Exit", localMode_);
         p.SetVisible("Borwse", localMode_ && !internalStart_);
         pathEdit_->clear();
-        if (const TSkinButton* field = p.FindButton("local file name")) {
+        if (const SkinControl* field = p.FindButton("local file name")) {
             const auto& r = field->imageRect;
             pathEdit_->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
         }
@@ -445,7 +445,7 @@ void UpdateWindow::ShowState(int textId) {
     Q_EMIT StateShown(textId);
 }
 
-int UpdateWindow::Flash(TClassDevice* device, bool showVersion, bool builtIn) {
+int UpdateWindow::Flash(DeviceDriver* device, bool showVersion, bool builtIn) {
     if (exitRequested_) {
         return -1;
     }
@@ -460,7 +460,7 @@ void UpdateWindow::RunLocal(bool builtIn) {
     if (!progressPage_ || QCoreApplication::closingDown()) {
         return;
     }
-    TClassDevice* device = host_.CurrentUpdateDevice();
+    DeviceDriver* device = host_.CurrentUpdateDevice();
     if (builtIn && device == nullptr) {
         reject();
         return;
@@ -468,7 +468,7 @@ void UpdateWindow::RunLocal(bool builtIn) {
     if (!builtIn && (device == nullptr || !device->SupportsFirmwareUpdate())) {
         return;
     }
-    TSkin& p = *progressPage_;
+    SkinPage& p = *progressPage_;
     const bool browseEnabled = p.IsEnabled("Borwse");
     p.SetEnabled("Close", false);
     p.SetEnabled("Exit", false);
@@ -590,7 +590,7 @@ bool UpdateWindow::ProcessUpdates(const QString& folderIn, bool downloadOnly) {
         if (downloadOnly) {
             continue;
         }
-        TClassDevice* device = devices.at(static_cast<size_t>(item - 1));
+        DeviceDriver* device = devices.at(static_cast<size_t>(item - 1));
         Caption(*progressPage_, "Caption Download FileName", DeviceCaption(*device), 0, 10, kLight);
         Flash(device, false, true);
     }
@@ -614,7 +614,7 @@ bool UpdateWindow::ProcessUpdates(const QString& folderIn, bool downloadOnly) {
     return result;
 }
 
-void UpdateWindow::OnClick(TSkin* page, TSkinButton* button) {
+void UpdateWindow::OnClick(SkinPage* page, SkinControl* button) {
     const std::string& name = button->name;
     if (page == listPage_.get() && name.rfind("DeviceSel", 0) == 0) {
         const int n = std::atoi(name.c_str() + 9);

@@ -34,18 +34,18 @@ namespace zk {
 
 class OnlineUpdate;
 class SkinPicture;
-class TClassDevice;
-class TSkin;
-class TSkinButton;
+class DeviceDriver;
+class SkinPage;
+class SkinControl;
 
 // What the window needs from the program's main window.
 class UpdateWindowHost {
   public:
     virtual ~UpdateWindowHost() = default;
     // The device objects, in device-table order.
-    virtual std::vector<TClassDevice*> UpdateDevices() = 0;
+    virtual std::vector<DeviceDriver*> UpdateDevices() = 0;
     // The device shown in the main window (the one "Borwse" and the internal start flash).
-    virtual TClassDevice* CurrentUpdateDevice() = 0;
+    virtual DeviceDriver* CurrentUpdateDevice() = 0;
     // The number of available updates, for "Update Tool" and "Update Button".
     virtual void SetUpdateCount(int count) = 0;
     // The window the update window is placed over (may be null).
@@ -64,7 +64,7 @@ class UpdateWindow : public QDialog, private ProgressTarget {
     // or a run is in progress.
     bool RecountUpdates();
     int UpdateCount() const { return count_; }
-    bool IsOffered(const TClassDevice& device) const;
+    bool IsOffered(const DeviceDriver& device) const;
 
     // Builds and shows the window modally; internalStart flashes the current device's built-in
     // firmware at once. Returns the dialog's result (rejected when a page file is missing).
@@ -74,8 +74,8 @@ class UpdateWindow : public QDialog, private ProgressTarget {
     QString UpdateListCaption() const;
 
     // What the pages show (tests and accessibility read them).
-    TSkin* ListPage() const { return listPage_.get(); }
-    TSkin* ProgressPage() const { return progressPage_.get(); }
+    SkinPage* ListPage() const { return listPage_.get(); }
+    SkinPage* ProgressPage() const { return progressPage_.get(); }
     bool ProgressPageShown() const { return progressShown_; }
     bool LocalMode() const { return localMode_; }
     QLineEdit* PathEdit() const { return pathEdit_; }
@@ -83,7 +83,7 @@ class UpdateWindow : public QDialog, private ProgressTarget {
     QString ItemCaption(int n) const;
 
     // The file and folder choosers (tests replace them).
-    void SetFilePicker(std::function<std::optional<std::string>(const TClassDevice&)> picker);
+    void SetFilePicker(std::function<std::optional<std::string>(const DeviceDriver&)> picker);
     void SetFolderPicker(std::function<QString()> picker) { pickFolder_ = std::move(picker); }
     // Starts a verified installer: 1 ran, 0 closing down, -1 not started. `stop` tells a starter
     // that waits for the installer to end that the program is asked to end.
@@ -123,16 +123,16 @@ class UpdateWindow : public QDialog, private ProgressTarget {
     static constexpr int kItems = 10;
     static constexpr int kApplicationItem = 0;
 
-    void OnClick(TSkin* page, TSkinButton* button);
+    void OnClick(SkinPage* page, SkinControl* button);
     void ShowPage(bool progress, bool downloadOnly);
     void FillList();
     void RefreshButtons();
     bool AnySelected(bool downloadableOnly) const;
     bool ApplicationOffered() const;
     void RunLocal(bool builtIn);
-    QString DeviceCaption(const TClassDevice& device) const;
-    bool NeedsFirmware(const TClassDevice& device) const;
-    int Flash(TClassDevice* device, bool showVersion, bool builtIn);
+    QString DeviceCaption(const DeviceDriver& device) const;
+    bool NeedsFirmware(const DeviceDriver& device) const;
+    int Flash(DeviceDriver* device, bool showVersion, bool builtIn);
     bool Download(const QString& folder);
     void BeginRun() { ++runDepth_; }
     void EndRun();
@@ -148,10 +148,10 @@ class UpdateWindow : public QDialog, private ProgressTarget {
     SkinPicture* listPicture_ = nullptr;
     SkinPicture* progressPicture_ = nullptr;
     QLineEdit* pathEdit_ = nullptr;
-    std::unique_ptr<TSkin> listPage_;
-    std::unique_ptr<TSkin> progressPage_;
+    std::unique_ptr<SkinPage> listPage_;
+    std::unique_ptr<SkinPage> progressPage_;
     std::array<int, kItems> items_{};  // -1 unused, 0 the application, k > 0 device k - 1
-    std::map<const TClassDevice*, Offer> offers_;
+    std::map<const DeviceDriver*, Offer> offers_;
     bool applicationDeselected_ = true;
     int count_ = 0;
     int shownPercent_ = -1;
@@ -160,7 +160,7 @@ class UpdateWindow : public QDialog, private ProgressTarget {
     bool internalStart_ = false;
     bool running_ = false;
     QTimer internalStartTimer_;
-    std::function<std::optional<std::string>(const TClassDevice&)> pickFile_;
+    std::function<std::optional<std::string>(const DeviceDriver&)> pickFile_;
     std::function<QString()> pickFolder_;
     std::function<int(const std::string&, const std::function<bool()>&)> installerStarter_;
     QString installerPath_;

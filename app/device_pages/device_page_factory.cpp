@@ -5,10 +5,10 @@
 
 namespace zk {
 
-int BuildDevicePages(TClassDevice& device, const std::filesystem::path& skinDir, QWidget* owner,
+int BuildDevicePages(DeviceDriver& device, const std::filesystem::path& skinDir, QWidget* owner,
                      int x, int y, const DevicePageHooks& hooks) {
     device.DestroyPages();
-    if (auto* mouse = dynamic_cast<TClassDeviceQX740R*>(&device)) {
+    if (auto* mouse = dynamic_cast<Qx740rDriver*>(&device)) {
         std::unique_ptr<Qx740rPage> page = Qx740rPage::Build(*mouse, skinDir, owner, x, y, hooks);
         if (page == nullptr) {
             return 0;

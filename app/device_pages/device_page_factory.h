@@ -10,12 +10,12 @@ class QWidget;
 
 namespace zk {
 
-class TClassDevice;
+class DeviceDriver;
 
 // Builds the pages of `device` on `owner` at (x, y). Returns the page mask (bit i: page i
 // exists); 0 when a page that the model needs could not be built. A model without pages of its
 // own keeps none and answers 1, as the base device does.
-int BuildDevicePages(TClassDevice& device, const std::filesystem::path& skinDir, QWidget* owner,
+int BuildDevicePages(DeviceDriver& device, const std::filesystem::path& skinDir, QWidget* owner,
                      int x, int y, const DevicePageHooks& hooks);
 
 }  // namespace zk

@@ -9,13 +9,13 @@
 namespace zk {
 
 struct AssignmentSlot;
-class TSkin;
-class TSkinButton;
+class SkinPage;
+class SkinControl;
 
 struct DevicePageHooks {
     // Opens the assignment menu of `button` (0..15) at its control. Returns true when the
     // assignment changed (the page then refreshes that button's caption).
-    std::function<bool(int button, TSkin& page, TSkinButton& control)> assignButton;
+    std::function<bool(int button, SkinPage& page, SkinControl& control)> assignButton;
     // Shows the notice of a refused reassignment (the hint box with the given TextId).
     std::function<void(int textId)> showRefusal;
     // The caption of a fire-button (mode 1), shortcut (0), keyboard-repeat (2) or macro (5)

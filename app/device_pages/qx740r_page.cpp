@@ -61,7 +61,7 @@ QLineEdit* MakeDpiEdit(QWidget* owner) {
 
 }  // namespace
 
-Qx740rPage::Qx740rPage(TClassDeviceQX740R& driver, DevicePageHooks hooks)
+Qx740rPage::Qx740rPage(Qx740rDriver& driver, DevicePageHooks hooks)
     : driver_(driver), hooks_(std::move(hooks)) {}
 
 Qx740rPage::~Qx740rPage() {
@@ -69,7 +69,7 @@ Qx740rPage::~Qx740rPage() {
     delete low_.data();
 }
 
-std::unique_ptr<Qx740rPage> Qx740rPage::Build(TClassDeviceQX740R& driver,
+std::unique_ptr<Qx740rPage> Qx740rPage::Build(Qx740rDriver& driver,
                                               const std::filesystem::path& skinDir, QWidget* owner,
                                               int x, int y, DevicePageHooks hooks) {
     std::unique_ptr<Qx740rPage> self(new Qx740rPage(driver, std::move(hooks)));
@@ -77,9 +77,9 @@ std::unique_ptr<Qx740rPage> Qx740rPage::Build(TClassDeviceQX740R& driver,
     self->low_ = MakeDpiEdit(owner);
     LoadProfiles(driver.Model(), driver.ConfigFolder(), -1);
     Qx740rPage* raw = self.get();
-    self->page_ = TSkin::CreateSkinPage(
+    self->page_ = SkinPage::CreateSkinPage(
         skinDir, kMousePageFile, owner, nullptr,
-        [raw](TSkin*, TSkinButton* control) {
+        [raw](SkinPage*, SkinControl* control) {
             if (control != nullptr) {
                 raw->OnEvent(*control);
             }
@@ -94,7 +94,7 @@ std::unique_ptr<Qx740rPage> Qx740rPage::Build(TClassDeviceQX740R& driver,
 }
 
 void Qx740rPage::SetUpControls() {
-    TSkin& p = *page_;
+    SkinPage& p = *page_;
     SkinTextLayout left;
     left.alignment = -1;
     SkinTextLayout centre;
@@ -103,7 +103,7 @@ void Qx740rPage::SetUpControls() {
     right.alignment = 1;
     p.SetTextStyle("Key Caption", left, 12, kWhite, kWhite, kWhite, kSkinBold);
     for (const char* name : kButtonNames) {
-        if (TSkinButton* b = p.FindButton(name)) {
+        if (SkinControl* b = p.FindButton(name)) {
             p.SetTextStyle(*b, centre, 10, kWhite, kHoverText, kBlack, kDisabledText, kSkinBold);
         }
     }
@@ -122,12 +122,12 @@ void Qx740rPage::SetUpControls() {
     p.MakeTrackBar(kCursorTrack, -5, 5, 0, false, true, false, 0, 0, 0, 0, false);
     p.MakeTrackBar(kScrollTrack, 1, 13, 3, false, true, false, 0, 0, 0, 0, false);
     p.MakeRadio(kDpiBox, -1, false);
-    if (TSkinButton* b = p.FindButton(kDpiBox)) {
+    if (SkinControl* b = p.FindButton(kDpiBox)) {
         p.SetTextStyle(*b, centre, 10, kWhite, kHoverText, kBlack, kDisabledText, kSkinBold);
     }
     p.SetVisible(kDpiFrame, false);
     p.SetTextStyle(kDpiCaption, left, 10, kWhite, kWhite, kWhite, kSkinBold);
-    if (TSkinButton* b = p.FindButton(kDpiOk)) {
+    if (SkinControl* b = p.FindButton(kDpiOk)) {
         p.SetTextStyle(*b, centre, 10, kWhite, kHoverText, kBlack, kDisabledText, kSkinBold);
     }
     RefreshTexts();
@@ -165,7 +165,7 @@ void Qx740rPage::ClearHover() {
 }
 
 void Qx740rPage::RefreshTexts() {
-    TSkin& p = *page_;
+    SkinPage& p = *page_;
     p.SetText("Double Click Caption", Text(243));
     p.SetText("Cursor Speed Caption", Text(244));
     p.SetText("Scroll Line Caption", Text(268));
@@ -281,7 +281,7 @@ void Qx740rPage::RefreshButtonCaptions(int button) {
 void Qx740rPage::PlaceEdit(QLineEdit* edit, const char* controlName) {
     // The edit takes the colour of the field it lies on, and text that stands out on it.
     QPoint centre(-1, -1);
-    if (const TSkinButton* control = page_->FindButton(controlName)) {
+    if (const SkinControl* control = page_->FindButton(controlName)) {
         const SkinRect& r = control->imageRect;
         centre = QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
@@ -326,7 +326,7 @@ void Qx740rPage::DpiBox(bool show, bool commit) {
     page_->SetChecked(kDpiBox, show);
 }
 
-void Qx740rPage::OnEvent(TSkinButton& control) {
+void Qx740rPage::OnEvent(SkinControl& control) {
     const std::string& name = control.name;
     ProfileImage* shown = driver_.ProfileRef(-1);
     const int button = ButtonIndexOf(name);

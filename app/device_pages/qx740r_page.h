@@ -24,12 +24,12 @@ class Qx740rPage final : public DevicePageSet, public DevicePageObserver {
   public:
     // Builds the page on `owner` with its top-left corner at (x, y); loads the five profile files
     // first. Nothing when the page file cannot be built.
-    static std::unique_ptr<Qx740rPage> Build(TClassDeviceQX740R& driver,
+    static std::unique_ptr<Qx740rPage> Build(Qx740rDriver& driver,
                                              const std::filesystem::path& skinDir, QWidget* owner,
                                              int x, int y, DevicePageHooks hooks);
     ~Qx740rPage() override;
 
-    TSkin& Page() { return *page_; }
+    SkinPage& Page() { return *page_; }
     QLineEdit* HighEdit() { return high_; }
     QLineEdit* LowEdit() { return low_; }
     bool DpiBoxShown() const { return dpiBoxShown_; }
@@ -53,14 +53,14 @@ class Qx740rPage final : public DevicePageSet, public DevicePageObserver {
     QString ButtonCaption(int button) const;
 
   private:
-    Qx740rPage(TClassDeviceQX740R& driver, DevicePageHooks hooks);
+    Qx740rPage(Qx740rDriver& driver, DevicePageHooks hooks);
     void SetUpControls();
-    void OnEvent(TSkinButton& control);
+    void OnEvent(SkinControl& control);
     void PlaceEdit(QLineEdit* edit, const char* controlName);
 
-    TClassDeviceQX740R& driver_;
+    Qx740rDriver& driver_;
     DevicePageHooks hooks_;
-    std::unique_ptr<TSkin> page_;
+    std::unique_ptr<SkinPage> page_;
     QPointer<QLineEdit> high_;
     QPointer<QLineEdit> low_;
     bool dpiBoxShown_ = false;

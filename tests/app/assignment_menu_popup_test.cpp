@@ -142,8 +142,8 @@ TEST_F(AssignmentPopupTest, TheMenuShowsWhatTheDeviceOffers) {
 TEST_F(AssignmentPopupTest, TheLastClickCannotBeReassigned) {
     QWidget owner;
     AssignmentSlot slot = NamedSlot(PresetAssignment(kPresetClick));
-    TSkinButton control("Btn4", SkinRect{10, 10, 90, 30});
-    std::unique_ptr<TSkin> page;  // the refusal needs no page picture
+    SkinControl control("Btn4", SkinRect{10, 10, 90, 30});
+    std::unique_ptr<SkinPage> page;  // the refusal needs no page picture
     bool popped = false;
     popup.SetChooser([&](QMenu* menu, const QPoint&) {
         popped = true;
@@ -152,7 +152,7 @@ TEST_F(AssignmentPopupTest, TheLastClickCannotBeReassigned) {
                 return a;
         return static_cast<QAction*>(nullptr);
     });
-    page = TSkin::CreateSkinPage(ZK_SKIN_DIR, "skin_message_hint.ini", &owner, nullptr, nullptr);
+    page = SkinPage::CreateSkinPage(ZK_SKIN_DIR, "skin_message_hint.ini", &owner, nullptr, nullptr);
     ASSERT_TRUE(page);
     EXPECT_FALSE(popup.OpenForButton(0, &slot, false, {}, *page, control));
     EXPECT_FALSE(popped);

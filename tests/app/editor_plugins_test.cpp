@@ -78,7 +78,7 @@ struct Rig {
             editor, &EditorWindow::opened, editor, [editor, steps] { steps(*editor); },
             Qt::SingleShotConnection);
     }
-    TClassDeviceQX740R& Driver() { return *dynamic_cast<TClassDeviceQX740R*>(window->Device(0)); }
+    Qx740rDriver& Driver() { return *dynamic_cast<Qx740rDriver*>(window->Device(0)); }
     fs::path ConfigDir() const { return config.path() / "config"; }
 
     FakeClock clock;

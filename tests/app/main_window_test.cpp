@@ -81,10 +81,10 @@ struct Rig {
         }
     }
 
-    TClassDeviceQX740R& Driver() { return *dynamic_cast<TClassDeviceQX740R*>(window->Device(0)); }
+    Qx740rDriver& Driver() { return *dynamic_cast<Qx740rDriver*>(window->Device(0)); }
     Qx740rPage& Page() { return *dynamic_cast<Qx740rPage*>(Driver().Pages()); }
     QString Caption(const char* control) {
-        const TSkinButton* b = window->MainSkin()->FindButton(control);
+        const SkinControl* b = window->MainSkin()->FindButton(control);
         return b != nullptr ? b->caption : QStringLiteral("<none>");
     }
     int DpiOnMouse(int level) {
@@ -119,7 +119,7 @@ TEST(MainWindow, FirstArrivalShowsTheMouseWithItsVersionsAndTabs) {
     EXPECT_EQ(rig.Caption("Device Caption"), "ZARKEMO-4100");
     EXPECT_EQ(rig.Caption("Not Support Caption"), "");
     // One device page and the macro page; the other tabs are renamed and hidden.
-    TSkin& main = *w.MainSkin();
+    SkinPage& main = *w.MainSkin();
     EXPECT_TRUE(main.FindButton("Page1")->visible);
     EXPECT_EQ(main.FindButton("Page2")->caption, QString::fromStdString(LanguageText(92)));
     EXPECT_EQ(main.FindButton("Page3"), nullptr);

@@ -22,7 +22,7 @@ const std::filesystem::path kSkins = ZK_SKIN_DIR;
 // Clicks a control of the open box with real mouse events on its picture.
 void Click(MessageBox& box, std::string_view name) {
     ASSERT_NE(box.Page(), nullptr);
-    const TSkinButton* button = box.Page()->FindButton(name);
+    const SkinControl* button = box.Page()->FindButton(name);
     ASSERT_NE(button, nullptr) << name;
     const SkinRect& r = button->main.rect;
     const QPoint centre(r.left + r.Width() / 2, r.top + r.Height() / 2);
@@ -86,7 +86,7 @@ TEST_F(MessageBoxTest, ShowsTheTextsInTheirStylesAndWarningForAnEmptyTitle) {
     auto look = [&](MessageKind kind, const QString& title) {
         Seen seen;
         box.SetShownCallback([&](MessageBox& b) {
-            TSkin* page = b.Page();
+            SkinPage* page = b.Page();
             seen.title = page->FindButton("Caption Title")->caption;
             seen.titleStyle = page->FindButton("Caption Title")->styles[0];
             seen.titleClickable = page->FindButton("Caption Title")->EffectivelyEnabled();
@@ -169,7 +169,7 @@ TEST_F(MessageBoxTest, AQuestionAskedWhileTheBoxIsOpenGetsItsOwnBox) {
     box.SetShownCallback([&](MessageBox& b) {
         depths.push_back(ModalDepth());
         if (depths.size() == 1) {
-            TSkin* outerPage = b.Page();
+            SkinPage* outerPage = b.Page();
             // The second box answers from its own shown callback (the copy it was given).
             inner = ShowMessageBox(nullptr, MessageKind::Notice, QStringLiteral("inner"));
             outerPageKept = b.Page() == outerPage && outerPage != nullptr;

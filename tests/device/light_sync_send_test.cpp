@@ -23,11 +23,11 @@ struct Rig {
                                                                      EventWait(clock), &host);
         mousePadDevice = std::make_unique<test::LightSyncTestDevice>(0x1004, 4, hid.get(),
                                                                      EventWait(clock), &host);
-        mouseDevice = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(clock), dir.path(),
-                                                           &desktop, &host);
+        mouseDevice = std::make_unique<Qx740rDriver>(hid.get(), EventWait(clock), dir.path(),
+                                                     &desktop, &host);
         wiring = ConnectDevice(*hid, *mouseDevice, [](int) {});
         mouse.Plug();
-        for (TClassDevice* d : Devices())
+        for (DeviceDriver* d : Devices())
             d->CheckDevice();
     }
     ~Rig() {
@@ -35,7 +35,7 @@ struct Rig {
         world.Bus().Detach(&keyboard);
         world.Bus().Detach(&mousePad);
     }
-    std::vector<TClassDevice*> Devices() {
+    std::vector<DeviceDriver*> Devices() {
         return {keyboardDevice.get(), mouseDevice.get(), mousePadDevice.get()};
     }
     size_t MouseTraffic() { return mouse.Traffic().size(); }
@@ -51,7 +51,7 @@ struct Rig {
     DeviceHost host;
     std::unique_ptr<test::LightSyncTestDevice> keyboardDevice;
     std::unique_ptr<test::LightSyncTestDevice> mousePadDevice;
-    std::unique_ptr<TClassDeviceQX740R> mouseDevice;
+    std::unique_ptr<Qx740rDriver> mouseDevice;
     DeviceWiring wiring;
 };
 

@@ -125,8 +125,8 @@ TEST(MouseDriverTest, FailedReadKeepsTheActiveProfileFromItsFile) {
     model.profiles[1].settings.setDpiValue(0, 800);
     model.profiles[1].settings.seal();
     SaveProfiles(model, rig.dir.path(), -1);
-    rig.dev = std::make_unique<TClassDeviceQX740R>(rig.hid.get(), EventWait(rig.clock),
-                                                   rig.dir.path(), &rig.desktop, &rig.host);
+    rig.dev = std::make_unique<Qx740rDriver>(rig.hid.get(), EventWait(rig.clock), rig.dir.path(),
+                                             &rig.desktop, &rig.host);
     rig.wiring.Disconnect();
     rig.wiring = ConnectDevice(*rig.hid, *rig.dev);
 

@@ -30,7 +30,7 @@ class RecordingHost : public DeviceHost {
   public:
     void SetBusy(bool on) override { busy.push_back(on); }
     void PostButtonAction(int wParam) override { actions.push_back(wParam); }
-    bool IsHeldByLoader(const TClassDevice&) const override { return loaderHolds; }
+    bool IsHeldByLoader(const DeviceDriver&) const override { return loaderHolds; }
     void ProfileSaveFailed(const std::string& path) override { unsaved.push_back(path); }
     std::vector<bool> busy;
     std::vector<int> actions;
@@ -41,8 +41,8 @@ class RecordingHost : public DeviceHost {
 struct MouseRig {
     explicit MouseRig(std::uint16_t version = 0x0100) : mouse(world.AddMouse(version)) {
         hid = std::make_unique<HidController>(world.Bus().CreateBackend());
-        dev = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(clock), dir.path(),
-                                                   &desktop, &host);
+        dev = std::make_unique<Qx740rDriver>(hid.get(), EventWait(clock), dir.path(), &desktop,
+                                             &host);
         wiring = ConnectDevice(*hid, *dev, [this](int r) { checks.push_back(r); });
     }
     ~MouseRig() { wiring.Disconnect(); }
@@ -55,8 +55,8 @@ struct MouseRig {
     void Restart() {
         wiring.Disconnect();
         dev.reset();
-        dev = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(clock), dir.path(),
-                                                   &desktop, &host);
+        dev = std::make_unique<Qx740rDriver>(hid.get(), EventWait(clock), dir.path(), &desktop,
+                                             &host);
         wiring = ConnectDevice(*hid, *dev, [this](int r) { checks.push_back(r); });
     }
     // The mouse's memory equals profile i's device image and settings.
@@ -81,7 +81,7 @@ struct MouseRig {
     std::unique_ptr<HidController> hid;
     FakeDesktopMouseSettings desktop;
     RecordingHost host;
-    std::unique_ptr<TClassDeviceQX740R> dev;
+    std::unique_ptr<Qx740rDriver> dev;
     DeviceWiring wiring;
     std::vector<int> checks;
 };

@@ -464,7 +464,7 @@ TEST_F(EditorWindowTest, LightSyncEditorPreviewsEveryChangeAndGatesTheColourCont
                                EXPECT_EQ(host.sent.back().record, before);
                                EXPECT_EQ(host.sent.back().detail, 1);
                                EXPECT_EQ(Caption("Light Effect Select"), "Breathe");
-                               TSkin& page = *window.Page();
+                               SkinPage& page = *window.Page();
                                EXPECT_TRUE(page.IsEnabled("Device Icon Keyboard"));
                                EXPECT_FALSE(page.IsEnabled("Device Icon Chassis"));
                                EXPECT_FALSE(page.IsChecked("Device Icon Chassis"));

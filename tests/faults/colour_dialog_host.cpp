@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &editor, [&] {
             std::printf("colour dialog open:");
             for (int i = 1; i <= zk::kShownCustomColors; ++i) {
-                const zk::TSkinButton* swatch =
+                const zk::SkinControl* swatch =
                     editor.Page() ? editor.Page()->FindButton("UserDef" + std::to_string(i))
                                   : nullptr;
                 std::printf(" %06X", swatch ? swatch->swatchColor : 0xFFFFFFFFu);

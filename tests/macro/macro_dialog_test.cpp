@@ -30,8 +30,8 @@ AssignmentSlot PresetSlot(int preset) {
 }
 
 // A click in the middle of a control, through the page's mouse path.
-void Click(TSkin& page, std::string_view name) {
-    TSkinButton* b = page.FindButton(name);
+void Click(SkinPage& page, std::string_view name) {
+    SkinControl* b = page.FindButton(name);
     ASSERT_NE(b, nullptr) << name;
     ASSERT_TRUE(b->visible && b->EffectivelyEnabled()) << name;
     const int x = (b->main.rect.left + b->main.rect.right) / 2;
@@ -76,7 +76,7 @@ TEST_F(MacroDialogTest, ShortcutPageTakesTheKeyAndTheSwitches) {
     AssignmentSlot slot = PresetSlot(3);
     bool checked = false;
     dialog.SetShownCallback(Then([&](MacroDialog& d) {
-        TSkin& page = *d.Page();
+        SkinPage& page = *d.Page();
         EXPECT_EQ(page.FindButton("Caption Title")->caption, "Combo Key");
         EXPECT_TRUE(d.KeyField()->isVisible());
         EXPECT_TRUE(capture.IsHookInstalled());
@@ -128,7 +128,7 @@ TEST_F(MacroDialogTest, FireButtonPageClampsItsEdits) {
 TEST_F(MacroDialogTest, ManagerRecordsANamedMacro) {
     AssignmentSlot slot = PresetSlot(kPresetMacro);
     dialog.SetShownCallback(Then([&](MacroDialog& d) {
-        TSkin& page = *d.Page();
+        SkinPage& page = *d.Page();
         d.activateWindow();
         ASSERT_TRUE(EventWait().WaitUntil([&] { return d.isActiveWindow(); }, 10000));
         EXPECT_EQ(page.FindButton("BUTTON_Delete")->hintText, "Delete");
@@ -185,7 +185,7 @@ TEST_F(MacroDialogTest, ManagerRecordsANamedMacro) {
 }
 
 // A pixel of the page that belongs to no visible control and no widget laid over it.
-std::optional<QPoint> BlankPixel(TSkin& page) {
+std::optional<QPoint> BlankPixel(SkinPage& page) {
     const QWidget* picture = page.Picture();
     for (int y = 4; y < picture->height(); y += 7) {
         for (int x = 4; x < picture->width(); x += 7) {
@@ -202,7 +202,7 @@ std::optional<QPoint> BlankPixel(TSkin& page) {
 TEST_F(MacroDialogTest, APressAnywhereElseEndsTheNameEditing) {
     AssignmentSlot slot = PresetSlot(kPresetMacro);
     dialog.SetShownCallback(Then([&](MacroDialog& d) {
-        TSkin& page = *d.Page();
+        SkinPage& page = *d.Page();
         d.activateWindow();
         ASSERT_TRUE(EventWait().WaitUntil([&] { return d.isActiveWindow(); }, 10000));
         const std::optional<QPoint> blank = BlankPixel(page);
@@ -237,9 +237,9 @@ TEST_F(MacroDialogTest, APressAnywhereElseEndsTheNameEditing) {
 TEST_F(MacroDialogTest, EmbeddedPageDrivesTheMainWindowsControls) {
     QWidget host;
     host.resize(900, 600);
-    std::unique_ptr<TSkin> page = TSkin::CreateSkinPage(
+    std::unique_ptr<SkinPage> page = SkinPage::CreateSkinPage(
         ZK_SKIN_DIR, "skin_page_macro.ini", &host, nullptr,
-        [&](TSkin* p, TSkinButton* b) { dialog.HandleEmbeddedClick(p, b); }, 100, 50);
+        [&](SkinPage* p, SkinControl* b) { dialog.HandleEmbeddedClick(p, b); }, 100, 50);
     ASSERT_TRUE(page);
     host.show();
     ASSERT_TRUE(dialog.EmbedManager(page.get(), &host, PresetSlot(kPresetMacro)));

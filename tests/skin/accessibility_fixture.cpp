@@ -55,11 +55,12 @@ void WriteAccessibilityFixture(const std::filesystem::path& folder) {
            "13=Logo, 260,2,30,12\n";
 }
 
-std::unique_ptr<TSkin> LoadAccessibilityFixture(const std::filesystem::path& folder, QWidget* owner,
-                                                std::vector<std::string>& events) {
-    auto page =
-        TSkin::CreateSkinPage(folder, "access.ini", owner, nullptr,
-                              [&events](TSkin*, TSkinButton* b) { events.push_back(b->name); });
+std::unique_ptr<SkinPage> LoadAccessibilityFixture(const std::filesystem::path& folder,
+                                                   QWidget* owner,
+                                                   std::vector<std::string>& events) {
+    auto page = SkinPage::CreateSkinPage(
+        folder, "access.ini", owner, nullptr,
+        [&events](SkinPage*, SkinControl* b) { events.push_back(b->name); });
     if (!page) {
         return page;
     }

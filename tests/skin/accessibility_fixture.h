@@ -23,7 +23,8 @@ void WriteAccessibilityFixture(const std::filesystem::path& folder);
 
 // Loads the fixture page on the owner and gives its controls their kinds, captions and states.
 // Every event the page reports is appended to `events` as the control's name.
-std::unique_ptr<TSkin> LoadAccessibilityFixture(const std::filesystem::path& folder, QWidget* owner,
-                                                std::vector<std::string>& events);
+std::unique_ptr<SkinPage> LoadAccessibilityFixture(const std::filesystem::path& folder,
+                                                   QWidget* owner,
+                                                   std::vector<std::string>& events);
 
 }  // namespace zk::test

@@ -137,7 +137,7 @@ TEST(PictureDeltaTest, ReplacingNormalKeepsTheStatePicturesAsTheirFilesHaveThem)
                     "[SCREEN]\nNormal=normal.bmp\nOver=over.bmp\n[BUTTONPOS]\n"
                     "1=A, 5,5,30,10\n2=B, 60,30,40,20\n");
     test::WriteSolidBmp(dir / "b.bmp", 40, 20, 0x102030);
-    auto page = TSkin::CreateSkinPage(dir.path(), "page.ini", &owner, nullptr, nullptr);
+    auto page = SkinPage::CreateSkinPage(dir.path(), "page.ini", &owner, nullptr, nullptr);
     ASSERT_NE(nullptr, page);
     const QImage& shown = page->Picture()->Image();
     EXPECT_TRUE(page->ShowsStateLooks(*page->FindButton("A")));

@@ -22,7 +22,7 @@ TEST(PlaceWindow, KeepsTheWindowOnTheScreenThatHoldsTheTarget) {
     test::TempDir dir;
     test::WriteFixturePage(dir.path(), {});
     QWidget owner;
-    auto page = TSkin::CreateSkinPage(dir.path(), "page.ini", &owner, nullptr, nullptr);
+    auto page = SkinPage::CreateSkinPage(dir.path(), "page.ini", &owner, nullptr, nullptr);
     ASSERT_NE(page, nullptr);  // a 200 x 100 page
 
     struct Case {

@@ -46,7 +46,7 @@ class SkinAccessibleTest : public ::testing::Test {
     test::TempDir dir_;
     QWidget window_;
     std::vector<std::string> events_;
-    std::unique_ptr<TSkin> page_;
+    std::unique_ptr<SkinPage> page_;
 };
 
 TEST_F(SkinAccessibleTest, ListsTheVisibleControlsWithRolesNamesAndStates) {

@@ -44,7 +44,7 @@ class SkinAtspiTest : public ::testing::Test {
     test::TempDir dir_;
     QWidget window_;
     std::vector<std::string> events_;
-    std::unique_ptr<TSkin> page_;
+    std::unique_ptr<SkinPage> page_;
 };
 
 std::string Describe(const test::AtspiResult& r) {

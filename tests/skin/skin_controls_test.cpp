@@ -19,18 +19,18 @@ using test::PixelAt;
 
 class SkinControlsTest : public ::testing::Test {
   protected:
-    std::unique_ptr<TSkin> Load(const std::vector<std::string>& lines) {
+    std::unique_ptr<SkinPage> Load(const std::vector<std::string>& lines) {
         test::WriteFixturePage(dir_.path(), lines);
-        return TSkin::CreateSkinPage(
+        return SkinPage::CreateSkinPage(
             dir_.path(), "page.ini", &owner_, nullptr,
-            [this](TSkin*, TSkinButton* b) { events_.push_back(b->name); });
+            [this](SkinPage*, SkinControl* b) { events_.push_back(b->name); });
     }
-    static void Click(TSkin& page, int x, int y) {
+    static void Click(SkinPage& page, int x, int y) {
         page.Dispatch(x, y, false, true);
         page.Dispatch(x, y, true, true);
         page.Dispatch(x, y, false, true);
     }
-    const QImage& Shown(TSkin& page) { return page.Picture()->Image(); }
+    const QImage& Shown(SkinPage& page) { return page.Picture()->Image(); }
 
     test::TempDir dir_;
     QWidget owner_;
@@ -94,7 +94,7 @@ TEST_F(SkinControlsTest, TrackBarDrawsItsThumbPictureWithoutTheKeyColour) {
     ASSERT_NE(nullptr, page);
     page->MakeTrackBar("Trk", 0, 10, 0, false, true, false, 0, 0, 0, 0, false);
     page->SetTrackValue("Trk", 5);
-    const TSkinButton& b = *page->FindButton("Trk");
+    const SkinControl& b = *page->FindButton("Trk");
     EXPECT_EQ((SkinRect{55, 10, 65, 20}), b.thumbArea.rect);
     EXPECT_EQ(0xFFFF00u, PixelAt(Shown(*page), 57, 15));
     EXPECT_EQ(kDownRgb, PixelAt(Shown(*page), 55, 15));
@@ -109,7 +109,7 @@ TEST_F(SkinControlsTest, SpinBoxStepsWithinItsRange) {
     auto page = Load({"Sp, 10,10,60,20", "Tx, 10,50,60,20"});
     ASSERT_NE(nullptr, page);
     page->MakeSpin("Sp", 0, 3, 3, true, QString());
-    const TSkinButton& sp = *page->FindButton("Sp");
+    const SkinControl& sp = *page->FindButton("Sp");
     EXPECT_EQ((SkinRect{54, 10, 70, 20}), sp.spinUp.rect);
     EXPECT_EQ((SkinRect{54, 20, 70, 30}), sp.spinDown.rect);
     EXPECT_EQ(QStringLiteral("3"), sp.caption);
@@ -134,7 +134,7 @@ TEST_F(SkinControlsTest, PercentBarTextAndFill) {
     ASSERT_NE(nullptr, page);
     page->MakePercentBar("Pc", 0, 3, 1, 50, true, false);
     page->Redraw("Pc", false);
-    const TSkinButton& pc = *page->FindButton("Pc");
+    const SkinControl& pc = *page->FindButton("Pc");
     EXPECT_EQ(QStringLiteral("33%"), pc.caption);
     EXPECT_EQ(34, pc.PercentFilled());
     EXPECT_EQ((SkinRect{10, 10, 44, 20}), pc.PercentFillRect());

@@ -18,18 +18,18 @@ using test::AllPixels;
 
 class SkinInputTest : public ::testing::Test {
   protected:
-    std::unique_ptr<TSkin> Load(const std::vector<std::string>& lines) {
+    std::unique_ptr<SkinPage> Load(const std::vector<std::string>& lines) {
         test::WriteFixturePage(dir_.path(), lines);
-        return TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr,
-                                     [this](TSkin* page, TSkinButton* b) {
-                                         events_.push_back(b->name);
-                                         if (onEvent_) {
-                                             onEvent_(*page, *b);
-                                         }
-                                     });
+        return SkinPage::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr,
+                                        [this](SkinPage* page, SkinControl* b) {
+                                            events_.push_back(b->name);
+                                            if (onEvent_) {
+                                                onEvent_(*page, *b);
+                                            }
+                                        });
     }
     // A click at a point: move, press, release.
-    static void Click(TSkin& page, int x, int y) {
+    static void Click(SkinPage& page, int x, int y) {
         page.Dispatch(x, y, false, true);
         page.Dispatch(x, y, true, true);
         page.Dispatch(x, y, false, true);
@@ -38,7 +38,7 @@ class SkinInputTest : public ::testing::Test {
     test::TempDir dir_;
     QWidget owner_;
     std::vector<std::string> events_;
-    std::function<void(TSkin&, TSkinButton&)> onEvent_;
+    std::function<void(SkinPage&, SkinControl&)> onEvent_;
 };
 
 TEST_F(SkinInputTest, ReleaseOutsideGivesNoEventAndComingBackGivesOne) {
@@ -48,7 +48,7 @@ TEST_F(SkinInputTest, ReleaseOutsideGivesNoEventAndComingBackGivesOne) {
     page->Dispatch(20, 20, true, true);
     EXPECT_EQ(page->FindButton("B"), page->CapturedButton());
     page->Dispatch(100, 80, true, true);  // leave with the button held
-    const TSkinButton& b = *page->FindButton("B");
+    const SkinControl& b = *page->FindButton("B");
     EXPECT_FALSE(b.main.pressed);
     EXPECT_TRUE(b.main.armed);
     EXPECT_FALSE(page->IsDragging()) << "a press on a control never drags";
@@ -94,7 +94,7 @@ TEST_F(SkinInputTest, OnceControlShowsDisabledWhileItsHandlerRuns) {
     ASSERT_NE(nullptr, page);
     bool sawDisabled = false;
     int nested = 0;
-    onEvent_ = [&](TSkin& p, TSkinButton& b) {
+    onEvent_ = [&](SkinPage& p, SkinControl& b) {
         if (b.name != "Apply") {
             return;
         }

@@ -50,7 +50,7 @@ class SkinKeyboardTest : public ::testing::Test {
     QWidget window_;
     QLineEdit* edit_ = nullptr;
     std::vector<std::string> events_;
-    std::unique_ptr<TSkin> page_;
+    std::unique_ptr<SkinPage> page_;
     SkinPicture* picture_ = nullptr;
 };
 
@@ -130,7 +130,7 @@ TEST_F(SkinKeyboardTest, ArrowsMoveTrackBarsAndSpinBoxesWithinTheirRanges) {
         Key(Qt::Key_Tab);
     }
     ASSERT_EQ("Speed TrackBar", Focused());
-    const TSkinButton& track = *page_->FindButton("Speed TrackBar");
+    const SkinControl& track = *page_->FindButton("Speed TrackBar");
     struct Step {
         int key;
         int value;
@@ -151,7 +151,7 @@ TEST_F(SkinKeyboardTest, ArrowsMoveTrackBarsAndSpinBoxesWithinTheirRanges) {
     events_.clear();
     Key(Qt::Key_Tab);
     ASSERT_EQ("Count", Focused());
-    const TSkinButton& spin = *page_->FindButton("Count");
+    const SkinControl& spin = *page_->FindButton("Count");
     Key(Qt::Key_Up);
     EXPECT_EQ(6, spin.spinValue);
     EXPECT_EQ(QStringLiteral("6"), spin.caption);
@@ -168,7 +168,7 @@ TEST_F(SkinKeyboardTest, AReversedTrackBarMovesItsThumbTheWayTheArrowPoints) {
     page_->MakeTrackBar("Speed TrackBar", 0, 10, 3, true, true, false, 0, 0, 0, 0, false);
     page_->SetFocusedButton(page_->FindButton("Speed TrackBar"));
     picture_->setFocus(Qt::OtherFocusReason);
-    const TSkinButton& track = *page_->FindButton("Speed TrackBar");
+    const SkinControl& track = *page_->FindButton("Speed TrackBar");
     const int before = track.thumbArea.rect.left;
     Key(Qt::Key_Right);
     EXPECT_EQ(2, track.trackValue);
@@ -180,14 +180,14 @@ TEST_F(SkinKeyboardTest, AOnceControlPressedFromTheKeyboardIsShutWhileItsHandler
     bool disabledInside = false;
     int nesting = 0;
     int calls = 0;
-    std::unique_ptr<TSkin> page;
-    page = TSkin::CreateSkinPage(dir_.path(), "page.ini", &window_, nullptr,
-                                 [&](TSkin* p, TSkinButton* b) {
-                                     ++calls;
-                                     disabledInside = !p->IsEnabled("Apply");
-                                     nesting = SkinEventNesting();
-                                     EXPECT_FALSE(p->PressButton(*b)) << "no second press";
-                                 });
+    std::unique_ptr<SkinPage> page;
+    page = SkinPage::CreateSkinPage(dir_.path(), "page.ini", &window_, nullptr,
+                                    [&](SkinPage* p, SkinControl* b) {
+                                        ++calls;
+                                        disabledInside = !p->IsEnabled("Apply");
+                                        nesting = SkinEventNesting();
+                                        EXPECT_FALSE(p->PressButton(*b)) << "no second press";
+                                    });
     ASSERT_NE(nullptr, page);
     EXPECT_TRUE(page->PressButton(*page->FindButton("Apply")));
     EXPECT_EQ(1, calls);

@@ -24,7 +24,7 @@ class SkinOverlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         test::WriteFixturePage(dir_.path(), {"Edit, 10,20,100,40", "Menu, 120,10,60,20"});
-        page_ = TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr);
+        page_ = SkinPage::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr);
         ASSERT_NE(page_, nullptr);
         page_->Picture()->move(5, 7);
         SkinTextLayout layout;
@@ -32,7 +32,7 @@ class SkinOverlayTest : public ::testing::Test {
     }
     test::TempDir dir_;
     QWidget owner_;
-    std::unique_ptr<TSkin> page_;
+    std::unique_ptr<SkinPage> page_;
 };
 
 TEST_F(SkinOverlayTest, AnEditIsAsHighAsItsTextAndCentredInTheControl) {

@@ -21,28 +21,32 @@ using test::WriteFixturePage;
 
 class SkinPageTest : public ::testing::Test {
   protected:
-    std::unique_ptr<TSkin> Load(const std::vector<std::string>& lines,
-                                test::FixturePictures pictures = {},
-                                const std::string& extraScreen = "") {
+    std::unique_ptr<SkinPage> Load(const std::vector<std::string>& lines,
+                                   test::FixturePictures pictures = {},
+                                   const std::string& extraScreen = "") {
         WriteFixturePage(dir_.path(), lines, pictures, extraScreen);
-        return TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr);
+        return SkinPage::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr);
     }
-    const QImage& Shown(TSkin& page) { return page.Picture()->Image(); }
+    const QImage& Shown(SkinPage& page) { return page.Picture()->Image(); }
 
     test::TempDir dir_;
     QWidget owner_;
 };
 
 TEST_F(SkinPageTest, RefusesAPageWithoutItsNormalPicture) {
-    EXPECT_EQ(nullptr, TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr));
+    EXPECT_EQ(nullptr,
+              SkinPage::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr));
     test::WriteText(dir_ / "page.ini", "[SCREEN]\nOver=over.bmp\n");
-    EXPECT_EQ(nullptr, TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr));
+    EXPECT_EQ(nullptr,
+              SkinPage::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr));
     test::WriteText(dir_ / "page.ini", "[SCREEN]\nNormal=normal.bmp\n");
-    EXPECT_EQ(nullptr, TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr));
+    EXPECT_EQ(nullptr,
+              SkinPage::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr));
     test::WriteText(dir_ / "normal.bmp", "BM not a bitmap");
-    EXPECT_EQ(nullptr, TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr));
+    EXPECT_EQ(nullptr,
+              SkinPage::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr));
     test::WriteSolidBmp(dir_ / "normal.bmp", 30, 20, kNormalRgb);
-    auto page = TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr);
+    auto page = SkinPage::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr);
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(QSize(30, 20), page->BackBuffer().size());
     EXPECT_EQ(QSize(30, 20), page->Picture()->size());
@@ -71,8 +75,8 @@ TEST_F(SkinPageTest, BuildsControlsInFileOrderWithOffsetsAndSampledColours) {
     EXPECT_EQ(0x373737u, page->FindButton("OK")->styles[2].color);
     EXPECT_EQ(0x373737u, page->FindButton("OK")->baseTextColor);
     const std::string_view table[] = {"Cancel", "OK", "OK"};
-    EXPECT_EQ(1, TSkin::IndexOfName("OK", table));
-    EXPECT_EQ(-1, TSkin::IndexOfName("ok", table));
+    EXPECT_EQ(1, SkinPage::IndexOfName("OK", table));
+    EXPECT_EQ(-1, SkinPage::IndexOfName("ok", table));
 }
 
 TEST_F(SkinPageTest, ComposesEachStateFromItsPagePicture) {
@@ -154,7 +158,7 @@ TEST_F(SkinPageTest, WindowShapeFromMaskAndTransparentColour) {
     test::WriteBytes(dir_ / "mask.bmp", test::MakeBmp24(200, 100, [](int x, int) {
                          return x < 10 ? 0xFFFFFFu : 0x000000u;
                      }));
-    auto page = TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr);
+    auto page = SkinPage::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr);
     ASSERT_NE(nullptr, page);
     const std::optional<QRegion> shape = page->WindowShape();
     ASSERT_TRUE(shape.has_value());
@@ -175,13 +179,13 @@ TEST_F(SkinPageTest, WindowShapeFromMaskAndTransparentColour) {
     test::WriteBytes(dir_ / "mask.bmp", test::MakeBmp24(200, 100, [](int x, int) {
                          return x < 10 ? 0xFFFFFFu : 0x000000u;
                      }));
-    page = TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr);
+    page = SkinPage::CreateSkinPage(dir_.path(), "page.ini", &owner_, nullptr, nullptr);
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(QRect(10, 0, 190, 100), page->WindowShape()->boundingRect());
     // No mask, no colour: the window keeps its rectangle.
     page = Load({});
     EXPECT_FALSE(page->WindowShape().has_value());
-    EXPECT_FALSE(TSkin::CreateSkinPage(dir_.path(), "page.ini", nullptr, nullptr, nullptr)
+    EXPECT_FALSE(SkinPage::CreateSkinPage(dir_.path(), "page.ini", nullptr, nullptr, nullptr)
                      ->PlaceWindow(0, 0, 10, 10, false));
 }
 
@@ -205,7 +209,7 @@ TEST_F(SkinPageTest, RadioGroupsKeepOneMemberChecked) {
 TEST_F(SkinPageTest, ThePictureShowsTheBackBufferItselfAndKeepsTheLastLookAfterThePage) {
     WriteFixturePage(dir_.path(), {"B, 10,10,20,10"});
     auto* picture = new SkinPicture(&owner_);
-    auto page = TSkin::CreateSkinPage(dir_.path(), "page.ini", &owner_, picture, nullptr);
+    auto page = SkinPage::CreateSkinPage(dir_.path(), "page.ini", &owner_, picture, nullptr);
     ASSERT_NE(nullptr, page);
     page->Dispatch(15, 15, false, true);  // the hover look, flushed
     EXPECT_TRUE(AllPixels(picture->Image(), {10, 10, 30, 20}, kOverRgb));

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/class_device.h"
+#include "device/device_driver.h"
 #include "platform/hid/sim_hid_bus.h"
 
 namespace zk::test {
@@ -48,11 +48,11 @@ class LightSyncEndpoint : public SimHidEndpoint {
     std::string path_;
 };
 
-class LightSyncTestDevice : public TClassDevice {
+class LightSyncTestDevice : public DeviceDriver {
   public:
     LightSyncTestDevice(std::uint16_t productId, int mask, HidController* hid, EventWait wait,
                         DeviceHost* host)
-        : TClassDevice(0x3C5A, productId, hid, std::move(wait), host), mask_(mask) {}
+        : DeviceDriver(0x3C5A, productId, hid, std::move(wait), host), mask_(mask) {}
 
     void SendLightSync(const LightSyncData* record, int final, int detail) override {
         std::vector<std::uint8_t> data = {static_cast<std::uint8_t>(final),

@@ -19,7 +19,7 @@ TEST(SkinSetWithEngine, EveryPageBuildsAndFindsEveryName) {
     int shaped = 0;
     for (const auto& entry : manifest) {
         QWidget owner;
-        auto page = zk::TSkin::CreateSkinPage(skinDir, entry.page, &owner, nullptr, nullptr);
+        auto page = zk::SkinPage::CreateSkinPage(skinDir, entry.page, &owner, nullptr, nullptr);
         ASSERT_TRUE(page) << entry.page << " does not build";
         for (const auto& name : entry.required) {
             EXPECT_NE(page->FindButton(name), nullptr) << entry.page << " lacks \"" << name << "\"";

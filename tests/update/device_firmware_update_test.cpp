@@ -20,8 +20,8 @@ struct UpdateHost : DeviceHost {
     DeviceFirmwareUpdate* update = nullptr;
     std::vector<std::string> messages;
     bool FirmwareUpdateRunning() const override { return update->Running(); }
-    bool IsBeingUpdated(const TClassDevice& d) const override { return update->IsBeingUpdated(d); }
-    bool IsHeldByLoader(const TClassDevice& d) const override { return update->IsHeldByLoader(d); }
+    bool IsBeingUpdated(const DeviceDriver& d) const override { return update->IsBeingUpdated(d); }
+    bool IsHeldByLoader(const DeviceDriver& d) const override { return update->IsHeldByLoader(d); }
     void ShowPlainMessage(const std::string& text) override { messages.push_back(text); }
 };
 
@@ -41,8 +41,8 @@ struct Rig {
         hid = std::make_unique<HidController>(world.Bus().CreateBackend());
         update = std::make_unique<DeviceFirmwareUpdate>(*hid, wait, progress);
         host.update = update.get();
-        dev = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(clock), dir.path(), nullptr,
-                                                   &host);
+        dev =
+            std::make_unique<Qx740rDriver>(hid.get(), EventWait(clock), dir.path(), nullptr, &host);
         deviceWiring = ConnectDevice(*hid, *dev);
         loaderWiring = ConnectLoader(*hid, update->Kind2());
         progress.SetProgressTarget(&target);
@@ -65,7 +65,7 @@ struct Rig {
     UpdateProgress progress;
     std::unique_ptr<DeviceFirmwareUpdate> update;
     UpdateHost host;
-    std::unique_ptr<TClassDeviceQX740R> dev;
+    std::unique_ptr<Qx740rDriver> dev;
     DeviceWiring deviceWiring;
     LoaderWiring loaderWiring;
 };

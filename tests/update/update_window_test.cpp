@@ -26,14 +26,14 @@ namespace {
 
 struct Host : DeviceHost, UpdateWindowHost {
     DeviceFirmwareUpdate* update = nullptr;
-    TClassDevice* device = nullptr;
+    DeviceDriver* device = nullptr;
     int count = -1;
     bool FirmwareUpdateRunning() const override { return update->Running(); }
-    bool IsBeingUpdated(const TClassDevice& d) const override { return update->IsBeingUpdated(d); }
-    bool IsHeldByLoader(const TClassDevice& d) const override { return update->IsHeldByLoader(d); }
+    bool IsBeingUpdated(const DeviceDriver& d) const override { return update->IsBeingUpdated(d); }
+    bool IsHeldByLoader(const DeviceDriver& d) const override { return update->IsHeldByLoader(d); }
     void ShowPlainMessage(const std::string&) override {}
-    std::vector<TClassDevice*> UpdateDevices() override { return {device}; }
-    TClassDevice* CurrentUpdateDevice() override { return device; }
+    std::vector<DeviceDriver*> UpdateDevices() override { return {device}; }
+    DeviceDriver* CurrentUpdateDevice() override { return device; }
     void SetUpdateCount(int n) override { count = n; }
     QWidget* UpdateWindowAnchor() override { return nullptr; }
 };
@@ -43,8 +43,8 @@ struct Rig {
         hid = std::make_unique<HidController>(world.Bus().CreateBackend());
         update = std::make_unique<DeviceFirmwareUpdate>(*hid, wait, progress);
         host.update = update.get();
-        dev = std::make_unique<TClassDeviceQX740R>(hid.get(), EventWait(clock), dir.path(), nullptr,
-                                                   &host);
+        dev =
+            std::make_unique<Qx740rDriver>(hid.get(), EventWait(clock), dir.path(), nullptr, &host);
         host.device = dev.get();
         deviceWiring = ConnectDevice(*hid, *dev);
         loaderWiring = ConnectLoader(*hid, update->Kind2());
@@ -89,7 +89,7 @@ struct Rig {
     UpdateProgress progress;
     std::unique_ptr<DeviceFirmwareUpdate> update;
     Host host;
-    std::unique_ptr<TClassDeviceQX740R> dev;
+    std::unique_ptr<Qx740rDriver> dev;
     DeviceWiring deviceWiring;
     LoaderWiring loaderWiring;
     std::unique_ptr<FirmwareUpdateDriver> driver;
@@ -108,7 +108,7 @@ TEST(UpdateWindow, OlderMouseIsCountedListedUncheckedAndFlashedWithTheStatesInOr
 
     rig.Show(false, [&] {
         ASSERT_FALSE(rig.window->LocalMode());
-        TSkin& list = *rig.window->ListPage();
+        SkinPage& list = *rig.window->ListPage();
         EXPECT_TRUE(rig.window->ItemCaption(1).contains("V: 1.01"));
         EXPECT_TRUE(rig.window->ItemCaption(2).isEmpty());
         EXPECT_FALSE(list.IsChecked("DeviceSel1"));
@@ -149,7 +149,7 @@ TEST(UpdateWindow, ChosenFilesThatWouldHarmTheMouseAreRefusedWithoutLoaderTraffi
     for (const Case& c : cases) {
         const auto path = rig.dir / c.name;
         test::WriteText(path, c.text);
-        rig.window->SetFilePicker([path](const TClassDevice&) { return path.string(); });
+        rig.window->SetFilePicker([path](const DeviceDriver&) { return path.string(); });
         rig.boxes.clear();
         rig.Show(false, [&] {
             ASSERT_TRUE(rig.window->LocalMode());
@@ -209,7 +209,7 @@ TEST(UpdateWindow, InstallerStartsAPauseAfterItsStateTextWhileTheWindowKeepsWork
         return 1;
     });
     QTimer::singleShot(0, &window, [&] {
-        TSkin& list = *window.ListPage();
+        SkinPage& list = *window.ListPage();
         ASSERT_TRUE(list.PressButton(*list.FindButton("DeviceSel1")));
         ASSERT_TRUE(list.PressButton(*list.FindButton("Update")));
         window.reject();

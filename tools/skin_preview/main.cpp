@@ -129,8 +129,8 @@ bool ParseArgs(const QStringList& args, Options& o) {
     return true;
 }
 
-zk::TSkinButton* Require(zk::TSkin& page, const std::string& name) {
-    zk::TSkinButton* b = page.FindButton(name);
+zk::SkinControl* Require(zk::SkinPage& page, const std::string& name) {
+    zk::SkinControl* b = page.FindButton(name);
     if (b == nullptr) {
         std::fprintf(stderr, "skin-preview: the page has no control named \"%s\"\n", name.c_str());
     }
@@ -138,14 +138,14 @@ zk::TSkinButton* Require(zk::TSkin& page, const std::string& name) {
 }
 
 // Applies the text-style lines of this page: styles first, then colours over them.
-bool ApplyStyles(zk::TSkin& page, const std::string& pageName,
+bool ApplyStyles(zk::SkinPage& page, const std::string& pageName,
                  const std::vector<zk::TextStyleEntry>& entries) {
     bool ok = true;
     for (const zk::TextStyleEntry& e : entries) {
         if (e.page != pageName || !e.hasStyle) {
             continue;
         }
-        zk::TSkinButton* b = Require(page, e.control);
+        zk::SkinControl* b = Require(page, e.control);
         if (b == nullptr) {
             ok = false;
             continue;
@@ -163,7 +163,7 @@ bool ApplyStyles(zk::TSkin& page, const std::string& pageName,
         if (e.page != pageName || !e.hasColours) {
             continue;
         }
-        zk::TSkinButton* b = Require(page, e.control);
+        zk::SkinControl* b = Require(page, e.control);
         if (b == nullptr) {
             ok = false;
             continue;
@@ -202,8 +202,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QWidget owner;
-    std::unique_ptr<zk::TSkin> page =
-        zk::TSkin::CreateSkinPage(o.skins, o.page, &owner, nullptr, nullptr);
+    std::unique_ptr<zk::SkinPage> page =
+        zk::SkinPage::CreateSkinPage(o.skins, o.page, &owner, nullptr, nullptr);
     if (!page) {
         std::fprintf(stderr,
                      "skin-preview: cannot load %s from %s (missing page file or Normal "
@@ -250,13 +250,13 @@ int main(int argc, char** argv) {
         ok = Require(*page, n) != nullptr && ok;
         page->SetVisible(n, false);
     }
-    auto pointAt = [](const zk::TSkinButton& b) {
+    auto pointAt = [](const zk::SkinControl& b) {
         return QPoint(b.main.rect.left + b.main.rect.Width() / 2,
                       b.main.rect.top + b.main.rect.Height() / 2);
     };
     // Each --hover and --press acts on its own control only, so several can be shown at once.
     for (const std::string& n : o.hover) {
-        if (zk::TSkinButton* b = Require(*page, n)) {
+        if (zk::SkinControl* b = Require(*page, n)) {
             const QPoint p = pointAt(*b);
             b->ProcessAreas(p.x(), p.y(), false, true);
             page->PaintButton(*b);
@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
         }
     }
     for (const std::string& n : o.press) {
-        if (zk::TSkinButton* b = Require(*page, n)) {
+        if (zk::SkinControl* b = Require(*page, n)) {
             const QPoint p = pointAt(*b);
             b->ProcessAreas(p.x(), p.y(), false, true);
             b->ProcessAreas(p.x(), p.y(), true, true);

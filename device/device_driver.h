@@ -1,4 +1,4 @@
-// `TClassDevice`, the base class of a served HID device: one object per supported model for the
+// `DeviceDriver`, the base class of a served HID device: one object per supported model for the
 // whole run. It checks a matching device out of the HID controller when one arrives, hands it
 // back when it is gone, sends commands as output reports and waits for their echo in input
 // reports, and sends feature reports. Model-specific behaviour lives in virtual operations with
@@ -35,14 +35,14 @@ inline constexpr std::int64_t kEchoTimeoutMs = 5000;
 // Largest data length of one command (the 256-byte command buffer less its 5 header bytes).
 inline constexpr int kMaxCommandLength = 251;
 
-class TClassDevice {
+class DeviceDriver {
   public:
     // Negative ids make a device object that serves no physical device (always virtual).
-    TClassDevice(int vendorId, int productId, HidController* hid, EventWait wait,
+    DeviceDriver(int vendorId, int productId, HidController* hid, EventWait wait,
                  DeviceHost* host = nullptr);
-    virtual ~TClassDevice();
-    TClassDevice(const TClassDevice&) = delete;
-    TClassDevice& operator=(const TClassDevice&) = delete;
+    virtual ~DeviceDriver();
+    DeviceDriver(const DeviceDriver&) = delete;
+    DeviceDriver& operator=(const DeviceDriver&) = delete;
 
     // Called for every device object on each HID device change: 1 when a device arrived (or a
     // virtual device was set up), -1 when the device was removed, 0 when nothing changed.
@@ -76,9 +76,9 @@ class TClassDevice {
     void SetTableIndex(int index) { tableIndex_ = index; }
 
     int SelectProfile(int i);
-    int ActiveProfile() const { return const_cast<TClassDevice*>(this)->ActiveProfileRef(); }
-    int ShownProfile() const { return const_cast<TClassDevice*>(this)->ShownProfileRef(); }
-    int HomeProfile() const { return const_cast<TClassDevice*>(this)->HomeProfileRef(); }
+    int ActiveProfile() const { return const_cast<DeviceDriver*>(this)->ActiveProfileRef(); }
+    int ShownProfile() const { return const_cast<DeviceDriver*>(this)->ShownProfileRef(); }
+    int HomeProfile() const { return const_cast<DeviceDriver*>(this)->HomeProfileRef(); }
 
     // Model-specific operations.
     virtual void OnRemoved() {}

@@ -57,12 +57,12 @@ enum class PagePicture { Normal, Over, Down, Disable, Hide };
 
 enum class ThumbKind : int { Up = 0, Down = 1, Left = 2, Right = 3 };
 
-class TSkinButton {
+class SkinControl {
   public:
-    explicit TSkinButton(std::string name, const SkinRect& rect);
+    explicit SkinControl(std::string name, const SkinRect& rect);
     // Areas are referred to by address (the captured area), so a control never moves.
-    TSkinButton(const TSkinButton&) = delete;
-    TSkinButton& operator=(const TSkinButton&) = delete;
+    SkinControl(const SkinControl&) = delete;
+    SkinControl& operator=(const SkinControl&) = delete;
 
     // Enabled and, for a once-control, not inside its own event handler.
     bool EffectivelyEnabled() const { return enabled && (!once || onceArmed); }
@@ -147,7 +147,7 @@ class TSkinButton {
     // Linked control.
     SkinRect linkedArea;
     std::string linkedName;
-    TSkinButton* linked = nullptr;
+    SkinControl* linked = nullptr;
     bool extendHit = false;
 
     // Spin box.

@@ -1,4 +1,4 @@
-#include "device/class_device.h"
+#include "device/device_driver.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -28,7 +28,7 @@ QByteArray HexDump(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-TClassDevice::TClassDevice(int vendorId, int productId, HidController* hid, EventWait wait,
+DeviceDriver::DeviceDriver(int vendorId, int productId, HidController* hid, EventWait wait,
                            DeviceHost* host)
     : vendorId_(vendorId),
       productId_(productId),
@@ -37,18 +37,18 @@ TClassDevice::TClassDevice(int vendorId, int productId, HidController* hid, Even
       host_(host != nullptr ? host : &NoHost()),
       lastTraffic_(wait.clock().NowMs()) {}
 
-TClassDevice::~TClassDevice() {
+DeviceDriver::~DeviceDriver() {
     if (hid_ != nullptr && hidDevice_ != nullptr) {
         hid_->CheckIn(hidDevice_);
     }
 }
 
-void TClassDevice::SetVirtual(bool on) {
+void DeviceDriver::SetVirtual(bool on) {
     virtualMode_ = on;
     PrepareBuiltInFirmware();
 }
 
-bool TClassDevice::IsAvailable(bool requireLoaded) const {
+bool DeviceDriver::IsAvailable(bool requireLoaded) const {
     const bool updating = host_->FirmwareUpdateRunning() && host_->IsBeingUpdated(*this);
     if (updating || IsVirtual() || IsPlugged()) {
         return host_->FirmwareUpdateRunning() || !requireLoaded || profileLoaded_;
@@ -56,7 +56,7 @@ bool TClassDevice::IsAvailable(bool requireLoaded) const {
     return false;
 }
 
-int TClassDevice::SelectProfile(int i) {
+int DeviceDriver::SelectProfile(int i) {
     i = MapProfileIndex(i);
     if (i >= 0 && i <= 4) {
         ShownProfileRef() = i;
@@ -65,13 +65,13 @@ int TClassDevice::SelectProfile(int i) {
     return i;
 }
 
-void TClassDevice::ShowActiveProfile(bool) {
+void DeviceDriver::ShowActiveProfile(bool) {
     if (IsVirtual() || IsPlugged()) {
         SelectProfile(ActiveProfileRef());
     }
 }
 
-int TClassDevice::MatchProgram(int profile, const std::u16string& path) {
+int DeviceDriver::MatchProgram(int profile, const std::u16string& path) {
     const ProfileImage* image = ProfileRef(profile);
     if (image == nullptr || path.empty()) {
         return -1;
@@ -82,14 +82,14 @@ int TClassDevice::MatchProgram(int profile, const std::u16string& path) {
     return a.compare(b, Qt::CaseInsensitive) == 0 ? HomeProfileRef() : -1;
 }
 
-bool TClassDevice::ApplyEdits(bool makeHome) {
+bool DeviceDriver::ApplyEdits(bool makeHome) {
     if (makeHome) {
         HomeProfileRef() = ShownProfileRef();
     }
     return true;
 }
 
-int TClassDevice::CheckDevice() {
+int DeviceDriver::CheckDevice() {
     if (Terminating()) {
         return 0;
     }
@@ -151,20 +151,20 @@ int TClassDevice::CheckDevice() {
     return 1;
 }
 
-void TClassDevice::SetPages(std::unique_ptr<DevicePageSet> pages) {
+void DeviceDriver::SetPages(std::unique_ptr<DevicePageSet> pages) {
     DestroyPages();
     pages_ = std::move(pages);
     currentPage_ = 0;
 }
 
-void TClassDevice::DestroyPages() {
+void DeviceDriver::DestroyPages() {
     if (pages_ != nullptr) {
         pages_.reset();
         OnPagesDestroyed();
     }
 }
 
-void TClassDevice::ShowPage(int i) {
+void DeviceDriver::ShowPage(int i) {
     i = MapPageIndex(i);
     if (i < 0) {
         return;
@@ -177,44 +177,44 @@ void TClassDevice::ShowPage(int i) {
     }
 }
 
-void TClassDevice::RedrawPages() {
+void DeviceDriver::RedrawPages() {
     if (pages_ != nullptr) {
         pages_->Redraw();
     }
 }
 
-int TClassDevice::PageTabCaption(int i) const {
+int DeviceDriver::PageTabCaption(int i) const {
     const auto table = PageTable();
     return i >= 0 && i < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(i)].first
                                                         : -1;
 }
 
-int TClassDevice::PageCaption(int i) const {
+int DeviceDriver::PageCaption(int i) const {
     const auto table = PageTable();
     return i >= 0 && i < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(i)].second
                                                         : -1;
 }
 
-void TClassDevice::SetPagesFont(const std::string& family, int charset) {
+void DeviceDriver::SetPagesFont(const std::string& family, int charset) {
     if (pages_ != nullptr) {
         pages_->SetFont(family, charset);
     }
 }
 
-void TClassDevice::RefreshTexts() {
+void DeviceDriver::RefreshTexts() {
     if (pages_ != nullptr) {
         pages_->RefreshTexts();
     }
 }
 
-bool TClassDevice::WaitIdle() {
+bool DeviceDriver::WaitIdle() {
     Clock& clock = wait_.clock();
     wait_.WaitUntil([&] { return !ExchangeIntact() || clock.NowMs() - lastTraffic_ > 1; },
                     lastTraffic_ + 2 - clock.NowMs());
     return ExchangeIntact() && !Terminating();
 }
 
-bool TClassDevice::SendCommand(std::uint8_t command, std::uint16_t address,
+bool DeviceDriver::SendCommand(std::uint8_t command, std::uint16_t address,
                                std::span<const std::uint8_t> data, int length) {
     if (length < 0) {
         length = static_cast<int>(data.size());
@@ -268,7 +268,7 @@ bool TClassDevice::SendCommand(std::uint8_t command, std::uint16_t address,
     return result;
 }
 
-bool TClassDevice::SendFeature(std::uint8_t reportId, std::span<const std::uint8_t> data) {
+bool DeviceDriver::SendFeature(std::uint8_t reportId, std::span<const std::uint8_t> data) {
     exchangeMark_ = connectionCount_;
     bool result = false;
     if (!data.empty() && supported_ && !host_->IsHeldByLoader(*this) && HidIsUsable(hidDevice_)) {
@@ -282,7 +282,7 @@ bool TClassDevice::SendFeature(std::uint8_t reportId, std::span<const std::uint8
     return result;
 }
 
-bool TClassDevice::SendTick() {
+bool DeviceDriver::SendTick() {
     const std::uint8_t id = TickReportId();
     if (id == 0) {
         return false;
@@ -294,7 +294,7 @@ bool TClassDevice::SendTick() {
     return SendFeature(id, bytes);
 }
 
-bool TClassDevice::DispatchInput(const HidDevice* device, std::uint8_t reportId,
+bool DeviceDriver::DispatchInput(const HidDevice* device, std::uint8_t reportId,
                                  std::span<const std::uint8_t> data) {
     if (Terminating() || !supported_ || !HidIsSame(device, hidDevice_)) {
         return false;

@@ -1,4 +1,4 @@
-#include "skin/skin_button.h"
+#include "skin/skin_control.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,21 +7,21 @@
 
 namespace zk {
 
-TSkinButton::TSkinButton(std::string controlName, const SkinRect& rect)
+SkinControl::SkinControl(std::string controlName, const SkinRect& rect)
     : name(std::move(controlName)), imageRect(rect), textRect(rect) {
     main.rect = rect;
     spinText.rect = spinUp.rect = spinDown.rect = rect;
     thumbArea.rect = trackArea.rect = rect;
 }
 
-void TSkinButton::SetAllTextColors(uint32_t color) {
+void SkinControl::SetAllTextColors(uint32_t color) {
     baseTextColor = color;
     for (SkinTextStyle& s : styles) {
         s.color = color;
     }
 }
 
-bool TSkinButton::HitTest(const SkinRect& r, int x, int y) const {
+bool SkinControl::HitTest(const SkinRect& r, int x, int y) const {
     if (r.IsEmpty()) {
         return false;
     }
@@ -42,7 +42,7 @@ bool TSkinButton::HitTest(const SkinRect& r, int x, int y) const {
     return hit;
 }
 
-PagePicture TSkinButton::PictureFor(const SkinHitArea& area) const {
+PagePicture SkinControl::PictureFor(const SkinHitArea& area) const {
     if (!visible) {
         return PagePicture::Hide;
     }
@@ -65,7 +65,7 @@ PagePicture TSkinButton::PictureFor(const SkinHitArea& area) const {
     return PagePicture::Over;
 }
 
-const SkinTextStyle& TSkinButton::StyleForState() const {
+const SkinTextStyle& SkinControl::StyleForState() const {
     if (!EffectivelyEnabled()) {
         return styles[3];
     }
@@ -78,7 +78,7 @@ const SkinTextStyle& TSkinButton::StyleForState() const {
     return styles[0];
 }
 
-bool TSkinButton::ProcessAreas(int x, int y, bool down, bool fg) {
+bool SkinControl::ProcessAreas(int x, int y, bool down, bool fg) {
     if (!pointSeen) {
         lastX = x;
         lastY = y;
@@ -103,7 +103,7 @@ bool TSkinButton::ProcessAreas(int x, int y, bool down, bool fg) {
     return changed;
 }
 
-bool TSkinButton::ProcessArea(SkinHitArea& a, int x, int y, bool down, bool fg) {
+bool SkinControl::ProcessArea(SkinHitArea& a, int x, int y, bool down, bool fg) {
     const bool isMain = &a == &main;
     if (kind == SkinKind::Track && capturedArea == &thumbArea && &a == &thumbArea && visible &&
         EffectivelyEnabled() && a.armed) {
@@ -168,7 +168,7 @@ bool TSkinButton::ProcessArea(SkinHitArea& a, int x, int y, bool down, bool fg) 
 
 // Track bars ------------------------------------------------------------------------------
 
-void TSkinButton::TrackSetUp(int minimum, int maximum, int value, bool reverse, bool usePicture,
+void SkinControl::TrackSetUp(int minimum, int maximum, int value, bool reverse, bool usePicture,
                              bool direction, const std::array<std::pair<int, int>, 4>& thumbSizes) {
     kind = SkinKind::Track;
     trackVertical = main.rect.Width() < main.rect.Height();
@@ -201,7 +201,7 @@ void TSkinButton::TrackSetUp(int minimum, int maximum, int value, bool reverse, 
     TrackSetValue(value);
 }
 
-void TSkinButton::TrackSetValue(int value) {
+void SkinControl::TrackSetValue(int value) {
     if (trackMin < trackMax) {
         value = std::clamp(value, trackMin, trackMax);
     }
@@ -211,7 +211,7 @@ void TSkinButton::TrackSetValue(int value) {
     }
 }
 
-bool TSkinButton::TrackValueAt(int x, int y, int& value) const {
+bool SkinControl::TrackValueAt(int x, int y, int& value) const {
     if (trackMin >= trackMax) {
         return false;
     }
@@ -236,7 +236,7 @@ bool TSkinButton::TrackValueAt(int x, int y, int& value) const {
     return true;
 }
 
-bool TSkinButton::TrackValueFromPoint(int x, int y) {
+bool SkinControl::TrackValueFromPoint(int x, int y) {
     int value = trackValue;
     if (!TrackValueAt(x, y, value) || value == trackValue) {
         return false;
@@ -245,7 +245,7 @@ bool TSkinButton::TrackValueFromPoint(int x, int y) {
     return true;
 }
 
-void TSkinButton::TrackPositionFromValue() {
+void SkinControl::TrackPositionFromValue() {
     if (thumbArea.rect.IsEmpty() || trackMin >= trackMax) {
         thumbArea.rect = SkinRect{};
         return;
@@ -271,7 +271,7 @@ void TSkinButton::TrackPositionFromValue() {
     }
 }
 
-void TSkinButton::MoveThumbTo(int x, int y) {
+void SkinControl::MoveThumbTo(int x, int y) {
     const SkinRect& track = trackArea.rect;
     if (useThumbPicture) {
         SkinRect& t = thumbArea.rect;
@@ -293,7 +293,7 @@ void TSkinButton::MoveThumbTo(int x, int y) {
     }
 }
 
-SkinRect TSkinButton::TrackFillRect() const {
+SkinRect SkinControl::TrackFillRect() const {
     const SkinRect& track = trackArea.rect;
     const SkinRect& thumb = thumbArea.rect;
     const bool picture = useThumbPicture && !thumb.IsEmpty();
@@ -316,7 +316,7 @@ SkinRect TSkinButton::TrackFillRect() const {
 
 // Spin boxes ------------------------------------------------------------------------------
 
-void TSkinButton::SpinSetUp(int minimum, int maximum, bool showValue) {
+void SkinControl::SpinSetUp(int minimum, int maximum, bool showValue) {
     kind = SkinKind::Spin;
     spinMin = minimum;
     spinMax = maximum;
@@ -336,7 +336,7 @@ void TSkinButton::SpinSetUp(int minimum, int maximum, bool showValue) {
     spinDown.rect = SkinRect{spinText.rect.right, split, main.rect.right, main.rect.bottom};
 }
 
-void TSkinButton::SpinSetValue(int value, const QString& text) {
+void SkinControl::SpinSetValue(int value, const QString& text) {
     if (spinMin <= spinMax) {
         value = std::clamp(value, spinMin, spinMax);
     }
@@ -344,7 +344,7 @@ void TSkinButton::SpinSetValue(int value, const QString& text) {
     caption = spinShowValue ? QString::number(value) : text;
 }
 
-bool TSkinButton::SpinStepUp() {
+bool SkinControl::SpinStepUp() {
     if (spinValue + 1 > spinMax) {
         return false;
     }
@@ -352,7 +352,7 @@ bool TSkinButton::SpinStepUp() {
     return true;
 }
 
-bool TSkinButton::SpinStepDown() {
+bool SkinControl::SpinStepDown() {
     if (spinValue - 1 < spinMin) {
         return false;
     }
@@ -371,7 +371,7 @@ int PercentSpan(int minimum, int maximum) {
 
 }  // namespace
 
-bool TSkinButton::PercentSetValue(int value, bool force) {
+bool SkinControl::PercentSetValue(int value, bool force) {
     if (!force && value == percentValue) {
         return false;
     }
@@ -390,14 +390,14 @@ bool TSkinButton::PercentSetValue(int value, bool force) {
     return true;
 }
 
-int TSkinButton::PercentFilled() const {
+int SkinControl::PercentFilled() const {
     const int v = std::clamp(percentValue, percentMin, std::max(percentMin, percentMax));
     const int64_t span = PercentSpan(percentMin, percentMax);
     const int64_t pct = (int64_t{v - percentMin} * 100 + span - 1) / span;
     return static_cast<int>(std::clamp<int64_t>(pct, 0, 100));
 }
 
-SkinRect TSkinButton::PercentFillRect() const {
+SkinRect SkinControl::PercentFillRect() const {
     SkinRect fill = main.rect;
     const int p = PercentFilled();
     if (fill.Width() >= fill.Height()) {

@@ -74,11 +74,11 @@ void MacroWindowPlugin::Install(MainWindowPlugins& plugins) {
             dialog_->LeaveManager(true);
     };
     plugins.macroPage.endRecording = [this] {
-        if (dialog_ && dialog_->Model().recorder().recording())
-            dialog_->Model().recorder().stop();
+        if (dialog_ && dialog_->Model().Recorder().Recording())
+            dialog_->Model().Recorder().Stop();
     };
     plugins.macroPage.recorderBusy = [this] {
-        return dialog_ && dialog_->Model().recorder().recording();
+        return dialog_ && dialog_->Model().Recorder().Recording();
     };
 }
 

@@ -44,7 +44,7 @@ bool ApplyAssignmentChoice(int item, AssignmentSlot* slot, const MacroDialogRunn
                 else
                     working = *slot;
             }
-            if (preset.functionCode() != working.assignment.functionCode())
+            if (preset.FunctionCode() != working.assignment.FunctionCode())
                 working.assignment = preset;
             if (!runner || runner(entry.skinFile, mode, working) != 1)
                 return false;

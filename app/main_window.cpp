@@ -73,7 +73,7 @@ MainWindow::MainWindow(AppServices services, StartOptions options, AppFolders fo
             [this](int device, int profile) {
                 DeviceDriver* d = devices_.At(device);
                 const ProfileImage* image = d != nullptr ? d->ProfileRef(profile) : nullptr;
-                return image != nullptr ? image->programPathText() : std::u16string();
+                return image != nullptr ? image->ProgramPathText() : std::u16string();
             });
     }
     tick_.setInterval(kTickMs);

@@ -178,7 +178,7 @@ void MainWindow::ExportProfile() {
     const QString ext = QString::fromStdString(d->ProfileFileExt());
     QString name;
     if (const ProfileImage* image = d->ProfileRef(p)) {
-        const std::u16string n = image->nameText();
+        const std::u16string n = image->NameText();
         name = QString::fromUtf16(n.data(), static_cast<qsizetype>(n.size()));
     }
     const QString start = PathText(folders_.configDir) + '/' + name + ext;
@@ -250,20 +250,20 @@ bool MainWindow::ImportProfileFile(int profile, const std::filesystem::path& sou
     }
     // Macros of the imported profile join the macro store.
     MacroStore store(folders_.configDir);
-    store.load(false);
+    store.Load(false);
     bool merged = false;
     for (int j = 0;; ++j) {
         AssignmentSlot* slot = d->ButtonSlot(j, profile);
         if (slot == nullptr) {
             break;
         }
-        if ((slot->assignment.kind() & 0x7F) == kCategoryMacro) {
-            store.mergeProfileMacro(*slot);
+        if ((slot->assignment.Kind() & 0x7F) == kCategoryMacro) {
+            store.MergeProfileMacro(*slot);
             merged = true;
         }
     }
     if (merged) {
-        store.save();
+        store.Save();
     }
     d->SelectProfile(d->ShownProfile());
     RefreshProfileMenu();

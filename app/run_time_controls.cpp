@@ -189,17 +189,17 @@ bool ChooseColour(const ColourDialog& dialog, const std::filesystem::path& custo
     }
     ColorRequest request;
     request.bytes[ColorRequest::kCustom] = 1;
-    request.setColor(colour);
+    request.SetColor(colour);
     request.bytes[ColorRequest::kStandardIndex] = 0;
     if (extra != nullptr) {
         request.bytes[ColorRequest::kSpectrumSlot] = 1;
         request.bytes[ColorRequest::kSpectrumChosen] = *extra;
     }
-    request.setValue(value);
+    request.SetValue(value);
     if (dialog("skin_color_choice.ini", request, customColorFile) != 1) {
         return false;
     }
-    const uint32_t chosen = request.color();
+    const uint32_t chosen = request.Color();
     bool changed = chosen != colour;
     colour = chosen;
     if (extra != nullptr) {

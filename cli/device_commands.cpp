@@ -55,7 +55,7 @@ struct Session {
         driver = std::make_unique<Qx740rDriver>(hid.get(), EventWait(SystemClock()), ConfigDir(),
                                                 nullptr, &host);
         // Macros found on the mouse are named and kept in "macro.qor", as the windows do.
-        driver->Model().setMacroImporter(&macroImporter);
+        driver->Model().SetMacroImporter(&macroImporter);
         // As the main window does when it builds the device page: every profile from its file
         // (a missing or damaged file becomes the factory profile and is saved).
         LoadProfiles(driver->Model(), ConfigDir(), -1);
@@ -204,10 +204,10 @@ int Status(const std::vector<std::string>& argsIn, CliContext& ctx) {
     const int a = s.driver->ActiveProfile();
     const SettingsBlock& st = s.driver->Model().profiles[static_cast<std::size_t>(a)].settings;
     ctx.out << "active profile: " << a + 1 << '\n'
-            << "report rate code: " << int{st.reportRate()} << '\n'
-            << "dpi level: " << int{st.dpiLevel()};
-    if (st.dpiLevel() < 2) {
-        ctx.out << " (" << st.dpiValue(st.dpiLevel()) << " DPI)";
+            << "report rate code: " << int{st.ReportRate()} << '\n'
+            << "dpi level: " << int{st.DpiLevel()};
+    if (st.DpiLevel() < 2) {
+        ctx.out << " (" << st.DpiValue(st.DpiLevel()) << " DPI)";
     }
     ctx.out << '\n';
     return 0;
@@ -229,7 +229,7 @@ int Read(const std::vector<std::string>& argsIn, CliContext& ctx) {
     const ProfileFileResult file =
         ReadProfileFile(ProfileFileName(ConfigDir(), s.driver->ActiveProfile()));
     PrintProfile(file, json, ctx.out);
-    return file.valid() ? 0 : 1;
+    return file.Valid() ? 0 : 1;
 }
 
 int Apply(const std::vector<std::string>& argsIn, CliContext& ctx) {

@@ -43,7 +43,7 @@ std::string EscapeControlCharacters(std::string_view utf8) {
     return out;
 }
 
-void JsonWriter::separate() {
+void JsonWriter::Separate() {
     if (afterKey_) {
         afterKey_ = false;
         return;
@@ -56,55 +56,55 @@ void JsonWriter::separate() {
     }
 }
 
-JsonWriter& JsonWriter::beginObject() {
-    separate();
+JsonWriter& JsonWriter::BeginObject() {
+    Separate();
     text_ += '{';
     first_.push_back(true);
     return *this;
 }
 
-JsonWriter& JsonWriter::endObject() {
+JsonWriter& JsonWriter::EndObject() {
     text_ += '}';
     first_.pop_back();
     return *this;
 }
 
-JsonWriter& JsonWriter::beginArray() {
-    separate();
+JsonWriter& JsonWriter::BeginArray() {
+    Separate();
     text_ += '[';
     first_.push_back(true);
     return *this;
 }
 
-JsonWriter& JsonWriter::endArray() {
+JsonWriter& JsonWriter::EndArray() {
     text_ += ']';
     first_.pop_back();
     return *this;
 }
 
-JsonWriter& JsonWriter::key(std::string_view name) {
-    value(name);
+JsonWriter& JsonWriter::Key(std::string_view name) {
+    Value(name);
     text_ += ':';
     afterKey_ = true;
     return *this;
 }
 
-JsonWriter& JsonWriter::value(std::string_view s) {
-    separate();
+JsonWriter& JsonWriter::Value(std::string_view s) {
+    Separate();
     text_ += '"';
     AppendEscaped(text_, s, true);
     text_ += '"';
     return *this;
 }
 
-JsonWriter& JsonWriter::value(int64_t number) {
-    separate();
+JsonWriter& JsonWriter::Value(int64_t number) {
+    Separate();
     text_ += std::to_string(number);
     return *this;
 }
 
-JsonWriter& JsonWriter::value(bool flag) {
-    separate();
+JsonWriter& JsonWriter::Value(bool flag) {
+    Separate();
     text_ += flag ? "true" : "false";
     return *this;
 }

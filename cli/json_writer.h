@@ -16,21 +16,21 @@ std::string EscapeControlCharacters(std::string_view utf8);
 
 class JsonWriter {
   public:
-    JsonWriter& beginObject();
-    JsonWriter& endObject();
-    JsonWriter& beginArray();
-    JsonWriter& endArray();
+    JsonWriter& BeginObject();
+    JsonWriter& EndObject();
+    JsonWriter& BeginArray();
+    JsonWriter& EndArray();
     // The key of the next value inside an object.
-    JsonWriter& key(std::string_view name);
-    JsonWriter& value(std::string_view text);  // UTF-8
-    JsonWriter& value(const char* text) { return value(std::string_view(text)); }
-    JsonWriter& value(int64_t number);
-    JsonWriter& value(bool flag);
+    JsonWriter& Key(std::string_view name);
+    JsonWriter& Value(std::string_view text);  // UTF-8
+    JsonWriter& Value(const char* text) { return Value(std::string_view(text)); }
+    JsonWriter& Value(int64_t number);
+    JsonWriter& Value(bool flag);
 
-    const std::string& text() const { return text_; }
+    const std::string& Text() const { return text_; }
 
   private:
-    void separate();
+    void Separate();
 
     std::string text_;
     std::vector<bool> first_;  // per open container: no element written yet

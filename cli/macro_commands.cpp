@@ -15,11 +15,11 @@ namespace {
 void PrintMacrosText(std::span<const AssignmentSlot> slots, std::ostream& out) {
     for (size_t i = 0; i < slots.size(); ++i) {
         const ButtonAssignment& a = slots[i].assignment;
-        out << "macro " << i << ": name \"" << Utf16ToUtf8(slots[i].header.name()) << "\", kind "
-            << int{a.kind()} << ", repeatCount " << int{a.repeatCount()} << ", events [";
-        for (size_t e = 0; e < a.usedEventBytes().size() / 2; ++e) {
+        out << "macro " << i << ": name \"" << Utf16ToUtf8(slots[i].header.Name()) << "\", kind "
+            << int{a.Kind()} << ", repeatCount " << int{a.RepeatCount()} << ", events [";
+        for (size_t e = 0; e < a.UsedEventBytes().size() / 2; ++e) {
             char word[8];
-            std::snprintf(word, sizeof word, "0x%04X", a.event(e));
+            std::snprintf(word, sizeof word, "0x%04X", a.Event(e));
             out << (e ? " " : "") << word;
         }
         out << "]\n";
@@ -28,26 +28,26 @@ void PrintMacrosText(std::span<const AssignmentSlot> slots, std::ostream& out) {
 
 void PrintMacrosJson(std::span<const AssignmentSlot> slots, std::ostream& out) {
     JsonWriter j;
-    j.beginObject();
-    j.key("valid").value(true);
-    j.key("count").value(static_cast<int64_t>(slots.size()));
-    j.key("macros").beginArray();
+    j.BeginObject();
+    j.Key("valid").Value(true);
+    j.Key("count").Value(static_cast<int64_t>(slots.size()));
+    j.Key("macros").BeginArray();
     for (const AssignmentSlot& slot : slots) {
         const ButtonAssignment& a = slot.assignment;
-        j.beginObject();
-        j.key("name").value(Utf16ToUtf8(slot.header.name()));
-        j.key("kind").value(int64_t{a.kind()});
-        j.key("repeatCount").value(int64_t{a.repeatCount()});
-        j.key("events").beginArray();
-        for (size_t e = 0; e < a.usedEventBytes().size() / 2; ++e) {
-            j.value(int64_t{a.event(e)});
+        j.BeginObject();
+        j.Key("name").Value(Utf16ToUtf8(slot.header.Name()));
+        j.Key("kind").Value(int64_t{a.Kind()});
+        j.Key("repeatCount").Value(int64_t{a.RepeatCount()});
+        j.Key("events").BeginArray();
+        for (size_t e = 0; e < a.UsedEventBytes().size() / 2; ++e) {
+            j.Value(int64_t{a.Event(e)});
         }
-        j.endArray();
-        j.endObject();
+        j.EndArray();
+        j.EndObject();
     }
-    j.endArray();
-    j.endObject();
-    out << j.text() << '\n';
+    j.EndArray();
+    j.EndObject();
+    out << j.Text() << '\n';
 }
 
 void PrintMacros(std::span<const AssignmentSlot> slots, bool json, std::ostream& out) {
@@ -70,7 +70,7 @@ int ShowMacroFile(const std::vector<std::string>& argsIn, CliContext& ctx) {
         return 2;
     }
     MacroFileResult file = ReadMacroFile(args[0]);
-    if (!file.valid()) {
+    if (!file.Valid()) {
         ctx.err << "zarkemo-ctl: " << args[0] << ": invalid macro file: "
                 << DescribeMacroFileStatus(file.status, file.length, kMacroFileSize) << '\n';
         return 1;
@@ -93,7 +93,7 @@ int ShowMacroStore(const std::vector<std::string>& argsIn, CliContext& ctx) {
         args.empty() ? ConfigDir() / kMacroStoreFileName : std::filesystem::path(args[0]);
     // Only reads: a damaged store is reported, not replaced.
     MacroStoreFileResult file = ReadMacroStoreFile(path);
-    if (!file.valid()) {
+    if (!file.Valid()) {
         ctx.err << "zarkemo-ctl: " << path.string() << ": invalid macro store: "
                 << DescribeMacroFileStatus(file.status, file.length, kMacroStoreFileSize) << '\n';
         return 1;

@@ -62,31 +62,31 @@ int Factory(const std::vector<std::string>& argsIn, CliContext& ctx) {
 
 void ShowText(const ProfileFileResult& file, std::ostream& out) {
     const ProfileImage& p = file.image;
-    out << "valid: " << (file.valid() ? "yes" : "no") << " (length " << file.length << ", imageSum "
+    out << "valid: " << (file.Valid() ? "yes" : "no") << " (length " << file.length << ", imageSum "
         << Hex4(p.imageSum) << ", computed " << Hex4(file.computedSum) << ")\n";
     out << "name: " << EscapeControlCharacters(Text(p.name)) << '\n';
     out << "programPath: " << EscapeControlCharacters(Text(p.programPath)) << '\n';
     const SettingsBlock& s = p.settings;
-    out << "settings: reportRate " << int{s.reportRate()} << ", dpiLevel " << int{s.dpiLevel()}
-        << ", colorCycle " << int{s.colorCycle()} << ", lightBright " << int{s.lightBright()}
-        << ", lightSpeed " << int{s.lightSpeed()} << '\n';
+    out << "settings: reportRate " << int{s.ReportRate()} << ", dpiLevel " << int{s.DpiLevel()}
+        << ", colorCycle " << int{s.ColorCycle()} << ", lightBright " << int{s.LightBright()}
+        << ", lightSpeed " << int{s.LightSpeed()} << '\n';
     for (int level = 0; level < 2; ++level) {
-        auto c = s.dpiColor(level);
+        auto c = s.DpiColor(level);
         char color[8];
         std::snprintf(color, sizeof color, "%02X%02X%02X", c[0], c[1], c[2]);
-        out << "  dpi level " << level << ": dpiEnabled " << int{s.dpiEnabled(level)}
-            << ", dpiValue " << s.dpiValue(level) << ", dpiColor " << color << '\n';
+        out << "  dpi level " << level << ": dpiEnabled " << int{s.DpiEnabled(level)}
+            << ", dpiValue " << s.DpiValue(level) << ", dpiColor " << color << '\n';
     }
-    out << "host: cursorSpeed " << p.host.cursorSpeed() << ", doubleClickMs "
-        << p.host.doubleClickMs() << ", wheelLines " << p.host.wheelLines() << '\n';
+    out << "host: cursorSpeed " << p.host.CursorSpeed() << ", doubleClickMs "
+        << p.host.DoubleClickMs() << ", wheelLines " << p.host.WheelLines() << '\n';
     for (int b = 0; b < kButtonCount; ++b) {
         const ButtonAssignment& a = p.slots[b].assignment;
-        out << "button " << b << ": kind " << int{a.kind()} << ", functionCode "
-            << int{a.functionCode()} << " \"" << EnglishCaption(a.functionCode())
-            << "\", repeatCount " << int{a.repeatCount()} << ", events [";
-        auto used = a.usedEventBytes();
+        out << "button " << b << ": kind " << int{a.Kind()} << ", functionCode "
+            << int{a.FunctionCode()} << " \"" << EnglishCaption(a.FunctionCode())
+            << "\", repeatCount " << int{a.RepeatCount()} << ", events [";
+        auto used = a.UsedEventBytes();
         for (size_t i = 0; i < used.size() / 2; ++i) {
-            out << (i ? " " : "") << Hex4(a.event(i));
+            out << (i ? " " : "") << Hex4(a.Event(i));
         }
         out << "]\n";
         if (std::string launch = Text(p.launchPaths[b]); !launch.empty()) {
@@ -102,64 +102,64 @@ void ShowJson(const ProfileFileResult& file, std::ostream& out) {
     const ProfileImage& p = file.image;
     const SettingsBlock& s = p.settings;
     JsonWriter j;
-    j.beginObject();
-    j.key("valid").value(file.valid());
-    j.key("imageSum").value(int64_t{p.imageSum});
-    j.key("name").value(Text(p.name));
-    j.key("programPath").value(Text(p.programPath));
-    j.key("settings").beginObject();
-    j.key("reportRate").value(int64_t{s.reportRate()});
-    j.key("dpiLevel").value(int64_t{s.dpiLevel()});
-    j.key("colorCycle").value(int64_t{s.colorCycle()});
-    j.key("lightBright").value(int64_t{s.lightBright()});
-    j.key("lightSpeed").value(int64_t{s.lightSpeed()});
-    j.key("dpiEnabled")
-        .beginArray()
-        .value(int64_t{s.dpiEnabled(0)})
-        .value(int64_t{s.dpiEnabled(1)});
-    j.endArray();
-    j.key("dpiValue").beginArray().value(int64_t{s.dpiValue(0)}).value(int64_t{s.dpiValue(1)});
-    j.endArray();
-    j.key("dpiColor").beginArray();
+    j.BeginObject();
+    j.Key("valid").Value(file.Valid());
+    j.Key("imageSum").Value(int64_t{p.imageSum});
+    j.Key("name").Value(Text(p.name));
+    j.Key("programPath").Value(Text(p.programPath));
+    j.Key("settings").BeginObject();
+    j.Key("reportRate").Value(int64_t{s.ReportRate()});
+    j.Key("dpiLevel").Value(int64_t{s.DpiLevel()});
+    j.Key("colorCycle").Value(int64_t{s.ColorCycle()});
+    j.Key("lightBright").Value(int64_t{s.LightBright()});
+    j.Key("lightSpeed").Value(int64_t{s.LightSpeed()});
+    j.Key("dpiEnabled")
+        .BeginArray()
+        .Value(int64_t{s.DpiEnabled(0)})
+        .Value(int64_t{s.DpiEnabled(1)});
+    j.EndArray();
+    j.Key("dpiValue").BeginArray().Value(int64_t{s.DpiValue(0)}).Value(int64_t{s.DpiValue(1)});
+    j.EndArray();
+    j.Key("dpiColor").BeginArray();
     for (int level = 0; level < 2; ++level) {
-        j.beginArray();
-        for (uint8_t c : s.dpiColor(level)) {
-            j.value(int64_t{c});
+        j.BeginArray();
+        for (uint8_t c : s.DpiColor(level)) {
+            j.Value(int64_t{c});
         }
-        j.endArray();
+        j.EndArray();
     }
-    j.endArray();
-    j.endObject();
-    j.key("host").beginObject();
-    j.key("cursorSpeed").value(int64_t{p.host.cursorSpeed()});
-    j.key("doubleClickMs").value(int64_t{p.host.doubleClickMs()});
-    j.key("wheelLines").value(int64_t{p.host.wheelLines()});
-    j.endObject();
-    j.key("buttons").beginArray();
+    j.EndArray();
+    j.EndObject();
+    j.Key("host").BeginObject();
+    j.Key("cursorSpeed").Value(int64_t{p.host.CursorSpeed()});
+    j.Key("doubleClickMs").Value(int64_t{p.host.DoubleClickMs()});
+    j.Key("wheelLines").Value(int64_t{p.host.WheelLines()});
+    j.EndObject();
+    j.Key("buttons").BeginArray();
     for (int b = 0; b < kButtonCount; ++b) {
         const ButtonAssignment& a = p.slots[b].assignment;
-        j.beginObject();
-        j.key("index").value(int64_t{b});
-        j.key("kind").value(int64_t{a.kind()});
-        j.key("functionCode").value(int64_t{a.functionCode()});
-        j.key("caption").value(EnglishCaption(a.functionCode()));
-        j.key("repeatCount").value(int64_t{a.repeatCount()});
-        j.key("events").beginArray();
-        for (size_t i = 0; i < a.usedEventBytes().size() / 2; ++i) {
-            j.value(int64_t{a.event(i)});
+        j.BeginObject();
+        j.Key("index").Value(int64_t{b});
+        j.Key("kind").Value(int64_t{a.Kind()});
+        j.Key("functionCode").Value(int64_t{a.FunctionCode()});
+        j.Key("caption").Value(EnglishCaption(a.FunctionCode()));
+        j.Key("repeatCount").Value(int64_t{a.RepeatCount()});
+        j.Key("events").BeginArray();
+        for (size_t i = 0; i < a.UsedEventBytes().size() / 2; ++i) {
+            j.Value(int64_t{a.Event(i)});
         }
-        j.endArray();
+        j.EndArray();
         if (std::string launch = Text(p.launchPaths[b]); !launch.empty()) {
-            j.key("launchPath").value(launch);
+            j.Key("launchPath").Value(launch);
         }
         if (std::string send = Text(p.sendTexts[b]); !send.empty()) {
-            j.key("sendText").value(send);
+            j.Key("sendText").Value(send);
         }
-        j.endObject();
+        j.EndObject();
     }
-    j.endArray();
-    j.endObject();
-    out << j.text() << '\n';
+    j.EndArray();
+    j.EndObject();
+    out << j.Text() << '\n';
 }
 
 int Show(const std::vector<std::string>& argsIn, CliContext& ctx) {
@@ -185,7 +185,7 @@ int Show(const std::vector<std::string>& argsIn, CliContext& ctx) {
     } else {
         ShowText(file, ctx.out);
     }
-    if (!file.valid()) {
+    if (!file.Valid()) {
         ctx.err << "zarkemo-ctl: " << args[0] << ": " << DescribeProfileFileResult(file) << '\n';
         return 1;
     }
@@ -202,7 +202,7 @@ int Check(const std::vector<std::string>& argsIn, CliContext& ctx) {
         return 2;
     }
     ProfileFileResult file = ReadProfileFile(args[0]);
-    if (!file.valid()) {
+    if (!file.Valid()) {
         ctx.err << args[0] << ": invalid profile file: " << DescribeProfileFileResult(file) << '\n';
         return 1;
     }

@@ -31,18 +31,18 @@ void PrintWindow(const char* change, const TopLevelWindow& window, std::ostream&
 
 void PrintWindowsJson(const std::vector<TopLevelWindow>& windows, std::ostream& out) {
     JsonWriter j;
-    j.beginObject();
-    j.key("windows").beginArray();
+    j.BeginObject();
+    j.Key("windows").BeginArray();
     for (const TopLevelWindow& window : windows) {
-        j.beginObject();
-        j.key("window").value(static_cast<int64_t>(window.window));
-        j.key("pid").value(window.processId);
-        j.key("path").value(window.programPath);
-        j.endObject();
+        j.BeginObject();
+        j.Key("window").Value(static_cast<int64_t>(window.window));
+        j.Key("pid").Value(window.processId);
+        j.Key("path").Value(window.programPath);
+        j.EndObject();
     }
-    j.endArray();
-    j.endObject();
-    out << j.text() << '\n';
+    j.EndArray();
+    j.EndObject();
+    out << j.Text() << '\n';
 }
 
 // Ctrl+C and SIGTERM end the watch through the event loop, so the output is complete.

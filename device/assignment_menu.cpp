@@ -119,18 +119,18 @@ bool OwnRuleAllows(MenuVisibility v, const MenuDeviceTraits& t) {
 }
 
 bool PresetMatches(const ButtonAssignment& preset, const ButtonAssignment& record) {
-    if ((preset.kind() & 0x7F) != (record.kind() & 0x7F)) {
+    if ((preset.Kind() & 0x7F) != (record.Kind() & 0x7F)) {
         return false;
     }
-    if ((preset.kind() & 0x7F) == kCategoryMacro) {
+    if ((preset.Kind() & 0x7F) == kCategoryMacro) {
         return true;
     }
-    if (preset.repeatCount() != record.repeatCount() ||
-        preset.eventCount() != record.eventCount()) {
+    if (preset.RepeatCount() != record.RepeatCount() ||
+        preset.EventCount() != record.EventCount()) {
         return false;
     }
-    auto a = preset.usedEventBytes();
-    auto b = record.usedEventBytes();
+    auto a = preset.UsedEventBytes();
+    auto b = record.UsedEventBytes();
     return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 

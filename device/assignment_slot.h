@@ -96,22 +96,22 @@ struct ButtonAssignment {
 
     std::array<uint8_t, kSize> bytes{};
 
-    uint8_t kind() const { return bytes[kKind]; }
-    uint8_t category() const { return bytes[kKind] & 0x0F; }
-    uint8_t functionCode() const { return bytes[kFunctionCode]; }
-    uint8_t repeatCount() const { return bytes[kRepeatCount]; }
-    uint8_t eventCount() const { return bytes[kEventCount]; }
+    uint8_t Kind() const { return bytes[kKind]; }
+    uint8_t Category() const { return bytes[kKind] & 0x0F; }
+    uint8_t FunctionCode() const { return bytes[kFunctionCode]; }
+    uint8_t RepeatCount() const { return bytes[kRepeatCount]; }
+    uint8_t EventCount() const { return bytes[kEventCount]; }
     // Event i (0..124), whether or not it lies within eventCount.
-    MacroEvent event(size_t i) const;
+    MacroEvent Event(size_t i) const;
 
-    void setKind(uint8_t v) { bytes[kKind] = v; }
-    void setFunctionCode(uint8_t v) { bytes[kFunctionCode] = v; }
-    void setRepeatCount(uint8_t v) { bytes[kRepeatCount] = v; }
-    void setEventCount(uint8_t v) { bytes[kEventCount] = v; }
-    void setEvent(size_t i, MacroEvent e);
+    void SetKind(uint8_t v) { bytes[kKind] = v; }
+    void SetFunctionCode(uint8_t v) { bytes[kFunctionCode] = v; }
+    void SetRepeatCount(uint8_t v) { bytes[kRepeatCount] = v; }
+    void SetEventCount(uint8_t v) { bytes[kEventCount] = v; }
+    void SetEvent(size_t i, MacroEvent e);
 
     // The first `eventCount` event bytes (at most 125 events).
-    std::span<const uint8_t> usedEventBytes() const;
+    std::span<const uint8_t> UsedEventBytes() const;
 
     bool operator==(const ButtonAssignment&) const = default;
 };
@@ -145,22 +145,22 @@ struct SlotHeader {
 
     std::array<uint8_t, kSize> bytes{};
 
-    std::u16string name() const;
+    std::u16string Name() const;
     // Clears the 32 name bytes and stores at most 15 units of `text`.
-    void setName(std::u16string_view text);
-    std::span<uint8_t> nameBytes() { return std::span(bytes).subspan(kName, kNameBytes); }
-    std::span<const uint8_t> nameBytes() const {
+    void SetName(std::u16string_view text);
+    std::span<uint8_t> NameBytes() { return std::span(bytes).subspan(kName, kNameBytes); }
+    std::span<const uint8_t> NameBytes() const {
         return std::span(bytes).subspan(kName, kNameBytes);
     }
     // Forces the sixteenth code unit to 0.
-    void terminateName();
+    void TerminateName();
 
-    uint8_t loopTimes() const { return bytes[kLoopTimes]; }
-    uint8_t recordFlags() const { return bytes[kRecordFlags]; }
-    uint32_t fixedDelayMs() const;
-    void setFixedDelayMs(uint32_t ms);
-    uint8_t& at(size_t offset) { return bytes[offset]; }
-    uint8_t at(size_t offset) const { return bytes[offset]; }
+    uint8_t LoopTimes() const { return bytes[kLoopTimes]; }
+    uint8_t RecordFlags() const { return bytes[kRecordFlags]; }
+    uint32_t FixedDelayMs() const;
+    void SetFixedDelayMs(uint32_t ms);
+    uint8_t& At(size_t offset) { return bytes[offset]; }
+    uint8_t At(size_t offset) const { return bytes[offset]; }
 
     // The header of a new macro: empty name, loop 1, flags 5, fixed delay 20, loop mode.
     static SlotHeader Defaults();
@@ -176,7 +176,7 @@ struct AssignmentSlot {
     SlotHeader header;
     ButtonAssignment assignment;
 
-    void writeTo(std::span<uint8_t> out) const;                   // 300 bytes
+    void WriteTo(std::span<uint8_t> out) const;                   // 300 bytes
     static AssignmentSlot ReadFrom(std::span<const uint8_t> in);  // 300 bytes
 
     bool operator==(const AssignmentSlot&) const = default;

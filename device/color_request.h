@@ -32,17 +32,17 @@ struct ColorRequest {
 
     std::array<uint8_t, kSize> bytes{};
 
-    bool custom() const { return bytes[kCustom] != 0; }
-    uint32_t color() const;
-    void setColor(uint32_t color);
+    bool Custom() const { return bytes[kCustom] != 0; }
+    uint32_t Color() const;
+    void SetColor(uint32_t color);
     // A range of three uint32 (minimum, maximum, value) starting at `offset`.
-    int32_t rangeMin(size_t offset) const;
-    int32_t rangeMax(size_t offset) const;
-    int32_t rangeValue(size_t offset) const;
-    void setRange(size_t offset, int32_t minimum, int32_t maximum, int32_t value);
-    void setRangeValue(size_t offset, int32_t value);
-    uint32_t value() const;
-    void setValue(uint32_t value);
+    int32_t RangeMin(size_t offset) const;
+    int32_t RangeMax(size_t offset) const;
+    int32_t RangeValue(size_t offset) const;
+    void SetRange(size_t offset, int32_t minimum, int32_t maximum, int32_t value);
+    void SetRangeValue(size_t offset, int32_t value);
+    uint32_t Value() const;
+    void SetValue(uint32_t value);
 
     bool operator==(const ColorRequest&) const = default;
 };

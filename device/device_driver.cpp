@@ -35,7 +35,7 @@ DeviceDriver::DeviceDriver(int vendorId, int productId, HidController* hid, Even
       hid_(hid),
       wait_(wait),
       host_(host != nullptr ? host : &NoHost()),
-      lastTraffic_(wait.clock().NowMs()) {}
+      lastTraffic_(wait.ClockInUse().NowMs()) {}
 
 DeviceDriver::~DeviceDriver() {
     if (hid_ != nullptr && hidDevice_ != nullptr) {
@@ -76,7 +76,7 @@ int DeviceDriver::MatchProgram(int profile, const std::u16string& path) {
     if (image == nullptr || path.empty()) {
         return -1;
     }
-    const std::u16string own = image->programPathText();
+    const std::u16string own = image->ProgramPathText();
     const QString a = QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size()));
     const QString b = QString::fromUtf16(own.data(), static_cast<qsizetype>(own.size()));
     return a.compare(b, Qt::CaseInsensitive) == 0 ? HomeProfileRef() : -1;
@@ -111,7 +111,7 @@ int DeviceDriver::CheckDevice() {
         builtInFirmware_.lines.clear();
         PrepareBuiltInFirmware();
         OnRemoved();
-        lastTraffic_ = wait_.clock().NowMs();
+        lastTraffic_ = wait_.ClockInUse().NowMs();
         result = -1;
     }
     if (hidDevice_ != nullptr) {
@@ -130,7 +130,7 @@ int DeviceDriver::CheckDevice() {
     }
     if (HidIsUsable(hidDevice_)) {
         ++connectionCount_;
-        lastTraffic_ = wait_.clock().NowMs();
+        lastTraffic_ = wait_.ClockInUse().NowMs();
         busy_ = false;
         version_ = hidDevice_->Attributes().versionNumber;
         productName_ = hidDevice_->ProductName();
@@ -208,7 +208,7 @@ void DeviceDriver::RefreshTexts() {
 }
 
 bool DeviceDriver::WaitIdle() {
-    Clock& clock = wait_.clock();
+    Clock& clock = wait_.ClockInUse();
     wait_.WaitUntil([&] { return !ExchangeIntact() || clock.NowMs() - lastTraffic_ > 1; },
                     lastTraffic_ + 2 - clock.NowMs());
     return ExchangeIntact() && !Terminating();
@@ -244,7 +244,7 @@ bool DeviceDriver::SendCommand(std::uint8_t command, std::uint16_t address,
             qCDebug(lcDevice) << "out" << HexDump(report);
             written = hidDevice_->WriteOutputReport(report);
         }
-        lastTraffic_ = wait_.clock().NowMs();
+        lastTraffic_ = wait_.ClockInUse().NowMs();
         if (written < 0) {
             qCWarning(lcDevice) << "command" << command << "could not be sent (device gone?)";
         } else if (static_cast<std::size_t>(written) == reportLength) {
@@ -276,7 +276,7 @@ bool DeviceDriver::SendFeature(std::uint8_t reportId, std::span<const std::uint8
         buffer[0] = reportId;
         std::copy(data.begin(), data.end(), buffer.begin() + 1);
         result = WaitIdle() && hidDevice_->SetFeature(buffer);
-        lastTraffic_ = wait_.clock().NowMs();
+        lastTraffic_ = wait_.ClockInUse().NowMs();
     }
     exchangeMark_ = connectionCount_;
     return result;
@@ -287,7 +287,7 @@ bool DeviceDriver::SendTick() {
     if (id == 0) {
         return false;
     }
-    const auto tick = static_cast<std::uint32_t>(wait_.clock().NowMs());
+    const auto tick = static_cast<std::uint32_t>(wait_.ClockInUse().NowMs());
     const std::array<std::uint8_t, 4> bytes = {
         static_cast<std::uint8_t>(tick), static_cast<std::uint8_t>(tick >> 8),
         static_cast<std::uint8_t>(tick >> 16), static_cast<std::uint8_t>(tick >> 24)};

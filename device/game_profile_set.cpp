@@ -8,53 +8,53 @@
 
 namespace zk {
 
-int GameProfileSet::selected() const {
+int GameProfileSet::Selected() const {
     return static_cast<int>(GetU32LE(bytes, kSelected));
 }
 
-void GameProfileSet::setSelected(int index) {
+void GameProfileSet::SetSelected(int index) {
     PutU32LE(bytes, kSelected, static_cast<uint32_t>(index));
 }
 
-std::span<uint8_t> GameProfileSet::nameField(int i) {
+std::span<uint8_t> GameProfileSet::NameField(int i) {
     return std::span(bytes).subspan(kNames + ProfileImage::kNameBytes * i,
                                     ProfileImage::kNameBytes);
 }
-std::span<const uint8_t> GameProfileSet::nameField(int i) const {
+std::span<const uint8_t> GameProfileSet::NameField(int i) const {
     return std::span(bytes).subspan(kNames + ProfileImage::kNameBytes * i,
                                     ProfileImage::kNameBytes);
 }
-std::span<uint8_t> GameProfileSet::pathField(int i) {
+std::span<uint8_t> GameProfileSet::PathField(int i) {
     return std::span(bytes).subspan(kPaths + ProfileImage::kTextBytes * i,
                                     ProfileImage::kTextBytes);
 }
-std::span<const uint8_t> GameProfileSet::pathField(int i) const {
+std::span<const uint8_t> GameProfileSet::PathField(int i) const {
     return std::span(bytes).subspan(kPaths + ProfileImage::kTextBytes * i,
                                     ProfileImage::kTextBytes);
 }
 
-std::u16string GameProfileSet::name(int i) const {
-    return ReadUtf16Field(nameField(i));
+std::u16string GameProfileSet::Name(int i) const {
+    return ReadUtf16Field(NameField(i));
 }
-std::u16string GameProfileSet::path(int i) const {
-    return ReadUtf16Field(pathField(i));
-}
-
-void GameProfileSet::setName(int i, std::u16string_view text) {
-    WriteUtf16Field(nameField(i), text, ProfileImage::kMaxNameUnits);
+std::u16string GameProfileSet::Path(int i) const {
+    return ReadUtf16Field(PathField(i));
 }
 
-void GameProfileSet::setPath(int i, std::u16string_view text) {
-    WriteUtf16Field(pathField(i), text, ProfileImage::kMaxTextUnits);
+void GameProfileSet::SetName(int i, std::u16string_view text) {
+    WriteUtf16Field(NameField(i), text, ProfileImage::kMaxNameUnits);
+}
+
+void GameProfileSet::SetPath(int i, std::u16string_view text) {
+    WriteUtf16Field(PathField(i), text, ProfileImage::kMaxTextUnits);
 }
 
 GameProfileSet FillGameProfileSet(const ProfileModel& model) {
     GameProfileSet set;
-    set.setSelected(model.shownProfile);
+    set.SetSelected(model.shownProfile);
     for (int i = 0; i < kProfileCount; ++i) {
         const ProfileImage& p = model.profiles[i];
-        std::copy(p.name.begin(), p.name.end(), set.nameField(i).begin());
-        std::copy(p.programPath.begin(), p.programPath.end(), set.pathField(i).begin());
+        std::copy(p.name.begin(), p.name.end(), set.NameField(i).begin());
+        std::copy(p.programPath.begin(), p.programPath.end(), set.PathField(i).begin());
     }
     return set;
 }
@@ -62,14 +62,14 @@ GameProfileSet FillGameProfileSet(const ProfileModel& model) {
 int ApplyGameProfileSet(ProfileModel& model, const GameProfileSet& set) {
     for (int i = 0; i < kProfileCount; ++i) {
         ProfileImage& p = model.profiles[i];
-        auto name = set.nameField(i);
-        auto path = set.pathField(i);
+        auto name = set.NameField(i);
+        auto path = set.PathField(i);
         std::copy(name.begin(), name.end(), p.name.begin());
         PutU16LE(p.name, 2 * ProfileImage::kMaxNameUnits, 0);
         std::copy(path.begin(), path.end(), p.programPath.begin());
         PutU16LE(p.programPath, 2 * ProfileImage::kMaxTextUnits, 0);
     }
-    const int selected = set.selected();
+    const int selected = set.Selected();
     return selected >= 0 && selected < kProfileCount ? selected : -1;
 }
 

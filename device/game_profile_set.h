@@ -27,19 +27,19 @@ struct GameProfileSet {
 
     std::array<uint8_t, kSize> bytes{};
 
-    int selected() const;
-    void setSelected(int index);
+    int Selected() const;
+    void SetSelected(int index);
 
     // Profile i (0..4).
-    std::span<uint8_t> nameField(int i);
-    std::span<const uint8_t> nameField(int i) const;
-    std::span<uint8_t> pathField(int i);
-    std::span<const uint8_t> pathField(int i) const;
-    std::u16string name(int i) const;
-    std::u16string path(int i) const;
+    std::span<uint8_t> NameField(int i);
+    std::span<const uint8_t> NameField(int i) const;
+    std::span<uint8_t> PathField(int i);
+    std::span<const uint8_t> PathField(int i) const;
+    std::u16string Name(int i) const;
+    std::u16string Path(int i) const;
     // Cut to 20 units (name) or 520 units (path), always terminated.
-    void setName(int i, std::u16string_view text);
-    void setPath(int i, std::u16string_view text);
+    void SetName(int i, std::u16string_view text);
+    void SetPath(int i, std::u16string_view text);
 
     bool operator==(const GameProfileSet&) const = default;
 };

@@ -9,26 +9,26 @@
 
 namespace zk {
 
-uint32_t LightSyncData::deviceMask() const {
+uint32_t LightSyncData::DeviceMask() const {
     return GetU32LE(bytes, kDeviceMask);
 }
-uint32_t LightSyncData::color() const {
+uint32_t LightSyncData::Color() const {
     return GetU32LE(bytes, kColor);
 }
-uint32_t LightSyncData::userColor(int i) const {
+uint32_t LightSyncData::UserColor(int i) const {
     return GetU32LE(bytes, kUserColors + 4 * static_cast<size_t>(i));
 }
-void LightSyncData::setDeviceMask(uint32_t mask) {
+void LightSyncData::SetDeviceMask(uint32_t mask) {
     PutU32LE(bytes, kDeviceMask, mask);
 }
-void LightSyncData::setColor(uint32_t color) {
+void LightSyncData::SetColor(uint32_t color) {
     PutU32LE(bytes, kColor, color);
 }
-void LightSyncData::setUserColor(int i, uint32_t color) {
+void LightSyncData::SetUserColor(int i, uint32_t color) {
     PutU32LE(bytes, kUserColors + 4 * static_cast<size_t>(i), color);
 }
 
-uint16_t LightSyncData::computeSum() const {
+uint16_t LightSyncData::ComputeSum() const {
     return AdditiveSum16(bytes, kLightSyncSumSeed);
 }
 
@@ -38,13 +38,13 @@ LightSyncData LightSyncData::Defaults() {
     d.bytes[kRgbMode] = 0;
     d.bytes[kBrightness] = 3;
     d.bytes[kSpeed] = 3;
-    d.setDeviceMask(0);
-    d.setColor(0x00FF0000);
+    d.SetDeviceMask(0);
+    d.SetColor(0x00FF0000);
     static constexpr uint32_t kUser[kUserColorCount] = {0x000000FF, 0x00007FFF, 0x0000FFFF,
                                                         0x0000FF00, 0x00FF0000, 0x00FFFF00,
                                                         0x00FF00FF, 0x00FFFFFF, 0x00000000};
     for (int i = 0; i < kUserColorCount; ++i) {
-        d.setUserColor(i, kUser[i]);
+        d.SetUserColor(i, kUser[i]);
     }
     return d;
 }
@@ -55,7 +55,7 @@ std::optional<LightSyncData> ParseLightSyncFile(std::span<const uint8_t> bytes) 
     }
     LightSyncData d;
     std::copy_n(bytes.begin(), LightSyncData::kSize, d.bytes.begin());
-    if (d.computeSum() != GetU16LE(bytes, LightSyncData::kSize)) {
+    if (d.ComputeSum() != GetU16LE(bytes, LightSyncData::kSize)) {
         return std::nullopt;
     }
     return d;
@@ -64,7 +64,7 @@ std::optional<LightSyncData> ParseLightSyncFile(std::span<const uint8_t> bytes) 
 std::array<uint8_t, LightSyncData::kFileSize> EncodeLightSyncFile(const LightSyncData& data) {
     std::array<uint8_t, LightSyncData::kFileSize> out{};
     std::copy(data.bytes.begin(), data.bytes.end(), out.begin());
-    PutU16LE(out, LightSyncData::kSize, data.computeSum());
+    PutU16LE(out, LightSyncData::kSize, data.ComputeSum());
     return out;
 }
 

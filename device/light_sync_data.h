@@ -28,18 +28,18 @@ struct LightSyncData {
 
     std::array<uint8_t, kSize> bytes{};
 
-    uint8_t effect() const { return bytes[kEffect]; }
-    uint8_t rgbMode() const { return bytes[kRgbMode]; }
-    uint8_t brightness() const { return bytes[kBrightness]; }
-    uint8_t speed() const { return bytes[kSpeed]; }
-    uint32_t deviceMask() const;
-    uint32_t color() const;
-    uint32_t userColor(int i) const;
-    void setDeviceMask(uint32_t mask);
-    void setColor(uint32_t color);
-    void setUserColor(int i, uint32_t color);
+    uint8_t Effect() const { return bytes[kEffect]; }
+    uint8_t RgbMode() const { return bytes[kRgbMode]; }
+    uint8_t Brightness() const { return bytes[kBrightness]; }
+    uint8_t Speed() const { return bytes[kSpeed]; }
+    uint32_t DeviceMask() const;
+    uint32_t Color() const;
+    uint32_t UserColor(int i) const;
+    void SetDeviceMask(uint32_t mask);
+    void SetColor(uint32_t color);
+    void SetUserColor(int i, uint32_t color);
 
-    uint16_t computeSum() const;
+    uint16_t ComputeSum() const;
 
     static LightSyncData Defaults();
 

@@ -12,7 +12,7 @@ void SendLightSyncToDevices(std::span<DeviceDriver* const> devices, const LightS
             (type < 0 && mask != 0) || (type >= 0 && type <= 31 && (mask >> type & 1u) != 0);
         if (!addressed)
             continue;
-        if (record == nullptr || (mask & record->deviceMask()) != 0)
+        if (record == nullptr || (mask & record->DeviceMask()) != 0)
             device->SendLightSync(record, final, detail);
         else
             device->SendLightSync(nullptr, 0, 0);

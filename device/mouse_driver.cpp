@@ -33,7 +33,7 @@ Qx740rDriver::Qx740rDriver(HidController* hid, EventWait wait, std::filesystem::
       configDir_(std::move(configDir)),
       desktop_(desktop) {
     gInstance = this;
-    model_.setHostSettingsApplier(this);
+    model_.SetHostSettingsApplier(this);
     model_.activeProfile = ReadActiveProfileSetting(configDir_);
     model_.homeProfile = model_.shownProfile = model_.activeProfile;
     writeIncomplete_ = ReadMouseWriteIncomplete(configDir_);
@@ -134,8 +134,8 @@ bool Qx740rDriver::WriteProfileOf(int s, bool setActive, bool full) {
     std::array<bool, kBlockCount> writeBlock{};
     bool anyData = writeSettings;
     for (int j = 0; j < kBlockCount; ++j) {
-        const auto block = p.block(j);
-        const auto mirrored = mirror.block(j);
+        const auto block = p.Block(j);
+        const auto mirrored = mirror.Block(j);
         writeBlock[j] = full || mirrorUnknown_[1 + j] ||
                         !std::equal(block.begin(), block.end(), mirrored.begin());
         anyData = anyData || writeBlock[j];
@@ -170,13 +170,13 @@ bool Qx740rDriver::WriteProfileOf(int s, bool setActive, bool full) {
             if (!writeBlock[j]) {
                 continue;
             }
-            const auto block = p.block(j);
+            const auto block = p.Block(j);
             const auto address = static_cast<std::uint16_t>(kButtonMemoryAddress + 512 * j);
             ok = SendCommand(kBeginBlock, address) &&
                  WriteChunked(address, static_cast<int>(kButtonBlockSize), block, false);
             mirrorUnknown_[1 + j] = !ok;
             if (ok) {
-                std::copy(block.begin(), block.end(), mirror.block(j).begin());
+                std::copy(block.begin(), block.end(), mirror.Block(j).begin());
             }
         }
         // Ends the session even after a failed step. Without its echo the mouse may not have
@@ -202,13 +202,13 @@ void Qx740rDriver::ApplyHostSettings(int profile) {
     if (p == nullptr) {
         return;
     }
-    const int doubleClick = p->host.doubleClickMs();
+    const int doubleClick = p->host.DoubleClickMs();
     if (doubleClick >= HostSettings::kMinDoubleClickMs &&
         doubleClick <= HostSettings::kMaxDoubleClickMs &&
         desktop_->DoubleClickTimeMs() != doubleClick) {
         desktop_->SetDoubleClickTimeMs(doubleClick);
     }
-    const int lines = p->host.wheelLines();
+    const int lines = p->host.WheelLines();
     if (lines >= HostSettings::kMinWheelLines && lines <= HostSettings::kMaxWheelLines) {
         const std::optional<int> current = desktop_->WheelScrollLines();
         if (current && *current != lines) {
@@ -288,33 +288,33 @@ void Qx740rDriver::HandleStatus(std::span<const std::uint8_t> data) {
     SettingsBlock& mirror = model_.mirror.settings;
     // A change made on the mouse keeps a valid sum valid: the mouse itself stores its settings
     // with a fresh sum, and a mirror that reads as damaged would be overwritten at adoption.
-    const bool settingsWereSealed = settings.sumIsValid();
-    const bool mirrorWasSealed = mirror.sumIsValid();
+    const bool settingsWereSealed = settings.SumIsValid();
+    const bool mirrorWasSealed = mirror.SumIsValid();
     const std::uint8_t rate = data[1];
     if (rate == 1 || rate == 2 || rate == 4 || rate == 8) {
-        settings.setReportRate(rate);
+        settings.SetReportRate(rate);
     }
     if (data[2] < 2) {
-        settings.setDpiLevel(data[2]);
+        settings.SetDpiLevel(data[2]);
     }
     // The level in use must be enabled (only levels 0 and 1 exist).
-    const int level = settings.dpiLevel();
-    if (level < 2 && settings.dpiEnabled(level) == 0) {
-        settings.setDpiEnabled(level, 1);
+    const int level = settings.DpiLevel();
+    if (level < 2 && settings.DpiEnabled(level) == 0) {
+        settings.SetDpiEnabled(level, 1);
     }
-    mirror.setReportRate(settings.reportRate());
-    mirror.setDpiLevel(settings.dpiLevel());
+    mirror.SetReportRate(settings.ReportRate());
+    mirror.SetDpiLevel(settings.DpiLevel());
     if (settingsWereSealed) {
-        settings.updateSum();
+        settings.UpdateSum();
     }
     if (mirrorWasSealed) {
-        mirror.updateSum();
+        mirror.UpdateSum();
     }
     if (model_.shownProfile == a) {
         page_->RefreshDpiCaption();
     }
     if (statusListener_) {
-        statusListener_(settings.reportRate(), settings.dpiLevel());
+        statusListener_(settings.ReportRate(), settings.DpiLevel());
     }
 }
 

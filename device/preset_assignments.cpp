@@ -90,16 +90,16 @@ std::array<ButtonAssignment, kPresetCount> BuildPresets() {
     for (int i = 0; i < kPresetCount; ++i) {
         const PresetRow& row = kRows[i];
         ButtonAssignment& a = presets[i];
-        a.setKind(row.category);
-        a.setFunctionCode(row.functionCode);
-        a.setRepeatCount(row.repeatCount);
-        a.setEventCount(static_cast<uint8_t>(row.events.size()));
+        a.SetKind(row.category);
+        a.SetFunctionCode(row.functionCode);
+        a.SetRepeatCount(row.repeatCount);
+        a.SetEventCount(static_cast<uint8_t>(row.events.size()));
         size_t e = 0;
         for (MacroEvent word : row.events) {
-            a.setEvent(e++, word);
+            a.SetEvent(e++, word);
         }
         if (i <= kPresetHotKey) {
-            a.setEvent(0, kDialogFiller);
+            a.SetEvent(0, kDialogFiller);
         }
     }
     return presets;

@@ -56,8 +56,8 @@ std::string DescribeProfileFileResult(const ProfileFileResult& result) {
 }
 
 bool WriteProfileFile(const std::filesystem::path& path, ProfileImage& image) {
-    image.updateSum();
-    std::vector<uint8_t> bytes = image.toBytes();
+    image.UpdateSum();
+    std::vector<uint8_t> bytes = image.ToBytes();
     return WriteFileAtomically(path, bytes);
 }
 
@@ -100,7 +100,7 @@ void LoadProfiles(ProfileModel& model, const std::filesystem::path& configDir, i
             continue;
         }
         ProfileFileResult file = ReadProfileFile(ProfileFileName(configDir, n));
-        if (file.valid()) {
+        if (file.Valid()) {
             model.profiles[n] = file.image;
         } else {
             model.MakeFactoryProfile(n);
@@ -162,7 +162,7 @@ bool ExportProfile(ProfileModel& model, int index, const std::filesystem::path& 
 bool ImportProfile(ProfileModel& model, int index, const std::filesystem::path& path) {
     ProfileImage* profile = model.ProfileRef(index);
     ProfileFileResult file = ReadProfileFile(path);
-    if (profile == nullptr || !file.valid()) {
+    if (profile == nullptr || !file.Valid()) {
         return false;
     }
     *profile = file.image;

@@ -33,7 +33,7 @@ struct ProfileFileResult {
     uint16_t computedSum = 0;
     std::string readError;  // why an unreadable file could not be read, when known
 
-    bool valid() const { return status == ProfileFileStatus::kValid; }
+    bool Valid() const { return status == ProfileFileStatus::kValid; }
 };
 
 // Checks a profile file's bytes: exactly 43396 and a matching image sum.

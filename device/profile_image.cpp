@@ -28,35 +28,35 @@ void CopyIn(std::array<uint8_t, N>& to, std::span<const uint8_t> in, size_t offs
 // ---- SettingsBlock
 // -------------------------------------------------------------------------------
 
-uint16_t SettingsBlock::dpiValue(int level) const {
+uint16_t SettingsBlock::DpiValue(int level) const {
     return GetU16LE(bytes, kLevel0 + kLevelStride * level + 1);
 }
 
-std::array<uint8_t, 3> SettingsBlock::dpiColor(int level) const {
+std::array<uint8_t, 3> SettingsBlock::DpiColor(int level) const {
     size_t at = kLevel0 + kLevelStride * level + 3;
     return {bytes[at], bytes[at + 1], bytes[at + 2]};
 }
 
-uint16_t SettingsBlock::settingsSum() const {
+uint16_t SettingsBlock::SettingsSum() const {
     return GetU16LE(bytes, kSettingsSum);
 }
 
-void SettingsBlock::setDpiValue(int level, int dpi) {
+void SettingsBlock::SetDpiValue(int level, int dpi) {
     PutU16LE(bytes, kLevel0 + kLevelStride * level + 1,
              static_cast<uint16_t>(ClampInt(dpi, kMinDpi, kMaxDpi)));
 }
 
-uint16_t SettingsBlock::computeSum() const {
+uint16_t SettingsBlock::ComputeSum() const {
     return ProfileSum(std::span(bytes).first(kSummedBytes));
 }
 
-void SettingsBlock::seal() {
+void SettingsBlock::Seal() {
     bytes[kPad] = 0;
-    updateSum();
+    UpdateSum();
 }
 
-void SettingsBlock::updateSum() {
-    PutU16LE(bytes, kSettingsSum, computeSum());
+void SettingsBlock::UpdateSum() {
+    PutU16LE(bytes, kSettingsSum, ComputeSum());
 }
 
 SettingsBlock SettingsBlock::Factory() {
@@ -65,38 +65,38 @@ SettingsBlock SettingsBlock::Factory() {
                                                        0x01, 0xFF, 0xFF, 0x00, 0x01, 0x40, 0x06,
                                                        0x00, 0xFF, 0x00, 0x00, 0x0A, 0x0A, 0x00};
     std::copy(std::begin(kFactory), std::end(kFactory), s.bytes.begin());
-    s.seal();
+    s.Seal();
     return s;
 }
 
 // ---- HostSettings
 // --------------------------------------------------------------------------------
 
-int32_t HostSettings::cursorSpeed() const {
+int32_t HostSettings::CursorSpeed() const {
     return static_cast<int32_t>(GetU32LE(bytes, kCursorSpeed));
 }
-int32_t HostSettings::doubleClickMs() const {
+int32_t HostSettings::DoubleClickMs() const {
     return static_cast<int32_t>(GetU32LE(bytes, kDoubleClickMs));
 }
-int32_t HostSettings::wheelLines() const {
+int32_t HostSettings::WheelLines() const {
     return static_cast<int32_t>(GetU32LE(bytes, kWheelLines));
 }
-uint32_t HostSettings::basicColor(int i) const {
+uint32_t HostSettings::BasicColor(int i) const {
     return GetU32LE(bytes, kBasicColors + 4 * static_cast<size_t>(i));
 }
-int32_t HostSettings::basicColorIndex() const {
+int32_t HostSettings::BasicColorIndex() const {
     return static_cast<int32_t>(GetU32LE(bytes, kBasicColorIndex));
 }
 
-void HostSettings::setCursorSpeed(int v) {
+void HostSettings::SetCursorSpeed(int v) {
     PutU32LE(bytes, kCursorSpeed,
              static_cast<uint32_t>(ClampInt(v, kMinCursorSpeed, kMaxCursorSpeed)));
 }
-void HostSettings::setDoubleClickMs(int v) {
+void HostSettings::SetDoubleClickMs(int v) {
     PutU32LE(bytes, kDoubleClickMs,
              static_cast<uint32_t>(ClampInt(v, kMinDoubleClickMs, kMaxDoubleClickMs)));
 }
-void HostSettings::setWheelLines(int v) {
+void HostSettings::SetWheelLines(int v) {
     PutU32LE(bytes, kWheelLines,
              static_cast<uint32_t>(ClampInt(v, kMinWheelLines, kMaxWheelLines)));
 }
@@ -134,28 +134,28 @@ bool BlockSumIsValid(std::span<const uint8_t> block) {
 // ---- ProfileImage
 // --------------------------------------------------------------------------------
 
-std::u16string ProfileImage::nameText() const {
+std::u16string ProfileImage::NameText() const {
     return ReadUtf16Field(name);
 }
 
-void ProfileImage::setNameText(std::u16string_view text) {
+void ProfileImage::SetNameText(std::u16string_view text) {
     WriteUtf16Field(name, text, kMaxNameUnits);
 }
 
-std::u16string ProfileImage::programPathText() const {
+std::u16string ProfileImage::ProgramPathText() const {
     return ReadUtf16Field(programPath);
 }
 
-void ProfileImage::setProgramPathText(std::u16string_view text) {
+void ProfileImage::SetProgramPathText(std::u16string_view text) {
     WriteUtf16Field(programPath, text, kMaxTextUnits);
 }
 
-void ProfileImage::writeTo(std::span<uint8_t> out) const {
+void ProfileImage::WriteTo(std::span<uint8_t> out) const {
     CopyOut(name, out, kNameOffset);
     CopyOut(programPath, out, kProgramPathOffset);
     for (int b = 0; b < kButtonCount; ++b) {
         size_t at = kSlotsOffset + AssignmentSlot::kSize * SlotPositionOfButton(b);
-        slots[b].writeTo(out.subspan(at, AssignmentSlot::kSize));
+        slots[b].WriteTo(out.subspan(at, AssignmentSlot::kSize));
         CopyOut(launchPaths[b], out, kLaunchPathsOffset + kTextBytes * b);
         CopyOut(sendTexts[b], out, kSendTextsOffset + kTextBytes * b);
     }
@@ -165,9 +165,9 @@ void ProfileImage::writeTo(std::span<uint8_t> out) const {
     PutU16LE(out, kImageSumOffset, imageSum);
 }
 
-std::vector<uint8_t> ProfileImage::toBytes() const {
+std::vector<uint8_t> ProfileImage::ToBytes() const {
     std::vector<uint8_t> out(kSize);
-    writeTo(out);
+    WriteTo(out);
     return out;
 }
 
@@ -188,27 +188,27 @@ ProfileImage ProfileImage::FromBytes(std::span<const uint8_t> in) {
     return p;
 }
 
-uint16_t ProfileImage::computeSum() const {
-    std::vector<uint8_t> all = toBytes();
+uint16_t ProfileImage::ComputeSum() const {
+    std::vector<uint8_t> all = ToBytes();
     return ProfileSum(std::span(all).first(kImageSumOffset));
 }
 
-std::span<uint8_t> ProfileImage::block(int j) {
+std::span<uint8_t> ProfileImage::Block(int j) {
     return std::span(deviceImage).subspan(kButtonBlockSize * j, kButtonBlockSize);
 }
 
-std::span<const uint8_t> ProfileImage::block(int j) const {
+std::span<const uint8_t> ProfileImage::Block(int j) const {
     return std::span(deviceImage).subspan(kButtonBlockSize * j, kButtonBlockSize);
 }
 
-ButtonAssignment ProfileImage::deviceRecord(int button) const {
+ButtonAssignment ProfileImage::DeviceRecord(int button) const {
     ButtonAssignment r;
     std::copy_n(deviceImage.begin() + static_cast<std::ptrdiff_t>(ButtonRecordOffset(button)),
                 ButtonAssignment::kSize, r.bytes.begin());
     return r;
 }
 
-void ProfileImage::setDeviceRecord(int button, const ButtonAssignment& record) {
+void ProfileImage::SetDeviceRecord(int button, const ButtonAssignment& record) {
     std::copy(record.bytes.begin(), record.bytes.end(),
               deviceImage.begin() + static_cast<std::ptrdiff_t>(ButtonRecordOffset(button)));
 }
@@ -216,20 +216,20 @@ void ProfileImage::setDeviceRecord(int button, const ButtonAssignment& record) {
 // ---- DeviceMirror
 // --------------------------------------------------------------------------------
 
-std::span<uint8_t> DeviceMirror::block(int j) {
+std::span<uint8_t> DeviceMirror::Block(int j) {
     return std::span(buttons).subspan(kButtonBlockSize * j, kButtonBlockSize);
 }
 
-std::span<const uint8_t> DeviceMirror::block(int j) const {
+std::span<const uint8_t> DeviceMirror::Block(int j) const {
     return std::span(buttons).subspan(kButtonBlockSize * j, kButtonBlockSize);
 }
 
-bool DeviceMirror::sumsAreValid() const {
-    if (!settings.sumIsValid()) {
+bool DeviceMirror::SumsAreValid() const {
+    if (!settings.SumIsValid()) {
         return false;
     }
     for (int j = 0; j < kBlockCount; ++j) {
-        if (!BlockSumIsValid(block(j))) {
+        if (!BlockSumIsValid(Block(j))) {
             return false;
         }
     }

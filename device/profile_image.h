@@ -64,30 +64,30 @@ struct SettingsBlock {
 
     std::array<uint8_t, kSize> bytes{};
 
-    uint8_t reportRate() const { return bytes[kReportRate]; }
-    uint8_t dpiLevel() const { return bytes[kDpiLevel]; }
-    uint8_t colorCycle() const { return bytes[kColorCycle]; }
-    uint8_t lightBright() const { return bytes[kLightBright]; }
-    uint8_t lightSpeed() const { return bytes[kLightSpeed]; }
+    uint8_t ReportRate() const { return bytes[kReportRate]; }
+    uint8_t DpiLevel() const { return bytes[kDpiLevel]; }
+    uint8_t ColorCycle() const { return bytes[kColorCycle]; }
+    uint8_t LightBright() const { return bytes[kLightBright]; }
+    uint8_t LightSpeed() const { return bytes[kLightSpeed]; }
     // Level 0 or 1.
-    uint8_t dpiEnabled(int level) const { return bytes[kLevel0 + kLevelStride * level]; }
-    uint16_t dpiValue(int level) const;
+    uint8_t DpiEnabled(int level) const { return bytes[kLevel0 + kLevelStride * level]; }
+    uint16_t DpiValue(int level) const;
     // Red, green, blue.
-    std::array<uint8_t, 3> dpiColor(int level) const;
-    uint16_t settingsSum() const;
+    std::array<uint8_t, 3> DpiColor(int level) const;
+    uint16_t SettingsSum() const;
 
-    void setReportRate(uint8_t v) { bytes[kReportRate] = v; }
-    void setDpiLevel(uint8_t v) { bytes[kDpiLevel] = v; }
-    void setDpiEnabled(int level, uint8_t v) { bytes[kLevel0 + kLevelStride * level] = v; }
+    void SetReportRate(uint8_t v) { bytes[kReportRate] = v; }
+    void SetDpiLevel(uint8_t v) { bytes[kDpiLevel] = v; }
+    void SetDpiEnabled(int level, uint8_t v) { bytes[kLevel0 + kLevelStride * level] = v; }
     // Clamped to 400..1600, the range the DPI dialog accepts.
-    void setDpiValue(int level, int dpi);
+    void SetDpiValue(int level, int dpi);
 
-    uint16_t computeSum() const;
+    uint16_t ComputeSum() const;
     // pad := 0, settingsSum := the sum of bytes 0..20.
-    void seal();
+    void Seal();
     // settingsSum := the sum of bytes 0..20, every other byte as it is.
-    void updateSum();
-    bool sumIsValid() const { return computeSum() == settingsSum(); }
+    void UpdateSum();
+    bool SumIsValid() const { return ComputeSum() == SettingsSum(); }
 
     static SettingsBlock Factory();  // sealed
 
@@ -115,18 +115,18 @@ struct HostSettings {
 
     std::array<uint8_t, kSize> bytes{};
 
-    int32_t cursorSpeed() const;
-    int32_t doubleClickMs() const;
-    int32_t wheelLines() const;
-    uint32_t basicColor(int i) const;
-    int32_t basicColorIndex() const;
-    uint8_t savedLightBright() const { return bytes[kSavedLightBright]; }
+    int32_t CursorSpeed() const;
+    int32_t DoubleClickMs() const;
+    int32_t WheelLines() const;
+    uint32_t BasicColor(int i) const;
+    int32_t BasicColorIndex() const;
+    uint8_t SavedLightBright() const { return bytes[kSavedLightBright]; }
 
     // Each setter clamps into the field's range.
-    void setCursorSpeed(int v);
-    void setDoubleClickMs(int v);
-    void setWheelLines(int v);
-    void setSavedLightBright(uint8_t v) { bytes[kSavedLightBright] = v; }
+    void SetCursorSpeed(int v);
+    void SetDoubleClickMs(int v);
+    void SetWheelLines(int v);
+    void SetSavedLightBright(uint8_t v) { bytes[kSavedLightBright] = v; }
 
     static HostSettings Factory();
 
@@ -167,25 +167,25 @@ struct ProfileImage {
     HostSettings host;
     uint16_t imageSum = 0;
 
-    std::u16string nameText() const;
-    void setNameText(std::u16string_view text);  // at most 20 units, always terminated
-    std::u16string programPathText() const;
-    void setProgramPathText(std::u16string_view text);  // at most 520 units
+    std::u16string NameText() const;
+    void SetNameText(std::u16string_view text);  // at most 20 units, always terminated
+    std::u16string ProgramPathText() const;
+    void SetProgramPathText(std::u16string_view text);  // at most 520 units
 
     // Serialization of the 43396 bytes.
-    void writeTo(std::span<uint8_t> out) const;
-    std::vector<uint8_t> toBytes() const;
+    void WriteTo(std::span<uint8_t> out) const;
+    std::vector<uint8_t> ToBytes() const;
     // `in` must hold exactly 43396 bytes; the sum is taken as stored.
     static ProfileImage FromBytes(std::span<const uint8_t> in);
 
-    uint16_t computeSum() const;  // over the first 43394 stored bytes
-    void updateSum() { imageSum = computeSum(); }
+    uint16_t ComputeSum() const;  // over the first 43394 stored bytes
+    void UpdateSum() { imageSum = ComputeSum(); }
 
     // The block j (0..7) of the device image, and button b's record in it.
-    std::span<uint8_t> block(int j);
-    std::span<const uint8_t> block(int j) const;
-    ButtonAssignment deviceRecord(int button) const;
-    void setDeviceRecord(int button, const ButtonAssignment& record);
+    std::span<uint8_t> Block(int j);
+    std::span<const uint8_t> Block(int j) const;
+    ButtonAssignment DeviceRecord(int button) const;
+    void SetDeviceRecord(int button, const ButtonAssignment& record);
 
     bool operator==(const ProfileImage&) const = default;
 };
@@ -213,10 +213,10 @@ struct DeviceMirror {
     SettingsBlock settings;
     std::array<uint8_t, kButtonMemorySize> buttons{};
 
-    std::span<uint8_t> block(int j);
-    std::span<const uint8_t> block(int j) const;
+    std::span<uint8_t> Block(int j);
+    std::span<const uint8_t> Block(int j) const;
     // True when the settings sum and all eight block sums are right.
-    bool sumsAreValid() const;
+    bool SumsAreValid() const;
 
     bool operator==(const DeviceMirror&) const = default;
 };

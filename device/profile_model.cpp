@@ -14,35 +14,35 @@ ProfileImage MakeFactoryImage(int index) {
     p.settings = SettingsBlock::Factory();
     for (int j = 0; j < kBlockCount; ++j) {
         const ButtonAssignment& preset = PresetAssignment(FactoryPresetOfButton(j));
-        p.setDeviceRecord(j, preset);
-        p.setDeviceRecord(j + 8, preset);
-        SealBlock(p.block(j));
+        p.SetDeviceRecord(j, preset);
+        p.SetDeviceRecord(j + 8, preset);
+        SealBlock(p.Block(j));
         p.slots[j].assignment = preset;
         p.slots[j + 8].assignment = preset;
     }
     std::string name = "PROFILE" + std::to_string(index + 1);
-    p.setNameText(std::u16string(name.begin(), name.end()));
+    p.SetNameText(std::u16string(name.begin(), name.end()));
     p.host = HostSettings::Factory();
-    p.updateSum();
+    p.UpdateSum();
     return p;
 }
 
 void SealProfileImage(ProfileImage& p) {
-    p.settings.seal();
+    p.settings.Seal();
     for (int j = 0; j < kBlockCount; ++j) {
-        p.setDeviceRecord(j, p.slots[j].assignment);
-        p.setDeviceRecord(j + 8, p.slots[j + 8].assignment);
-        SealBlock(p.block(j));
+        p.SetDeviceRecord(j, p.slots[j].assignment);
+        p.SetDeviceRecord(j + 8, p.slots[j + 8].assignment);
+        SealBlock(p.Block(j));
     }
-    p.updateSum();
+    p.UpdateSum();
 }
 
 bool RepairAssignment(ButtonAssignment& record) {
-    if (record.functionCode() != 0) {
+    if (record.FunctionCode() != 0) {
         return false;
     }
     if (std::optional<int> preset = FindPresetForRecord(record)) {
-        record.setFunctionCode(PresetAssignment(*preset).functionCode());
+        record.SetFunctionCode(PresetAssignment(*preset).FunctionCode());
     } else {
         record = PresetAssignment(kPresetButtonOff);
     }
@@ -53,7 +53,7 @@ ProfileModel::ProfileModel() {
     MakeFactoryProfile(-1);
 }
 
-int ProfileModel::resolveProfile(int profile) const {
+int ProfileModel::ResolveProfile(int profile) const {
     if (profile == -1) {
         profile = shownProfile;
     }
@@ -75,37 +75,37 @@ void ProfileModel::RebuildDeviceImages() {
     for (ProfileImage& p : profiles) {
         SealProfileImage(p);
     }
-    if (hostApplier_ != nullptr && resolveProfile(-1) >= 0) {
+    if (hostApplier_ != nullptr && ResolveProfile(-1) >= 0) {
         hostApplier_->ApplyHostSettings(shownProfile);
     }
 }
 
 bool ProfileModel::AdoptMirror(const std::filesystem::path& configDir,
                                std::vector<std::filesystem::path>* saveFailed) {
-    const int a = resolveProfile(activeProfile);
-    if (a < 0 || !mirror.sumsAreValid()) {
+    const int a = ResolveProfile(activeProfile);
+    if (a < 0 || !mirror.SumsAreValid()) {
         return false;
     }
     bool ok = true;
     ProfileImage& p = profiles[a];
     p.settings = mirror.settings;
     p.deviceImage = mirror.buttons;
-    if (p.settings.lightBright() != 0) {
-        p.host.setSavedLightBright(p.settings.lightBright());
+    if (p.settings.LightBright() != 0) {
+        p.host.SetSavedLightBright(p.settings.LightBright());
     }
     for (int j = 0; j < kBlockCount; ++j) {
         for (int h = 0; h < 2; ++h) {
             const int button = j + 8 * h;
-            ButtonAssignment record = p.deviceRecord(button);
+            ButtonAssignment record = p.DeviceRecord(button);
             const bool repaired = RepairAssignment(record);
             if (repaired) {
-                p.setDeviceRecord(button, record);
+                p.SetDeviceRecord(button, record);
             }
             AssignmentSlot& slot = p.slots[button];
             if (slot.assignment != record) {
                 slot.assignment = record;
             }
-            const uint8_t kind = record.kind() & 0x7F;
+            const uint8_t kind = record.Kind() & 0x7F;
             if (kind == kCategoryMacro) {
                 if (macroImporter_ != nullptr) {
                     macroImporter_->ImportDeviceMacro(slot);
@@ -116,13 +116,13 @@ bool ProfileModel::AdoptMirror(const std::filesystem::path& configDir,
             ok = ok && !repaired;
         }
     }
-    p.updateSum();
+    p.UpdateSum();
     SaveProfiles(*this, configDir, a, saveFailed);
     return ok;
 }
 
 void ProfileModel::SetMirrorFromProfile(int profile) {
-    const int p = resolveProfile(profile);
+    const int p = ResolveProfile(profile);
     if (p < 0) {
         return;
     }
@@ -131,7 +131,7 @@ void ProfileModel::SetMirrorFromProfile(int profile) {
 }
 
 AssignmentSlot* ProfileModel::ButtonSlot(int button, int profile) {
-    const int p = resolveProfile(profile);
+    const int p = ResolveProfile(profile);
     if (p < 0 || button < 0 || button >= kButtonCount) {
         return nullptr;
     }
@@ -139,7 +139,7 @@ AssignmentSlot* ProfileModel::ButtonSlot(int button, int profile) {
 }
 
 ProfileImage::TextField* ProfileModel::LaunchPath(int button, int profile) {
-    const int p = resolveProfile(profile);
+    const int p = ResolveProfile(profile);
     if (p < 0 || button < 0 || button >= kButtonCount) {
         return nullptr;
     }
@@ -147,7 +147,7 @@ ProfileImage::TextField* ProfileModel::LaunchPath(int button, int profile) {
 }
 
 ProfileImage::TextField* ProfileModel::SendText(int button, int profile) {
-    const int p = resolveProfile(profile);
+    const int p = ResolveProfile(profile);
     if (p < 0 || button < 0 || button >= kButtonCount) {
         return nullptr;
     }
@@ -155,7 +155,7 @@ ProfileImage::TextField* ProfileModel::SendText(int button, int profile) {
 }
 
 ProfileImage* ProfileModel::ProfileRef(int profile, ProfileImage::TextField** programPath) {
-    const int p = resolveProfile(profile);
+    const int p = ResolveProfile(profile);
     if (p < 0) {
         return nullptr;
     }
@@ -166,13 +166,13 @@ ProfileImage* ProfileModel::ProfileRef(int profile, ProfileImage::TextField** pr
 }
 
 bool ProfileModel::CanReassignButton(int button, int profile) const {
-    const int p = resolveProfile(profile);
+    const int p = ResolveProfile(profile);
     if (p < 0 || button < 0 || button >= kButtonCount) {
         return false;
     }
     for (int other = 0; other < 8; ++other) {
         if (other != button &&
-            profiles[p].slots[other].assignment.functionCode() == kFunctionClick) {
+            profiles[p].slots[other].assignment.FunctionCode() == kFunctionClick) {
             return true;
         }
     }

@@ -50,11 +50,11 @@ class ProfileModel {
     int shownProfile = 0;
     int homeProfile = 0;
 
-    void setHostSettingsApplier(HostSettingsApplier* applier) { hostApplier_ = applier; }
-    void setMacroImporter(DeviceMacroImporter* importer) { macroImporter_ = importer; }
+    void SetHostSettingsApplier(HostSettingsApplier* applier) { hostApplier_ = applier; }
+    void SetMacroImporter(DeviceMacroImporter* importer) { macroImporter_ = importer; }
 
     // -1 stands for the shown profile; returns -1 for anything outside 0..4 after that.
-    int resolveProfile(int profile) const;
+    int ResolveProfile(int profile) const;
 
     // Rebuilds one profile (0..4) from the factory values, or all five for a negative index.
     // An index above 4 does nothing.

@@ -23,7 +23,7 @@ void ColourChoice::ChooseSwatchForColour() {
 }
 
 void ColourChoice::SetColour(uint32_t colour) {
-    request_.setColor(colour & 0xFFFFFF);
+    request_.SetColor(colour & 0xFFFFFF);
 }
 
 void ColourChoice::SetComponent(int component, int value) {

@@ -19,7 +19,7 @@ class ColourChoice {
     const ColorRequest& Request() const { return request_; }
     ColorRequest& Request() { return request_; }
     const CustomColors& Custom() const { return custom_; }
-    uint32_t Colour() const { return request_.color(); }
+    uint32_t Colour() const { return request_.Color(); }
     int Component(int i) const { return static_cast<int>(Colour() >> (8 * i) & 0xFF); }
     int ChosenSwatch() const { return chosen_; }
 

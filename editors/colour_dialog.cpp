@@ -128,7 +128,7 @@ void EditorWindow::ShowColourState(bool full) {
     }
     page.SetEnabled("AppendToUser", shown && c.AppendEnabled());
     if (full) {
-        const bool custom = c.Request().custom();
+        const bool custom = c.Request().Custom();
         page.SetChecked("custom color", custom);
         page.SetChecked("standard color", !custom);
         const int standard = c.Request().bytes[ColorRequest::kStandardIndex];
@@ -164,7 +164,7 @@ void EditorWindow::ComponentTyped(int component, int value) {
 }
 
 void EditorWindow::PanelMoved(const QColor& colour) {
-    if (refreshing_ || !colour_ || !colour_->Request().custom())
+    if (refreshing_ || !colour_ || !colour_->Request().Custom())
         return;
     const QColor rgb = colour.toRgb();
     colour_->SetColour(static_cast<uint32_t>(rgb.red()) | static_cast<uint32_t>(rgb.green()) << 8 |
@@ -227,11 +227,11 @@ void EditorWindow::ColourDialogClick(const std::string& name) {
     ColorRequest& r = colour_->Request();
     SkinControl* button = page_->FindButton(name);
     if (name == "Light Speed TrackBar") {
-        r.setRangeValue(ColorRequest::kSpeedMin, button->trackValue);
+        r.SetRangeValue(ColorRequest::kSpeedMin, button->trackValue);
     } else if (name == "Light Bright TrackBar") {
-        r.setRangeValue(ColorRequest::kBrightMin, button->trackValue);
+        r.SetRangeValue(ColorRequest::kBrightMin, button->trackValue);
     } else if (name == "Play Time UpDownBox") {
-        r.setRangeValue(ColorRequest::kPlayTimeMin, button->spinValue);
+        r.SetRangeValue(ColorRequest::kPlayTimeMin, button->spinValue);
         playTimeField_->SetValue(button->spinValue);
     } else if (name == "Direction Right" || name == "Direction Left") {
         const bool left = name == "Direction Left";
@@ -265,23 +265,23 @@ int EditorWindow::ChooseColor(const std::string& skin, ColorRequest& request,
 
     // The extra controls of a lighting effect, each enabled by its request byte.
     SkinPage& page = *page_;
-    page.MakeTrackBar("Light Speed TrackBar", r.rangeMin(ColorRequest::kSpeedMin),
-                      r.rangeMax(ColorRequest::kSpeedMin), r.rangeValue(ColorRequest::kSpeedMin),
+    page.MakeTrackBar("Light Speed TrackBar", r.RangeMin(ColorRequest::kSpeedMin),
+                      r.RangeMax(ColorRequest::kSpeedMin), r.RangeValue(ColorRequest::kSpeedMin),
                       false, true, false, 0, 0, 0, 0, false);
-    page.MakeTrackBar("Light Bright TrackBar", r.rangeMin(ColorRequest::kBrightMin),
-                      r.rangeMax(ColorRequest::kBrightMin), r.rangeValue(ColorRequest::kBrightMin),
+    page.MakeTrackBar("Light Bright TrackBar", r.RangeMin(ColorRequest::kBrightMin),
+                      r.RangeMax(ColorRequest::kBrightMin), r.RangeValue(ColorRequest::kBrightMin),
                       false, true, false, 0, 0, 0, 0, false);
-    page.MakeSpin("Play Time UpDownBox", r.rangeMin(ColorRequest::kPlayTimeMin),
-                  r.rangeMax(ColorRequest::kPlayTimeMin), r.rangeValue(ColorRequest::kPlayTimeMin),
+    page.MakeSpin("Play Time UpDownBox", r.RangeMin(ColorRequest::kPlayTimeMin),
+                  r.RangeMax(ColorRequest::kPlayTimeMin), r.RangeValue(ColorRequest::kPlayTimeMin),
                   true, QString());
     page.SetEnabled("Light Speed TrackBar", r.bytes[ColorRequest::kSpeedEnabled] != 0);
     page.SetEnabled("Light Bright TrackBar", r.bytes[ColorRequest::kBrightEnabled] != 0);
     const bool playTime = r.bytes[ColorRequest::kPlayTimeEnabled] != 0;
     page.SetEnabled("Play Time UpDownBox", playTime);
     if (page.FindButton("Play Time Edit") != nullptr) {
-        playTimeField_->SetRange(r.rangeMin(ColorRequest::kPlayTimeMin),
-                                 r.rangeMax(ColorRequest::kPlayTimeMin));
-        playTimeField_->SetValue(r.rangeValue(ColorRequest::kPlayTimeMin));
+        playTimeField_->SetRange(r.RangeMin(ColorRequest::kPlayTimeMin),
+                                 r.RangeMax(ColorRequest::kPlayTimeMin));
+        playTimeField_->SetValue(r.RangeValue(ColorRequest::kPlayTimeMin));
         PlaceField(playTimeField_, "Play Time Edit");
         playTimeField_->setEnabled(playTime);
     }

@@ -74,7 +74,7 @@ EditorWindow::EditorWindow(EditorHost& host, std::filesystem::path skinDir, QWid
     connect(playTimeField_, &DigitEdit::valueEdited, this, [this](int value) {
         if (mode_ != Mode::Colour || !colour_)
             return;
-        colour_->Request().setRangeValue(ColorRequest::kPlayTimeMin, value);
+        colour_->Request().SetRangeValue(ColorRequest::kPlayTimeMin, value);
         if (page_)
             page_->SetSpinValue("Play Time UpDownBox", value, QString());
         PreviewColour();
@@ -242,10 +242,10 @@ void EditorWindow::CommitField(QLineEdit* field) {
     if (mode_ == Mode::Text && field == textField_) {
         openedText_ = textField_->text();
     } else if (mode_ == Mode::Profiles) {
-        const int selected = profiles_.selected();
+        const int selected = profiles_.Selected();
         if (field == nameField_) {
-            profiles_.setName(selected, nameField_->text().toStdU16String());
-            const QString stored = QString::fromStdU16String(profiles_.name(selected));
+            profiles_.SetName(selected, nameField_->text().toStdU16String());
+            const QString stored = QString::fromStdU16String(profiles_.Name(selected));
             nameField_->setText(stored);
             SetCaption(("Profile" + std::to_string(selected + 1)).c_str(), stored);
         } else if (field == textField_) {
@@ -253,8 +253,8 @@ void EditorWindow::CommitField(QLineEdit* field) {
                 RestoreField(textField_);
                 return;
             }
-            profiles_.setPath(selected, textField_->text().toStdU16String());
-            textField_->setText(QString::fromStdU16String(profiles_.path(selected)));
+            profiles_.SetPath(selected, textField_->text().toStdU16String());
+            textField_->setText(QString::fromStdU16String(profiles_.Path(selected)));
         }
     }
 }
@@ -264,11 +264,11 @@ void EditorWindow::RestoreField(QLineEdit* field) {
     if (mode_ == Mode::Text && field == textField_) {
         textField_->setText(openedText_);
     } else if (mode_ == Mode::Profiles) {
-        const int selected = profiles_.selected();
+        const int selected = profiles_.Selected();
         if (field == nameField_)
-            nameField_->setText(QString::fromStdU16String(profiles_.name(selected)));
+            nameField_->setText(QString::fromStdU16String(profiles_.Name(selected)));
         else if (field == textField_)
-            textField_->setText(QString::fromStdU16String(profiles_.path(selected)));
+            textField_->setText(QString::fromStdU16String(profiles_.Path(selected)));
     }
 }
 

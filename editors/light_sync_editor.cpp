@@ -29,22 +29,22 @@ QString Text(int textId) {
 void EditorWindow::ShowLightSyncState(int type) {
     if (!page_ || mode_ != Mode::LightSync)
         return;
-    lightSync_.setColor(colour_->Colour());
+    lightSync_.SetColor(colour_->Colour());
     SkinPage& page = *page_;
-    const uint32_t mask = lightSync_.deviceMask();
+    const uint32_t mask = lightSync_.DeviceMask();
     for (int k = 0; k < 8; ++k) {
         const bool present = (lightSyncTypes_ >> k & 1) != 0;
         page.SetEnabled(kDeviceSwitches[k], present);
         page.SetChecked(kDeviceSwitches[k], present && (mask >> k & 1u) != 0);
     }
-    const int effect = lightSync_.effect();
+    const int effect = lightSync_.Effect();
     page.SetText("Light Effect Select", effect < 4 ? Text(kEffectTexts[effect]) : QString());
-    page.SetTrackValue("Light Bright TrackBar", lightSync_.brightness());
-    page.SetTrackValue("Light Speed TrackBar", lightSync_.speed());
-    page.SetEnabled("Light Speed TrackBar", lightSync_.rgbMode() != 0 || effect != 0);
-    page.SetChecked("Led RGB Mode", lightSync_.rgbMode() != 0);
-    page.SetChecked("Led Single Mode", lightSync_.rgbMode() == 0);
-    SetColourControlsEnabled(lightSync_.rgbMode() == 0 && effect != kColourfulCycle);
+    page.SetTrackValue("Light Bright TrackBar", lightSync_.Brightness());
+    page.SetTrackValue("Light Speed TrackBar", lightSync_.Speed());
+    page.SetEnabled("Light Speed TrackBar", lightSync_.RgbMode() != 0 || effect != 0);
+    page.SetChecked("Led RGB Mode", lightSync_.RgbMode() != 0);
+    page.SetChecked("Led Single Mode", lightSync_.RgbMode() == 0);
+    SetColourControlsEnabled(lightSync_.RgbMode() == 0 && effect != kColourfulCycle);
     ShowColourState(false);
     host_.SendLightSync(&lightSync_, 0, 1, type);
 }
@@ -60,7 +60,7 @@ void EditorWindow::LightSyncClick(const std::string& name) {
     SkinControl* button = page_->FindButton(name);
     for (int k = 0; k < 8; ++k) {
         if (name == kDeviceSwitches[k]) {
-            lightSync_.setDeviceMask(lightSync_.deviceMask() ^ (1u << k));
+            lightSync_.SetDeviceMask(lightSync_.DeviceMask() ^ (1u << k));
             ShowLightSyncState(k);
             return;
         }
@@ -98,11 +98,11 @@ int EditorWindow::EditLightSync(const std::string& skin, LightSyncData& data) {
     lightSyncTypes_ = host_.LightSyncDeviceTypes();
     ColorRequest request;
     request.bytes[ColorRequest::kCustom] = 1;
-    request.setColor(data.color());
+    request.SetColor(data.Color());
     colour_ = std::make_unique<ColourChoice>(request, DefaultCustomColors());
     uint32_t user[ColourChoice::kSwatches];
     for (int i = 0; i < ColourChoice::kSwatches; ++i)
-        user[i] = data.userColor(i);
+        user[i] = data.UserColor(i);
     colour_->SetSwatchColours(user);
 
     SetCaption("Caption Title", Text(182));
@@ -125,9 +125,9 @@ int EditorWindow::EditLightSync(const std::string& skin, LightSyncData& data) {
         page.MakeRadio(name, -1, false);
     const std::string_view modes[] = {"Led RGB Mode", "Led Single Mode"};
     page.MakeRadio(modes, 2, false);
-    page.MakeTrackBar("Light Speed TrackBar", 0, 3, lightSync_.speed(), false, true, false, 0, 0, 0,
+    page.MakeTrackBar("Light Speed TrackBar", 0, 3, lightSync_.Speed(), false, true, false, 0, 0, 0,
                       0, false);
-    page.MakeTrackBar("Light Bright TrackBar", 0, 3, lightSync_.brightness(), false, true, false, 0,
+    page.MakeTrackBar("Light Bright TrackBar", 0, 3, lightSync_.Brightness(), false, true, false, 0,
                       0, 0, 0, false);
     BuildColourControls();
     colour_->ChooseSwatchForColour();
@@ -137,8 +137,8 @@ int EditorWindow::EditLightSync(const std::string& skin, LightSyncData& data) {
     const int result = RunModal();
     if (result == 1) {
         for (int i = 0; i < ColourChoice::kSwatches; ++i)
-            lightSync_.setUserColor(i, colour_->Custom()[static_cast<size_t>(i)]);
-        lightSync_.setColor(colour_->Colour());
+            lightSync_.SetUserColor(i, colour_->Custom()[static_cast<size_t>(i)]);
+        lightSync_.SetColor(colour_->Colour());
         data = lightSync_;
     } else {
         host_.SendLightSync(nullptr, 0, 0, -1);

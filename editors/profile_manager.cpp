@@ -44,12 +44,12 @@ std::vector<EditorWindow::ProgramChoice> EditorWindow::RunningProgramChoices() {
 }
 
 void EditorWindow::ShowProfileSelection() {
-    const int selected = profiles_.selected();
+    const int selected = profiles_.Selected();
     for (int i = 0; i < kProfileCount; ++i) {
         page_->SetChecked(SwitchName(i), i == selected);
     }
-    nameField_->setText(QString::fromStdU16String(profiles_.name(selected)));
-    textField_->setText(QString::fromStdU16String(profiles_.path(selected)));
+    nameField_->setText(QString::fromStdU16String(profiles_.Name(selected)));
+    textField_->setText(QString::fromStdU16String(profiles_.Path(selected)));
 }
 
 int EditorWindow::ManageGameProfiles(const std::string& skin, GameProfileSet& set) {
@@ -60,8 +60,8 @@ int EditorWindow::ManageGameProfiles(const std::string& skin, GameProfileSet& se
     }
     mode_ = Mode::Profiles;
     profiles_ = set;
-    if (profiles_.selected() < 0 || profiles_.selected() >= kProfileCount)
-        profiles_.setSelected(0);
+    if (profiles_.Selected() < 0 || profiles_.Selected() >= kProfileCount)
+        profiles_.SetSelected(0);
     callerProfiles_ = &set;
 
     SetCaption("Caption Title", Text(198));
@@ -84,7 +84,7 @@ int EditorWindow::ManageGameProfiles(const std::string& skin, GameProfileSet& se
         switches.push_back(SwitchName(i));
         const std::string label = SwitchName(i) + "_1";
         page_->SetText(label, Text(86) + " " + QString::number(i + 1));
-        page_->SetText(SwitchName(i), QString::fromStdU16String(profiles_.name(i)));
+        page_->SetText(SwitchName(i), QString::fromStdU16String(profiles_.Name(i)));
     }
     std::vector<std::string_view> names(switches.begin(), switches.end());
     page_->MakeRadio(names, 0, false);
@@ -134,7 +134,7 @@ void EditorWindow::ChooseRunningProgram() {
 void EditorWindow::ProfileClick(const std::string& name) {
     for (int i = 0; i < kProfileCount; ++i) {
         if (name == SwitchName(i)) {
-            profiles_.setSelected(i);
+            profiles_.SetSelected(i);
             ShowProfileSelection();
             return;
         }
@@ -149,19 +149,19 @@ void EditorWindow::ProfileClick(const std::string& name) {
         host_.ApplyGameProfiles(profiles_);
     } else if (name == "Import") {
         const auto file = host_.ChooseProfileFile(this, false, host_.ProfileFileFilter());
-        const int selected = profiles_.selected();
+        const int selected = profiles_.Selected();
         if (file && host_.TransferProfile(true, selected, *file)) {
             profiles_ = host_.ReadGameProfiles();
-            profiles_.setSelected(selected);
+            profiles_.SetSelected(selected);
             for (int i = 0; i < kProfileCount; ++i)
-                page_->SetText(SwitchName(i), QString::fromStdU16String(profiles_.name(i)));
+                page_->SetText(SwitchName(i), QString::fromStdU16String(profiles_.Name(i)));
             ShowProfileSelection();
             *callerProfiles_ = profiles_;
             host_.ApplyGameProfiles(profiles_);
         }
     } else if (name == "Export") {
         if (const auto file = host_.ChooseProfileFile(this, true, host_.ProfileFileFilter()))
-            host_.TransferProfile(false, profiles_.selected(), *file);
+            host_.TransferProfile(false, profiles_.Selected(), *file);
     }
 }
 

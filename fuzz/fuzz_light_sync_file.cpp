@@ -21,10 +21,10 @@ void Check(std::span<const uint8_t> bytes) {
     if (!std::equal(again.begin(), again.end(), bytes.begin(), bytes.end())) {
         __builtin_trap();
     }
-    (void)parsed->deviceMask();
-    (void)parsed->color();
+    (void)parsed->DeviceMask();
+    (void)parsed->Color();
     for (int i = 0; i < zk::LightSyncData::kUserColorCount; ++i) {
-        (void)parsed->userColor(i);
+        (void)parsed->UserColor(i);
     }
 }
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::copy_n(data, std::min(size, zk::LightSyncData::kSize), record.bytes.begin());
     std::vector<uint8_t> summed(zk::LightSyncData::kFileSize, 0);
     std::copy(record.bytes.begin(), record.bytes.end(), summed.begin());
-    zk::PutU16LE(summed, zk::LightSyncData::kSize, record.computeSum());
+    zk::PutU16LE(summed, zk::LightSyncData::kSize, record.ComputeSum());
     Check(summed);
     return 0;
 }

@@ -14,15 +14,15 @@ namespace {
 
 void Check(std::span<const uint8_t> bytes) {
     zk::MacroFileResult result = zk::ParseMacroFile(bytes);
-    if (!result.valid()) {
+    if (!result.Valid()) {
         return;
     }
     std::vector<uint8_t> again = zk::EncodeMacroFile(result.slot);
     if (!std::equal(again.begin(), again.end(), bytes.begin(), bytes.end())) {
         __builtin_trap();
     }
-    (void)result.slot.header.name();
-    (void)result.slot.assignment.usedEventBytes();
+    (void)result.slot.header.Name();
+    (void)result.slot.assignment.UsedEventBytes();
 }
 
 }  // namespace

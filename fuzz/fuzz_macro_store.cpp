@@ -15,7 +15,7 @@ namespace {
 
 void Check(std::span<const uint8_t> bytes) {
     zk::MacroStoreFileResult result = zk::ParseMacroStoreFile(bytes);
-    if (!result.valid()) {
+    if (!result.Valid()) {
         return;
     }
     std::vector<uint8_t> again = zk::EncodeMacroStoreFile(result.image);
@@ -23,8 +23,8 @@ void Check(std::span<const uint8_t> bytes) {
         __builtin_trap();
     }
     for (int i = 0; i < result.image.count; ++i) {
-        (void)result.image.slots[i].header.name();
-        (void)result.image.slots[i].assignment.usedEventBytes();
+        (void)result.image.slots[i].header.Name();
+        (void)result.image.slots[i].assignment.UsedEventBytes();
     }
 }
 

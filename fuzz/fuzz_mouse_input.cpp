@@ -57,13 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rest = rest.subspan(length);
     }
     if (sealMirror) {
-        model.mirror.settings.seal();
+        model.mirror.settings.Seal();
         for (int j = 0; j < 8; ++j) {
-            zk::SealBlock(model.mirror.block(j));
+            zk::SealBlock(model.mirror.Block(j));
         }
     }
     const bool clean = model.AdoptMirror(folder);
-    if (sealMirror && !model.mirror.sumsAreValid()) {
+    if (sealMirror && !model.mirror.SumsAreValid()) {
         __builtin_trap();  // sealed just now: the sums cannot be wrong
     }
     (void)clean;

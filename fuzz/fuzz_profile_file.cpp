@@ -13,16 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result.status == zk::ProfileFileStatus::kWrongLength) {
         return 0;
     }
-    std::vector<uint8_t> again = result.image.toBytes();
+    std::vector<uint8_t> again = result.image.ToBytes();
     if (!std::equal(again.begin(), again.end(), bytes.begin(), bytes.end())) {
         __builtin_trap();
     }
     for (int b = 0; b < zk::kButtonCount; ++b) {
-        zk::ButtonAssignment record = result.image.deviceRecord(b);
+        zk::ButtonAssignment record = result.image.DeviceRecord(b);
         zk::RepairAssignment(record);
-        (void)result.image.slots[b].header.name();
+        (void)result.image.slots[b].header.Name();
     }
-    (void)result.image.nameText();
-    (void)result.image.programPathText();
+    (void)result.image.NameText();
+    (void)result.image.ProgramPathText();
     return 0;
 }

@@ -17,9 +17,9 @@ std::string NameOfKeyEvent(MacroEvent event) {
 }  // namespace
 
 int FireButtonItemOf(const ButtonAssignment& assignment) {
-    if (assignment.eventCount() == 0)
+    if (assignment.EventCount() == 0)
         return 0;
-    const MacroEvent first = assignment.event(0);
+    const MacroEvent first = assignment.Event(0);
     if (first & kMouseRight)
         return 1;
     if (first & kMouseMiddle)
@@ -33,11 +33,11 @@ std::string DescribeAssignment(SetupMode mode, const AssignmentSlot& slot) {
         case SetupMode::kManager:
         case SetupMode::kEmbeddedManager:
         case SetupMode::kSelect:
-            return Utf16ToUtf8(slot.header.name());
+            return Utf16ToUtf8(slot.header.Name());
         case SetupMode::kFireButton:
             return LanguageText(kTextFireButtonItems + FireButtonItemOf(a));
         case SetupMode::kKeyRepeat:
-            return a.eventCount() == 0 ? std::string() : NameOfKeyEvent(a.event(0));
+            return a.EventCount() == 0 ? std::string() : NameOfKeyEvent(a.Event(0));
         case SetupMode::kShortcut: {
             std::string text;
             auto add = [&](const std::string& part) {
@@ -47,17 +47,17 @@ std::string DescribeAssignment(SetupMode mode, const AssignmentSlot& slot) {
                     text += '+';
                 text += part;
             };
-            if (slot.header.at(SlotHeader::kNoModifier) == 0) {
+            if (slot.header.At(SlotHeader::kNoModifier) == 0) {
                 static constexpr std::pair<size_t, const char*> kModifiers[] = {
                     {SlotHeader::kModCtrl, "Ctrl"},
                     {SlotHeader::kModShift, "Shift"},
                     {SlotHeader::kModAlt, "Alt"},
                     {SlotHeader::kModWin, "Win"}};
                 for (const auto& [offset, name] : kModifiers)
-                    if (slot.header.at(offset) != 0)
+                    if (slot.header.At(offset) != 0)
                         add(name);
             }
-            add(NameOfKeyEvent(a.event(4)));
+            add(NameOfKeyEvent(a.Event(4)));
             return text;
         }
     }

@@ -146,12 +146,12 @@ MacroDialog::MacroDialog(std::filesystem::path skinDir, std::filesystem::path co
     BuildWidgets();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (showing_ || embeddedPage_ != nullptr)
-            model_.recorder().onApplicationActive(s == Qt::ApplicationActive);
+            model_.Recorder().OnApplicationActive(s == Qt::ApplicationActive);
     });
 }
 
 MacroDialog::~MacroDialog() {
-    model_.close();
+    model_.Close();
 }
 
 void MacroDialog::BuildWidgets() {
@@ -184,37 +184,37 @@ void MacroDialog::BuildWidgets() {
     AttachSkinScrollBars(macroList_);
     AttachSkinScrollBars(eventList_);
 
-    connect(macroList_, &SkinList::rowPressed, this, [this](int row, Qt::MouseButton b, QPoint) {
+    connect(macroList_, &SkinList::RowPressed, this, [this](int row, Qt::MouseButton b, QPoint) {
         if (b == Qt::LeftButton) {
             CommitNameEdit();
-            model_.selectMacro(row);
+            model_.SelectMacro(row);
         }
     });
     connect(macroList_, &QListWidget::itemDoubleClicked, this, [this] {
         nameEdit_->setFocus();
         nameEdit_->selectAll();
     });
-    connect(eventList_, &SkinList::rowPressed, this,
+    connect(eventList_, &SkinList::RowPressed, this,
             [this](int row, Qt::MouseButton b, QPoint global) {
                 if (b == Qt::LeftButton) {
-                    model_.rows().setCurrent(row);
+                    model_.Rows().SetCurrent(row);
                     for (int i = 0; i < eventList_->count(); ++i)
-                        model_.rows().setSelected(i, eventList_->item(i)->isSelected());
+                        model_.Rows().SetSelected(i, eventList_->item(i)->isSelected());
                     ShowState();
                 } else if (b == Qt::RightButton) {
-                    model_.pressRow(row);
+                    model_.PressRow(row);
                     PopupRowMenu(global);
                 }
             });
     connect(eventList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const int row = eventList_->row(item);
-        if (row >= 0 && row < model_.rows().size() &&
-            model_.rows().row(row).kind == MacroRowKind::kDelay)
+        if (row >= 0 && row < model_.Rows().Size() &&
+            model_.Rows().Row(row).kind == MacroRowKind::kDelay)
             OpenDelayEditor(row);
     });
     connect(nameEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
         QPalette palette = nameEdit_->palette();
-        palette.setColor(QPalette::Text, model_.nameClashes(text.toStdU16String())
+        palette.setColor(QPalette::Text, model_.NameClashes(text.toStdU16String())
                                              ? QColor(Qt::magenta)
                                              : QApplication::palette().color(QPalette::Text));
         nameEdit_->setPalette(palette);
@@ -222,25 +222,25 @@ void MacroDialog::BuildWidgets() {
     connect(nameEdit_, &QLineEdit::returnPressed, this, [this] { CommitNameEdit(); });
     connect(delayEditor_, &QLineEdit::returnPressed, this, [this] { CloseDelayEditor(true); });
     connect(loopEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        model_.setLoopText(t.toStdString());
+        model_.SetLoopText(t.toStdString());
         loopEdit_->setText(Q(model_.loopText));
-        model_.encode();
+        model_.Encode();
     });
     connect(fixedDelayEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        model_.setFixedDelayText(t.toStdString());
+        model_.SetFixedDelayText(t.toStdString());
         fixedDelayEdit_->setText(Q(model_.fixedDelayText));
     });
     connect(speedEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        model_.setSpeedText(t.toStdString());
+        model_.SetSpeedText(t.toStdString());
         speedEdit_->setText(Q(model_.speedText));
     });
     connect(panelEdit_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (model_.insertMode() == InsertMode::kDelayBefore ||
-            model_.insertMode() == InsertMode::kDelayAfter) {
-            model_.setInsertDelayText(t.toStdString());
+        if (model_.CurrentInsertMode() == InsertMode::kDelayBefore ||
+            model_.CurrentInsertMode() == InsertMode::kDelayAfter) {
+            model_.SetInsertDelayText(t.toStdString());
             panelEdit_->setText(Q(model_.insertDelayText));
         } else {
-            model_.setPanelFixedDelayText(t.toStdString());
+            model_.SetPanelFixedDelayText(t.toStdString());
             panelEdit_->setText(Q(model_.panelFixedDelayText));
         }
     });
@@ -271,7 +271,7 @@ bool MacroDialog::BuildPages(const std::string& skinFile) {
     if (!page_)
         return false;
     page_->SetAccessibleTitle("Caption Title");
-    if (model_.mode() == SetupMode::kManager) {
+    if (model_.Mode() == SetupMode::kManager) {
         if (const SkinControl* at = page_->FindButton("Page Insert Option")) {
             auto make = [&](const char* file) {
                 auto panel = SkinPage::CreateSkinPage(
@@ -309,12 +309,12 @@ void MacroDialog::PlaceWidgets(SkinPage& page, QPoint offset) {
         w->raise();
         return true;
     };
-    const SetupMode mode = model_.mode();
+    const SetupMode mode = model_.Mode();
     if (mode == SetupMode::kManager) {
         place(macroList_, "BUTTON_List_MacroName");
         place(eventList_, "BUTTON_List_key_sequence_ex");
         place(nameEdit_, "Edit_Macro_Name");
-        if (!model_.embedded())
+        if (!model_.Embedded())
             place(loopEdit_, "Edit_Times");
         place(fixedDelayEdit_, "Edit_Fixed_Delay");
         const SkinControl* list = page.FindButton("BUTTON_List_key_sequence_ex");
@@ -354,7 +354,7 @@ void MacroDialog::PlaceWidgets(SkinPage& page, QPoint offset) {
                 l->setStyleSheet("QListWidget { background: transparent; }");
             }
         }
-        if (model_.embedded()) {
+        if (model_.Embedded()) {
             eventList_->Delegate()->tint = {10752, 10752, 10752};
             macroList_->Delegate()->whiteSelectedBackground = true;
         }
@@ -385,7 +385,7 @@ void MacroDialog::ApplyCaptions(SkinPage& page) {
         else
             page.SetTextStyle(name, layout, 10, kCaptionColor, kCaptionColor, kCaptionColor, 0);
     };
-    const SetupMode mode = model_.mode();
+    const SetupMode mode = model_.Mode();
     const bool manager = mode == SetupMode::kManager;
     static constexpr int kTitles[] = {19, 18, 17, 54, 54, 55};
     caption("Caption Title", Text(kTitles[static_cast<int>(mode)]), false);
@@ -393,7 +393,7 @@ void MacroDialog::ApplyCaptions(SkinPage& page) {
     for (const Caption& c : kManagerCaptions)
         caption(c.name, Text(c.textId), c.name == "Cancel");
     caption("Caption Macro Select", Text(mode == SetupMode::kSelect ? 193 : 185), false);
-    caption("Caption Insert Option", model_.embedded() ? QString() : Text(184), false);
+    caption("Caption Insert Option", model_.Embedded() ? QString() : Text(184), false);
     caption("BUTTON_Start_Record", Text(kTextRec), true);
     if (!manager && mode != SetupMode::kSelect) {
         caption("None", Text(181), true);
@@ -433,10 +433,10 @@ int MacroDialog::OpenDialog(const std::string& skinFile, SetupMode mode, Assignm
     if (showing_ || mode == SetupMode::kEmbeddedManager)
         return 2;
     ReleaseEmbedded();
-    if (!model_.open(mode, slot))
+    if (!model_.Open(mode, slot))
         return 2;
     if (!BuildPages(skinFile)) {
-        model_.close();
+        model_.Close();
         return 2;
     }
     const ModalScope modal;
@@ -462,9 +462,9 @@ int MacroDialog::OpenDialog(const std::string& skinFile, SetupMode mode, Assignm
     exec();
     hide();
     showing_ = false;
-    model_.close();
+    model_.Close();
     if (result_ == 1)
-        slot = model_.current();
+        slot = model_.Current();
     recordPanel_.reset();
     delayPanel_.reset();
     page_.reset();
@@ -482,7 +482,7 @@ bool MacroDialog::EmbedManager(SkinPage* page, QWidget* host, const AssignmentSl
     embeddedPage_ = page;
     embeddedPicture_ = page->Picture();
     embeddedHost_ = host;
-    model_.open(SetupMode::kEmbeddedManager, slot);
+    model_.Open(SetupMode::kEmbeddedManager, slot);
     recordPanel_.reset();
     delayPanel_.reset();
     if (const SkinControl* at = page->FindButton("Page Insert Option")) {
@@ -522,11 +522,11 @@ void MacroDialog::ReleaseEmbedded() {
         return;
     LeaveManager(true);
     if (!embeddedPicture_) {
-        model_.close();
+        model_.Close();
         embeddedPage_ = nullptr;
         return;
     }
-    model_.close();
+    model_.Close();
     for (QWidget* w :
          std::initializer_list<QWidget*>{macroList_, eventList_, nameEdit_, delayEditor_, loopEdit_,
                                          fixedDelayEdit_, speedEdit_, keyField_, panelEdit_}) {
@@ -554,17 +554,17 @@ void MacroDialog::LeaveManager(bool commit) {
         return;
     if (!embeddedPicture_) {
         // The main window dropped its page (closing): commit what can be, show nothing.
-        model_.leaveEmbedded(commit);
+        model_.LeaveEmbedded(commit);
         return;
     }
     CommitNameEdit();
-    model_.leaveEmbedded(commit);
+    model_.LeaveEmbedded(commit);
     ShowState();
 }
 
 void MacroDialog::RefreshIfOpen() {
-    if ((showing_ || embeddedPage_ != nullptr) && model_.managerLike())
-        model_.refreshFromStore();
+    if ((showing_ || embeddedPage_ != nullptr) && model_.ManagerLike())
+        model_.RefreshFromStore();
 }
 
 void MacroDialog::ClickControl(const std::string& name) {
@@ -576,74 +576,74 @@ void MacroDialog::ClickControl(const std::string& name) {
 }
 
 void MacroDialog::CommitNameEdit() {
-    if (!nameEdit_->isVisible() || model_.selected() < 0)
+    if (!nameEdit_->isVisible() || model_.Selected() < 0)
         return;
     const std::u16string typed = nameEdit_->text().toStdU16String();
-    if (typed == model_.store().slot(model_.selected()).header.name())
+    if (typed == model_.Store().Slot(model_.Selected()).header.Name())
         return;
-    model_.nameEnter(typed);
+    model_.NameEnter(typed);
 }
 
 void MacroDialog::OnClick(SkinPage* page, SkinControl* button) {
     const std::string& n = button->name;
-    const SetupMode mode = model_.mode();
+    const SetupMode mode = model_.Mode();
     if (n != "BUTTON_New" && n != "Macro_Select" && nameEdit_->hasFocus())
         CommitNameEdit();
     if (n == "Ok") {
         CommitNameEdit();
-        const bool ok = model_.confirm();
+        const bool ok = model_.Confirm();
         Finish(ok ? 1 : 2);
     } else if (n == "Cancel" || n == "Exit") {
-        if (model_.embedded())
+        if (model_.Embedded())
             LeaveManager(false);
         else
             Finish(2);
     } else if (n == "BUTTON_New") {
-        model_.newMacro(nameEdit_->text().toStdU16String());
+        model_.NewMacro(nameEdit_->text().toStdU16String());
     } else if (n == "BUTTON_Delete") {
-        model_.deleteMacro();
+        model_.DeleteMacro();
     } else if (n == "BUTTON_Copy") {
-        model_.copyMacro();
+        model_.CopyMacro();
     } else if (n == "BUTTON_ExportMacro") {
-        model_.exportMacro();
+        model_.ExportMacro();
     } else if (n == "BUTTON_ImportMacro") {
-        model_.importMacro();
+        model_.ImportMacro();
     } else if (n == "BUTTON_Start_Record" || n == "BUTTON_Record_Start" ||
                n == "BUTTON_Record_Stop") {
-        model_.toggleRecording();
+        model_.ToggleRecording();
     } else if (n == "BUTTON_Delay_ON_OFF") {
-        model_.setDelayOption(page->IsChecked(n) ? MacroDialogModel::DelayOption::kOn
+        model_.SetDelayOption(page->IsChecked(n) ? MacroDialogModel::DelayOption::kOn
                                                  : MacroDialogModel::DelayOption::kOff);
     } else if (n == "BUTTON_Delay_ON") {
-        model_.setDelayOption(MacroDialogModel::DelayOption::kOn);
+        model_.SetDelayOption(MacroDialogModel::DelayOption::kOn);
     } else if (n == "BUTTON_Delay_OFF") {
-        model_.setDelayOption(MacroDialogModel::DelayOption::kOff);
+        model_.SetDelayOption(MacroDialogModel::DelayOption::kOff);
     } else if (n == "BUTTON_Delay_ON_FIXED") {
-        model_.setDelayOption(MacroDialogModel::DelayOption::kFixed);
+        model_.SetDelayOption(MacroDialogModel::DelayOption::kFixed);
     } else if (n == "Record After" || n == "Record Before") {
-        model_.setRecordAfter(n == "Record After");
+        model_.SetRecordAfter(n == "Record After");
     } else if (n == "BUTTON_LoopTimes" || n == "Repeat Times") {
-        model_.setPlayback(MacroPlayback::kLoopTimes);
+        model_.SetPlayback(MacroPlayback::kLoopTimes);
     } else if (n == "BUTTON_LoopTimes_Until_Press" || n == "Repeat Always") {
-        model_.setPlayback(MacroPlayback::kUntilPressedAgain);
+        model_.SetPlayback(MacroPlayback::kUntilPressedAgain);
     } else if (n == "BUTTON_LoopTimes_Until_Release" || n == "Repeat Break") {
-        model_.setPlayback(MacroPlayback::kUntilReleased);
+        model_.SetPlayback(MacroPlayback::kUntilReleased);
     } else if (n == "Macro_Select" || n == "Macro Select") {
         PopupMacroChooser(button);
     } else if (n == "Insert_Delay") {
-        const int row = model_.insertDelay(false);
+        const int row = model_.InsertDelay(false);
         if (row >= 0)
             OpenDelayEditor(row);
     } else if (n == "Macro_Item_Delete") {
-        model_.deleteRows();
+        model_.DeleteRows();
     } else if (n == "Macro_Item_Delete_All") {
-        model_.deleteAllRows();
+        model_.DeleteAllRows();
     } else if (n == "Macro_Item_Up" || n == "Macro_Item_Down") {
-        model_.moveRows(n == "Macro_Item_Up");
+        model_.MoveRows(n == "Macro_Item_Up");
     } else if (n == "Macro_Item_Insert") {
-        model_.openPanel(!model_.panelOpen());
+        model_.OpenPanel(!model_.PanelOpen());
     } else if (n == "None") {
-        model_.setNoModifier(page->IsChecked(n));
+        model_.SetNoModifier(page->IsChecked(n));
     } else if (n == "Ctrl" || n == "Shift" || n == "Alt" || n == "Win+") {
         static constexpr std::pair<std::string_view, size_t> kOffsets[] = {
             {"Ctrl", SlotHeader::kModCtrl},
@@ -652,7 +652,7 @@ void MacroDialog::OnClick(SkinPage* page, SkinControl* button) {
             {"Win+", SlotHeader::kModWin}};
         for (const auto& [name, offset] : kOffsets)
             if (n == name)
-                model_.setModifier(offset, page->IsChecked(n));
+                model_.SetModifier(offset, page->IsChecked(n));
     } else if (n == "btn" && mode == SetupMode::kFireButton) {
         PopupFireButtons(button);
     }
@@ -665,7 +665,7 @@ void MacroDialog::OnPanelClick(SkinPage* page, SkinControl* button) {
     if (n == "Insert Mode Select") {
         PopupInsertModes(button);
     } else if (n == "BUTTON_Start_Record") {
-        model_.panelRecord();
+        model_.PanelRecord();
     } else if (n == "BUTTON_Delay_ON") {
         model_.panelDelayOption = D::kOn;
     } else if (n == "BUTTON_Delay_OFF") {
@@ -673,9 +673,9 @@ void MacroDialog::OnPanelClick(SkinPage* page, SkinControl* button) {
     } else if (n == "BUTTON_Delay_ON_FIXED") {
         model_.panelDelayOption = D::kFixed;
     } else if (n == "Ok") {
-        model_.panelOk();
+        model_.PanelOk();
     } else if (n == "Cancel") {
-        model_.panelCancel();
+        model_.PanelCancel();
     }
     (void)page;
     ShowState();
@@ -689,23 +689,23 @@ QPoint MacroDialog::ScreenPointBelow(SkinPage& page, SkinControl& button) const 
 
 void MacroDialog::PopupMacroChooser(SkinControl* at) {
     SkinPage* page = MainPage();
-    if (page == nullptr || model_.store().count() == 0)
+    if (page == nullptr || model_.Store().Count() == 0)
         return;
     QMenu menu(this);
-    const auto& items = model_.store().list().items;
+    const auto& items = model_.Store().List().items;
     for (size_t i = 0; i < items.size(); ++i)
         menu.addAction(Q(items[i]))->setData(static_cast<int>(i));
     SetMenuMinWidth(at->imageRect.right - at->imageRect.left);
     if (QAction* chosen = SkinPopupMenu(&menu, ScreenPointBelow(*page, *at))) {
-        model_.selectMacro(chosen->data().toInt());
+        model_.SelectMacro(chosen->data().toInt());
         page->SetText("Macro Select", chosen->text());
         page->SetText("Macro_Select", chosen->text());
     }
 }
 
 void MacroDialog::PopupInsertModes(SkinControl* at) {
-    SkinPage* panel = model_.insertMode() == InsertMode::kDelayBefore ||
-                              model_.insertMode() == InsertMode::kDelayAfter
+    SkinPage* panel = model_.CurrentInsertMode() == InsertMode::kDelayBefore ||
+                              model_.CurrentInsertMode() == InsertMode::kDelayAfter
                           ? delayPanel_.get()
                           : recordPanel_.get();
     if (panel == nullptr)
@@ -714,7 +714,7 @@ void MacroDialog::PopupInsertModes(SkinControl* at) {
     for (int tag = 0; tag < 4; ++tag)
         menu.addAction(Text(tag < 2 ? 142 + tag : 194 + tag))->setData(tag);
     if (QAction* chosen = SkinPopupMenu(&menu, ScreenPointBelow(*panel, *at)))
-        model_.chooseInsertMode(static_cast<InsertMode>(chosen->data().toInt()));
+        model_.ChooseInsertMode(static_cast<InsertMode>(chosen->data().toInt()));
 }
 
 void MacroDialog::PopupFireButtons(SkinControl* at) {
@@ -723,11 +723,11 @@ void MacroDialog::PopupFireButtons(SkinControl* at) {
         menu.addAction(Text(102 + item))->setData(item);
     SetMenuMinWidth(at->imageRect.right - at->imageRect.left);
     if (QAction* chosen = SkinPopupMenu(&menu, ScreenPointBelow(*MainPage(), *at)))
-        model_.setFireItem(chosen->data().toInt());
+        model_.SetFireItem(chosen->data().toInt());
 }
 
 void MacroDialog::PopupRowMenu(const QPoint& globalPos) {
-    const MacroDialogEnabling e = model_.enabling();
+    const MacroDialogEnabling e = model_.Enabling();
     if (!(e.menuInsertDelay || e.menuRecord || e.menuEditDelay || e.menuDelete))
         return;
     QMenu menu(this);
@@ -741,15 +741,15 @@ void MacroDialog::PopupRowMenu(const QPoint& globalPos) {
     if (chosen == nullptr)
         return;
     if (chosen == before || chosen == after) {
-        model_.recordAt(chosen == after);
+        model_.RecordAt(chosen == after);
     } else if (chosen == delayBefore || chosen == delayAfter) {
-        const int row = model_.insertDelay(chosen == delayAfter);
+        const int row = model_.InsertDelay(chosen == delayAfter);
         if (row >= 0)
             OpenDelayEditor(row);
     } else if (chosen == edit) {
-        OpenDelayEditor(model_.rows().current());
+        OpenDelayEditor(model_.Rows().Current());
     } else if (chosen == remove) {
-        model_.deleteRows();
+        model_.DeleteRows();
     }
     ShowState();
 }
@@ -763,7 +763,7 @@ void MacroDialog::OpenDelayEditor(int row) {
     const QPoint topLeft = eventList_->viewport()->mapTo(Surface(), item.topLeft());
     delayEditor_->setGeometry(topLeft.x() + cols.keyLeft, topLeft.y(),
                               std::max(cols.keyRight - cols.keyLeft, 40), item.height());
-    delayEditor_->setText(Q(model_.rows().row(row).text));
+    delayEditor_->setText(Q(model_.Rows().Row(row).text));
     delayEditor_->show();
     delayEditor_->raise();
     eventList_->setEnabled(false);
@@ -779,7 +779,7 @@ void MacroDialog::CloseDelayEditor(bool accept) {
     delayEditor_->hide();
     eventList_->setEnabled(true);
     if (accept)
-        model_.editDelay(row, delayEditor_->text().toStdString());
+        model_.EditDelay(row, delayEditor_->text().toStdString());
     ShowState();
 }
 
@@ -806,21 +806,21 @@ std::optional<std::filesystem::path> MacroDialog::ChooseFile(bool save, const QS
 
 bool MacroDialog::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
-        model_.recorder().updateHold();
+        model_.Recorder().UpdateHold();
     return QDialog::event(e);
 }
 
 bool MacroDialog::eventFilter(QObject* watched, QEvent* e) {
     if (watched == keyField_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
         // The hold follows the focus at once, before the first key.
-        QTimer::singleShot(0, this, [this] { model_.recorder().updateHold(); });
+        QTimer::singleShot(0, this, [this] { model_.Recorder().UpdateHold(); });
     }
     if (watched == keyField_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease))
         return true;  // the capture fills the field; Qt's own key events change nothing
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (watched == nameEdit_ && key == Qt::Key_Escape) {
-            model_.nameEscape();
+            model_.NameEscape();
             ShowState();
             return true;
         }
@@ -845,7 +845,7 @@ void MacroDialog::keyPressEvent(QKeyEvent* e) {
 }
 
 void MacroDialog::ShowLists() {
-    const MacroListState& list = model_.store().list();
+    const MacroListState& list = model_.Store().List();
     {
         const QSignalBlocker block(macroList_);
         while (macroList_->count() > static_cast<int>(list.items.size()))
@@ -861,29 +861,29 @@ void MacroDialog::ShowLists() {
             macroList_->item(list.selected)->setSelected(true);
         }
     }
-    const MacroRowList& rows = model_.rows();
+    const MacroRowList& rows = model_.Rows();
     const QSignalBlocker block(eventList_);
-    while (eventList_->count() > rows.size())
+    while (eventList_->count() > rows.Size())
         delete eventList_->takeItem(eventList_->count() - 1);
-    for (int i = 0; i < rows.size(); ++i) {
+    for (int i = 0; i < rows.Size(); ++i) {
         if (i >= eventList_->count())
             eventList_->addItem(QString());
         QListWidgetItem* item = eventList_->item(i);
-        item->setText(Q(rows.row(i).text));
-        item->setData(Qt::AccessibleTextRole, Q(SpokenRowText(i, rows.row(i))));
-        item->setData(SkinList::kValueRole, static_cast<qlonglong>(rows.row(i).value()));
-        item->setSelected(rows.isSelected(i));
+        item->setText(Q(rows.Row(i).text));
+        item->setData(Qt::AccessibleTextRole, Q(SpokenRowText(i, rows.Row(i))));
+        item->setData(SkinList::kValueRole, static_cast<qlonglong>(rows.Row(i).Value()));
+        item->setSelected(rows.IsSelected(i));
     }
-    if (rows.current() >= 0 && rows.current() < eventList_->count())
-        eventList_->setCurrentRow(rows.current(), QItemSelectionModel::NoUpdate);
+    if (rows.Current() >= 0 && rows.Current() < eventList_->count())
+        eventList_->setCurrentRow(rows.Current(), QItemSelectionModel::NoUpdate);
     eventList_->viewport()->update();
     macroList_->viewport()->update();
 }
 
 void MacroDialog::ShowPanel() {
-    const bool open = model_.panelOpen();
-    const bool delayPage = model_.insertMode() == InsertMode::kDelayBefore ||
-                           model_.insertMode() == InsertMode::kDelayAfter;
+    const bool open = model_.PanelOpen();
+    const bool delayPage = model_.CurrentInsertMode() == InsertMode::kDelayBefore ||
+                           model_.CurrentInsertMode() == InsertMode::kDelayAfter;
     SkinPage* shown = open ? (delayPage ? delayPanel_.get() : recordPanel_.get()) : nullptr;
     for (SkinPage* panel : {recordPanel_.get(), delayPanel_.get()}) {
         if (panel == nullptr || panel->Picture() == nullptr)
@@ -899,14 +899,15 @@ void MacroDialog::ShowPanel() {
         return;
     }
     static constexpr int kModeTexts[] = {142, 143, 196, 197};
-    shown->SetText("Insert Mode Select", Text(kModeTexts[static_cast<int>(model_.insertMode())]));
+    shown->SetText("Insert Mode Select",
+                   Text(kModeTexts[static_cast<int>(model_.CurrentInsertMode())]));
     shown->SetText("Caption Delay Fixed", delayPage ? Text(144) : Text(162));
     using D = MacroDialogModel::DelayOption;
     shown->SetChecked("BUTTON_Delay_ON", model_.panelDelayOption == D::kOn);
     shown->SetChecked("BUTTON_Delay_OFF", model_.panelDelayOption == D::kOff);
     shown->SetChecked("BUTTON_Delay_ON_FIXED", model_.panelDelayOption == D::kFixed);
     shown->SetText("BUTTON_Start_Record",
-                   Text(model_.recorder().recording() ? kTextStop : kTextRec));
+                   Text(model_.Recorder().Recording() ? kTextStop : kTextRec));
     if (const SkinControl* at = shown->FindButton("Edit_Fixed_Delay")) {
         const QPoint origin =
             panelEdit_->parentWidget()->mapFromGlobal(shown->Picture()->mapToGlobal(QPoint(0, 0)));
@@ -925,23 +926,23 @@ void MacroDialog::ShowState() {
     SkinPage* page = MainPage();
     if (page == nullptr)
         return;
-    const SetupMode mode = model_.mode();
-    const SlotHeader& h = model_.current().header;
-    if (model_.managerLike()) {
+    const SetupMode mode = model_.Mode();
+    const SlotHeader& h = model_.Current().header;
+    if (model_.ManagerLike()) {
         ShowLists();
-        const MacroDialogEnabling e = model_.enabling();
-        const bool recording = model_.recorder().recording();
+        const MacroDialogEnabling e = model_.Enabling();
+        const bool recording = model_.Recorder().Recording();
         if (!nameEdit_->hasFocus())
-            nameEdit_->setText(Q(model_.store().list().nameEdit));
+            nameEdit_->setText(Q(model_.Store().List().nameEdit));
         const QString selectedName =
-            model_.selected() >= 0 ? Q(model_.current().header.name()) : QString();
+            model_.Selected() >= 0 ? Q(model_.Current().header.Name()) : QString();
         page->SetText("Macro Select", selectedName);
         page->SetText("Macro_Select", selectedName);
         if (!loopEdit_->hasFocus())
             loopEdit_->setText(Q(model_.loopText));
         if (!fixedDelayEdit_->hasFocus())
             fixedDelayEdit_->setText(Q(model_.fixedDelayText));
-        const uint8_t flags = h.recordFlags();
+        const uint8_t flags = h.RecordFlags();
         const bool delays = flags & SlotHeader::kRecordDelays;
         const bool fixed = flags & SlotHeader::kRecordFixedDelay;
         page->SetChecked("BUTTON_Delay_ON_OFF", delays);
@@ -950,9 +951,9 @@ void MacroDialog::ShowState() {
         page->SetChecked("BUTTON_Delay_ON_FIXED", fixed);
         page->SetChecked("Record After", flags & SlotHeader::kRecordAfterRow);
         page->SetChecked("Record Before", !(flags & SlotHeader::kRecordAfterRow));
-        const bool times = h.at(SlotHeader::kRepeatTimes) != 0;
-        const bool press = h.at(SlotHeader::kRepeatUntilPress) != 0;
-        const bool release = h.at(SlotHeader::kRepeatUntilRelease) != 0;
+        const bool times = h.At(SlotHeader::kRepeatTimes) != 0;
+        const bool press = h.At(SlotHeader::kRepeatUntilPress) != 0;
+        const bool release = h.At(SlotHeader::kRepeatUntilRelease) != 0;
         for (auto [name, on] : {std::pair{"Repeat Times", times},
                                 {"Repeat Always", press},
                                 {"Repeat Break", release},
@@ -988,10 +989,10 @@ void MacroDialog::ShowState() {
             {"Macro_Item_Delete", e.deleteRows},
             {"Macro_Item_Up", e.up},
             {"Macro_Item_Down", e.down},
-            {"Macro_Item_Insert", e.insertPanel || model_.panelOpen()},
+            {"Macro_Item_Insert", e.insertPanel || model_.PanelOpen()},
             {"Macro_Item_Delete_All", e.deleteAll},
             {"BUTTON_Start_Record", e.record},
-            {"Ok", e.ok || model_.panelOpen()},
+            {"Ok", e.ok || model_.PanelOpen()},
         };
         for (const auto& [name, on] : enabled)
             page->SetEnabled(name, on);
@@ -1012,7 +1013,7 @@ void MacroDialog::ShowState() {
             speedEdit_->setText(Q(model_.speedText));
         if (!loopEdit_->hasFocus())
             loopEdit_->setText(Q(model_.loopText));
-        const bool none = model_.noModifier();
+        const bool none = model_.NoModifier();
         page->SetChecked("None", none);
         static constexpr std::pair<std::string_view, size_t> kOffsets[] = {
             {"Ctrl", SlotHeader::kModCtrl},
@@ -1021,7 +1022,7 @@ void MacroDialog::ShowState() {
             {"Win+", SlotHeader::kModWin}};
         for (const auto& [name, offset] : kOffsets) {
             page->SetEnabled(name, !none);
-            page->SetChecked(name, model_.modifier(offset));
+            page->SetChecked(name, model_.Modifier(offset));
         }
         if (mode == SetupMode::kFireButton)
             page->SetText("btn", Text(102 + model_.fireItem));

@@ -36,134 +36,134 @@ std::optional<long> DelayNumber(const std::string& text) {
 
 }  // namespace
 
-int MacroDialogModel::ask(const char* skinFile, int textId) {
+int MacroDialogModel::Ask(const char* skinFile, int textId) {
     return host_.messageBox ? host_.messageBox(skinFile, LanguageText(textId)) : 0;
 }
 
-void MacroDialogModel::tell(const std::string& text) {
+void MacroDialogModel::Tell(const std::string& text) {
     if (host_.messageBox)
         host_.messageBox(kTellPage, text);
 }
 
 // ---- Macro list ---------------------------------------------------------------------------------
 
-void MacroDialogModel::selectMacro(int index) {
-    store_.selectMacro(index);
-    fillEditor();
+void MacroDialogModel::SelectMacro(int index) {
+    store_.SelectMacro(index);
+    FillEditor();
 }
 
-void MacroDialogModel::newMacro(const std::u16string& typedName) {
-    rememberedIndex_ = store_.list().selected;
+void MacroDialogModel::NewMacro(const std::u16string& typedName) {
+    rememberedIndex_ = store_.List().selected;
     int index = -1;
-    if (!typedName.empty() && store_.findByName(typedName) < 0) {
-        index = store_.findByName(u"");
+    if (!typedName.empty() && store_.FindByName(typedName) < 0) {
+        index = store_.FindByName(u"");
         if (index >= 0)
-            store_.setName(index, typedName, false);
+            store_.SetName(index, typedName, false);
         else
-            index = store_.newMacro(typedName);
+            index = store_.NewMacro(typedName);
     } else {
-        index = store_.findByName(u"");
+        index = store_.FindByName(u"");
         if (index < 0)
-            index = store_.newMacro(u"");
+            index = store_.NewMacro(u"");
     }
     if (index < 0)
         return;
-    selectMacro(index);
+    SelectMacro(index);
     wantsNameEdit = true;
     if (host_.changed)
         host_.changed();
 }
 
-void MacroDialogModel::deleteMacro() {
-    if (!macroSelected() || ask(kAskPage, kTextSureToDeleteMacro) != 1)
+void MacroDialogModel::DeleteMacro() {
+    if (!MacroSelected() || Ask(kAskPage, kTextSureToDeleteMacro) != 1)
         return;
-    store_.remove(store_.list().selected);
-    selectMacro(store_.list().selected);
+    store_.Remove(store_.List().selected);
+    SelectMacro(store_.List().selected);
 }
 
-void MacroDialogModel::copyMacro() {
-    if (!macroSelected())
+void MacroDialogModel::CopyMacro() {
+    if (!MacroSelected())
         return;
-    encode();
-    if (store_.copyCurrent() < 0)
+    Encode();
+    if (store_.CopyCurrent() < 0)
         return;
-    fillEditor();
+    FillEditor();
     wantsNameEdit = true;
     if (host_.changed)
         host_.changed();
 }
 
-bool MacroDialogModel::nameClashes(const std::u16string& text) const {
-    const int holder = store_.findByName(text);
-    return !text.empty() && holder >= 0 && holder != store_.list().selected;
+bool MacroDialogModel::NameClashes(const std::u16string& text) const {
+    const int holder = store_.FindByName(text);
+    return !text.empty() && holder >= 0 && holder != store_.List().selected;
 }
 
-void MacroDialogModel::nameEnter(const std::u16string& text) {
-    const int sel = store_.list().selected;
+void MacroDialogModel::NameEnter(const std::u16string& text) {
+    const int sel = store_.List().selected;
     if (sel < 0)
         return;
-    const bool unnamed = store_.slot(sel).header.name().empty();
+    const bool unnamed = store_.Slot(sel).header.Name().empty();
     if (text.empty()) {
         if (unnamed)
-            store_.assignDefaultNames(false);
-        store_.current.header.setName(store_.slot(sel).header.name());
-    } else if (!nameClashes(text)) {
-        store_.nameCurrent(sel, text);
+            store_.AssignDefaultNames(false);
+        store_.current.header.SetName(store_.Slot(sel).header.Name());
+    } else if (!NameClashes(text)) {
+        store_.NameCurrent(sel, text);
     } else {
-        int holder = store_.findByName(text);
+        int holder = store_.FindByName(text);
         if (unnamed) {
-            store_.remove(sel);
+            store_.Remove(sel);
             if (holder > sel)
                 --holder;
         }
-        selectMacro(holder);
+        SelectMacro(holder);
         return;
     }
     if (host_.changed)
         host_.changed();
 }
 
-void MacroDialogModel::nameEscape() {
-    const int sel = store_.list().selected;
-    if (sel >= 0 && store_.slot(sel).header.name().empty()) {
-        store_.remove(sel);
-        selectMacro(std::min(rememberedIndex_, store_.count() - 1));
+void MacroDialogModel::NameEscape() {
+    const int sel = store_.List().selected;
+    if (sel >= 0 && store_.Slot(sel).header.Name().empty()) {
+        store_.Remove(sel);
+        SelectMacro(std::min(rememberedIndex_, store_.Count() - 1));
         return;
     }
     if (host_.changed)
         host_.changed();
 }
 
-void MacroDialogModel::importMacro() {
-    if (!storeHasRoom() || !host_.chooseImportFile)
+void MacroDialogModel::ImportMacro() {
+    if (!StoreHasRoom() || !host_.chooseImportFile)
         return;
     const std::optional<std::filesystem::path> path = host_.chooseImportFile();
     if (!path)
         return;
     const MacroFileResult file = ReadMacroFile(*path);
-    if (!file.valid()) {
-        tell(MacroMessageText(MacroMessage::kImportRefused, path->string(),
+    if (!file.Valid()) {
+        Tell(MacroMessageText(MacroMessage::kImportRefused, path->string(),
                               DescribeMacroFileStatus(file.status, file.length, kMacroFileSize)));
         return;
     }
-    if (store_.importMacroFile(*path) < 0)
+    if (store_.ImportMacroFile(*path) < 0)
         return;
-    fillEditor();
+    FillEditor();
 }
 
-void MacroDialogModel::exportMacro() {
-    if (!store_.canExportCurrent() || !host_.chooseExportFile)
+void MacroDialogModel::ExportMacro() {
+    if (!store_.CanExportCurrent() || !host_.chooseExportFile)
         return;
     const std::optional<std::filesystem::path> path =
-        host_.chooseExportFile(store_.current.header.name());
-    if (path && !store_.exportCurrent(*path))
-        tell(MacroMessageText(MacroMessage::kExportFailed, path->string()));
+        host_.chooseExportFile(store_.current.header.Name());
+    if (path && !store_.ExportCurrent(*path))
+        Tell(MacroMessageText(MacroMessage::kExportFailed, path->string()));
 }
 
 // ---- Options ------------------------------------------------------------------------------------
 
-void MacroDialogModel::setDelayOption(DelayOption option) {
-    uint8_t& flags = store_.current.header.at(SlotHeader::kRecordFlags);
+void MacroDialogModel::SetDelayOption(DelayOption option) {
+    uint8_t& flags = store_.current.header.At(SlotHeader::kRecordFlags);
     flags &= static_cast<uint8_t>(~(SlotHeader::kRecordDelays | SlotHeader::kRecordFixedDelay));
     if (option == DelayOption::kOn)
         flags |= SlotHeader::kRecordDelays;
@@ -171,203 +171,196 @@ void MacroDialogModel::setDelayOption(DelayOption option) {
         flags |= SlotHeader::kRecordDelays | SlotHeader::kRecordFixedDelay;
 }
 
-MacroDialogModel::DelayOption MacroDialogModel::delayOption() const {
-    const uint8_t flags = store_.current.header.recordFlags();
-    if (flags & SlotHeader::kRecordFixedDelay)
-        return DelayOption::kFixed;
-    return (flags & SlotHeader::kRecordDelays) ? DelayOption::kOn : DelayOption::kOff;
-}
-
-void MacroDialogModel::setRecordAfter(bool after) {
-    uint8_t& flags = store_.current.header.at(SlotHeader::kRecordFlags);
+void MacroDialogModel::SetRecordAfter(bool after) {
+    uint8_t& flags = store_.current.header.At(SlotHeader::kRecordFlags);
     flags = after ? (flags | SlotHeader::kRecordAfterRow)
                   : static_cast<uint8_t>(flags & ~SlotHeader::kRecordAfterRow);
 }
 
-void MacroDialogModel::setPlayback(MacroPlayback playback) {
+void MacroDialogModel::SetPlayback(MacroPlayback playback) {
     SlotHeader& h = store_.current.header;
-    h.at(SlotHeader::kRepeatTimes) = playback == MacroPlayback::kLoopTimes ? 1 : 0;
-    h.at(SlotHeader::kRepeatUntilPress) = playback == MacroPlayback::kUntilPressedAgain ? 1 : 0;
-    h.at(SlotHeader::kRepeatUntilRelease) = playback == MacroPlayback::kUntilReleased ? 1 : 0;
-    encode();
+    h.At(SlotHeader::kRepeatTimes) = playback == MacroPlayback::kLoopTimes ? 1 : 0;
+    h.At(SlotHeader::kRepeatUntilPress) = playback == MacroPlayback::kUntilPressedAgain ? 1 : 0;
+    h.At(SlotHeader::kRepeatUntilRelease) = playback == MacroPlayback::kUntilReleased ? 1 : 0;
+    Encode();
 }
 
 // ---- Event list ---------------------------------------------------------------------------------
 
-void MacroDialogModel::afterListEdit() {
-    rows_.selectCurrentOnly();
-    encode();
+void MacroDialogModel::AfterListEdit() {
+    rows_.SelectCurrentOnly();
+    Encode();
     if (host_.changed)
         host_.changed();
 }
 
-void MacroDialogModel::pressRow(int row) {
-    if (row < 0 || row >= rows_.size())
+void MacroDialogModel::PressRow(int row) {
+    if (row < 0 || row >= rows_.Size())
         return;
-    if (rows_.isSelected(row))
-        rows_.setCurrent(row);
+    if (rows_.IsSelected(row))
+        rows_.SetCurrent(row);
     else
-        rows_.selectOnly(row);
+        rows_.SelectOnly(row);
     if (host_.changed)
         host_.changed();
 }
 
-int MacroDialogModel::insertDelay(bool after) {
-    if (!enabling().insertDelay)
+int MacroDialogModel::InsertDelay(bool after) {
+    if (!Enabling().insertDelay)
         return -1;
-    const int current = rows_.current();
-    const int at = rows_.insert(after ? current + 1 : current, DelayRow(kDefaultInsertedDelayMs));
+    const int current = rows_.Current();
+    const int at = rows_.Insert(after ? current + 1 : current, DelayRow(kDefaultInsertedDelayMs));
     if (at < 0)
         return -1;
-    rows_.setCurrent(at);
-    afterListEdit();
+    rows_.SetCurrent(at);
+    AfterListEdit();
     return at;
 }
 
-void MacroDialogModel::editDelay(int row, const std::string& text) {
-    if (row < 0 || row >= rows_.size() || rows_.row(row).kind != MacroRowKind::kDelay)
+void MacroDialogModel::EditDelay(int row, const std::string& text) {
+    if (row < 0 || row >= rows_.Size() || rows_.Row(row).kind != MacroRowKind::kDelay)
         return;
     const long value = DelayNumber(text).value_or(kDelayWhenNotANumber);
-    rows_.replace(row, DelayRow(static_cast<int>(std::clamp<long>(value, 1, kMaxDelayMs))));
-    rows_.setCurrent(row);
-    afterListEdit();
+    rows_.Replace(row, DelayRow(static_cast<int>(std::clamp<long>(value, 1, kMaxDelayMs))));
+    rows_.SetCurrent(row);
+    AfterListEdit();
 }
 
-void MacroDialogModel::deleteRows() {
-    if (rows_.removeSelected())
-        afterListEdit();
+void MacroDialogModel::DeleteRows() {
+    if (rows_.RemoveSelected())
+        AfterListEdit();
 }
 
-void MacroDialogModel::deleteAllRows() {
-    if (!enabling().deleteAll || ask(kAskPage, kTextSureToDeleteContent) != 1)
+void MacroDialogModel::DeleteAllRows() {
+    if (!Enabling().deleteAll || Ask(kAskPage, kTextSureToDeleteContent) != 1)
         return;
-    rows_.clear();
-    afterListEdit();
+    rows_.Clear();
+    AfterListEdit();
 }
 
-void MacroDialogModel::moveRows(bool up) {
-    if (!rows_.moveSelection(up))
+void MacroDialogModel::MoveRows(bool up) {
+    if (!rows_.MoveSelection(up))
         return;
-    encode();
+    Encode();
     if (host_.changed)
         host_.changed();
 }
 
 // ---- Recording ----------------------------------------------------------------------------------
 
-void MacroDialogModel::startRecording(int insertPosition) {
+void MacroDialogModel::StartRecording(int insertPosition) {
     if (insertPosition < 0) {
         // A recording at the end replaces the macro's events.
         store_.current.assignment = PresetAssignment(kPresetMacro);
-        rows_.clear();
+        rows_.Clear();
     }
     recordTop_ = rows_.top;
-    recordCurrent_ = rows_.current();
-    if (store_.assignDefaultNames(false))
-        store_.current.header.setName(store_.slot(store_.list().selected).header.name());
-    recorder_.start(insertPosition);
+    recordCurrent_ = rows_.Current();
+    if (store_.AssignDefaultNames(false))
+        store_.current.header.SetName(store_.Slot(store_.List().selected).header.Name());
+    recorder_.Start(insertPosition);
     if (host_.changed)
         host_.changed();
 }
 
-void MacroDialogModel::onRecordingStopped() {
-    if (!rows_.empty())
-        encode();
+void MacroDialogModel::OnRecordingStopped() {
+    if (!rows_.Empty())
+        Encode();
     const int top = recordTop_;
     const int current = recordCurrent_;
-    store_.selectMacro(store_.list().selected);
-    fillEditor();
-    rows_.top = std::min(top, std::max(rows_.size() - 1, 0));
-    rows_.selectOnly(current < rows_.size() ? current : -1);
+    store_.SelectMacro(store_.List().selected);
+    FillEditor();
+    rows_.top = std::min(top, std::max(rows_.Size() - 1, 0));
+    rows_.SelectOnly(current < rows_.Size() ? current : -1);
     if (host_.changed)
         host_.changed();
 }
 
-void MacroDialogModel::toggleRecording() {
-    if (recorder_.recording()) {
-        recorder_.stop();
+void MacroDialogModel::ToggleRecording() {
+    if (recorder_.Recording()) {
+        recorder_.Stop();
         return;
     }
-    if (!macroSelected()) {
-        ask(kTellPage, kTextSelectBeforeRecording);
+    if (!MacroSelected()) {
+        Ask(kTellPage, kTextSelectBeforeRecording);
         return;
     }
-    startRecording(-1);
+    StartRecording(-1);
 }
 
-void MacroDialogModel::recordAt(bool after) {
-    if (recorder_.recording()) {
-        recorder_.stop();
+void MacroDialogModel::RecordAt(bool after) {
+    if (recorder_.Recording()) {
+        recorder_.Stop();
         return;
     }
-    if (!macroSelected())
+    if (!MacroSelected())
         return;
-    const int current = rows_.current();
-    startRecording(current >= 0 ? current + (after ? 1 : 0) : -1);
+    const int current = rows_.Current();
+    StartRecording(current >= 0 ? current + (after ? 1 : 0) : -1);
 }
 
 // ---- Insert panel -------------------------------------------------------------------------------
 
-void MacroDialogModel::openPanel(bool open) {
-    if (open && !enabling().insertPanel)
+void MacroDialogModel::OpenPanel(bool open) {
+    if (open && !Enabling().insertPanel)
         return;
     panelOpen_ = open;
     if (host_.changed)
         host_.changed();
 }
 
-void MacroDialogModel::chooseInsertMode(InsertMode mode) {
+void MacroDialogModel::ChooseInsertMode(InsertMode mode) {
     insertMode_ = mode;
     if (host_.changed)
         host_.changed();
 }
 
-void MacroDialogModel::panelRecord() {
-    if (recorder_.recording()) {
-        recorder_.stop();
+void MacroDialogModel::PanelRecord() {
+    if (recorder_.Recording()) {
+        recorder_.Stop();
         return;
     }
     if (insertMode_ != InsertMode::kRecordBefore && insertMode_ != InsertMode::kRecordAfter)
         return;
     if (!recorder_.snapshot)
         recorder_.snapshot =
-            MacroRecorder::Snapshot{store_.current, rows_.top, rows_.current(), rows_.size()};
+            MacroRecorder::Snapshot{store_.current, rows_.top, rows_.Current(), rows_.Size()};
     // The panel's recording uses the default options; the name stays.
     const SlotHeader defaults = SlotHeader::Defaults();
     std::copy(defaults.bytes.begin() + SlotHeader::kLoopTimes, defaults.bytes.end(),
               store_.current.header.bytes.begin() + SlotHeader::kLoopTimes);
-    if (!macroSelected())
+    if (!MacroSelected())
         return;
     const bool after = insertMode_ == InsertMode::kRecordAfter;
-    const int current = rows_.current();
+    const int current = rows_.Current();
     int position = -1;
     if (current >= 0)
         position = current + (after ? 1 : 0);
-    else if (!rows_.empty())
-        position = after ? rows_.size() : 0;
+    else if (!rows_.Empty())
+        position = after ? rows_.Size() : 0;
     recorder_.panelRecording = true;
     // The panel's recording always inserts: it never replaces the macro's events.
     recordTop_ = rows_.top;
     recordCurrent_ = current;
-    recorder_.start(position);
+    recorder_.Start(position);
     if (host_.changed)
         host_.changed();
 }
 
-void MacroDialogModel::panelOk() {
-    if (recorder_.recording())
-        recorder_.stop();
+void MacroDialogModel::PanelOk() {
+    if (recorder_.Recording())
+        recorder_.Stop();
     if (insertMode_ == InsertMode::kDelayBefore || insertMode_ == InsertMode::kDelayAfter) {
         const std::string digits = ClampedNumber(insertDelayText, 1, 1000);
         const int ms = digits.empty() ? kDefaultInsertedDelayMs : std::stoi(digits);
-        const int current = rows_.current();
+        const int current = rows_.Current();
         const bool after = insertMode_ == InsertMode::kDelayAfter;
-        const int at = rows_.insert(
-            current < 0 ? (after ? rows_.size() : 0) : current + (after ? 1 : 0), DelayRow(ms));
+        const int at = rows_.Insert(
+            current < 0 ? (after ? rows_.Size() : 0) : current + (after ? 1 : 0), DelayRow(ms));
         if (at >= 0)
-            rows_.selectOnly(at);
+            rows_.SelectOnly(at);
     }
-    encode();
+    Encode();
     recorder_.snapshot.reset();
     recorder_.panelRecording = false;
     panelOpen_ = false;
@@ -375,18 +368,18 @@ void MacroDialogModel::panelOk() {
         host_.changed();
 }
 
-void MacroDialogModel::panelCancel() {
-    if (recorder_.recording())
-        recorder_.stop();
+void MacroDialogModel::PanelCancel() {
+    if (recorder_.Recording())
+        recorder_.Stop();
     if (recorder_.snapshot) {
         const MacroRecorder::Snapshot snap = *recorder_.snapshot;
-        const std::u16string name = store_.current.header.name();
+        const std::u16string name = store_.current.header.Name();
         store_.current = snap.slot;
-        store_.current.header.setName(name);
-        store_.commit(store_.list().selected);
-        fillEditor();
+        store_.current.header.SetName(name);
+        store_.Commit(store_.List().selected);
+        FillEditor();
         rows_.top = snap.top;
-        rows_.selectOnly(snap.selected < rows_.size() ? snap.selected : -1);
+        rows_.SelectOnly(snap.selected < rows_.Size() ? snap.selected : -1);
     }
     recorder_.snapshot.reset();
     recorder_.panelRecording = false;

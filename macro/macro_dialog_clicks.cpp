@@ -49,10 +49,10 @@ void MacroDialog::OnPressAnywhere(QWidget* target, const QMouseEvent& press) {
     // Only the widget that receives the press first, not its parents as the press travels up.
     if (target->childAt(press.position().toPoint()) != nullptr)
         return;
-    if (!model_.managerLike() || !nameEdit_->isVisible() || model_.selected() < 0)
+    if (!model_.ManagerLike() || !nameEdit_->isVisible() || model_.Selected() < 0)
         return;
     QWidget* window = embeddedHost_ ? embeddedHost_->window() : this;
-    if (target->window() != window || !window->isActiveWindow() || model_.recorder().recording())
+    if (target->window() != window || !window->isActiveWindow() || model_.Recorder().Recording())
         return;
     // The edit itself, the two lists and the delay editor keep the name being typed.
     for (QWidget* keeps :
@@ -60,7 +60,7 @@ void MacroDialog::OnPressAnywhere(QWidget* target, const QMouseEvent& press) {
         if (target == keeps || keeps->isAncestorOf(target))
             return;
     }
-    const bool unnamed = model_.store().slot(model_.selected()).header.name().empty();
+    const bool unnamed = model_.Store().Slot(model_.Selected()).header.Name().empty();
     if (unnamed && nameEdit_->text().isEmpty())
         return;
     bool escape = !left;
@@ -75,7 +75,7 @@ void MacroDialog::OnPressAnywhere(QWidget* target, const QMouseEvent& press) {
         escape = over("Macro_Select");
     }
     if (escape) {
-        model_.nameEscape();
+        model_.NameEscape();
         ShowState();
     } else {
         CommitNameEdit();

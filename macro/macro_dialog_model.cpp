@@ -34,7 +34,7 @@ MacroDialogModel::MacroDialogModel(std::filesystem::path configDir, KeyCapture* 
                          if (host_.rowsInserted)
                              host_.rowsInserted(row, centre);
                      },
-                 .recordingStopped = [this] { onRecordingStopped(); }}) {}
+                 .recordingStopped = [this] { OnRecordingStopped(); }}) {}
 
 std::string MacroDialogModel::ClampedNumber(const std::string& text, int minimum, int maximum) {
     std::string digits;
@@ -55,231 +55,231 @@ std::string MacroDialogModel::ClampedNumber(const std::string& text, int minimum
     return std::to_string(std::clamp<long>(value, minimum, maximum));
 }
 
-void MacroDialogModel::setLoopText(const std::string& text) {
+void MacroDialogModel::SetLoopText(const std::string& text) {
     loopText =
         mode_ == SetupMode::kManager ? ClampedNumber(text, 1, 255) : ClampedNumber(text, 0, 255);
 }
 
-void MacroDialogModel::setFixedDelayText(const std::string& text) {
+void MacroDialogModel::SetFixedDelayText(const std::string& text) {
     fixedDelayText = ClampedNumber(text, 1, 1000);
     if (!fixedDelayText.empty())
-        store_.current.header.setFixedDelayMs(static_cast<uint32_t>(std::stoi(fixedDelayText)));
+        store_.current.header.SetFixedDelayMs(static_cast<uint32_t>(std::stoi(fixedDelayText)));
 }
 
-void MacroDialogModel::setSpeedText(const std::string& text) {
+void MacroDialogModel::SetSpeedText(const std::string& text) {
     speedText = ClampedNumber(text, 1, 255);
 }
 
-void MacroDialogModel::setPanelFixedDelayText(const std::string& text) {
+void MacroDialogModel::SetPanelFixedDelayText(const std::string& text) {
     panelFixedDelayText = ClampedNumber(text, 1, 1000);
 }
 
-void MacroDialogModel::setInsertDelayText(const std::string& text) {
+void MacroDialogModel::SetInsertDelayText(const std::string& text) {
     insertDelayText = ClampedNumber(text, 1, 1000);
 }
 
-bool MacroDialogModel::open(SetupMode mode, const AssignmentSlot& slot) {
+bool MacroDialogModel::Open(SetupMode mode, const AssignmentSlot& slot) {
     store_.current = slot;
     recorder_.snapshot.reset();
     recorder_.panelRecording = false;
     panelOpen_ = false;
     embedded_ = mode == SetupMode::kEmbeddedManager;
     mode_ = embedded_ ? SetupMode::kManager : mode;
-    recorder_.setCapture(false, true);
-    if (managerLike()) {
-        store_.load(true);
-        if (mode_ == SetupMode::kSelect && store_.count() == 0)
+    recorder_.SetCapture(false, true);
+    if (ManagerLike()) {
+        store_.Load(true);
+        if (mode_ == SetupMode::kSelect && store_.Count() == 0)
             return false;
-        const std::u16string name = store_.current.header.name();
-        store_.markSelected(name.empty() ? -1 : store_.findByName(name));
+        const std::u16string name = store_.current.header.Name();
+        store_.MarkSelected(name.empty() ? -1 : store_.FindByName(name));
     }
     open_ = true;
     if (mode_ == SetupMode::kShortcut || mode_ == SetupMode::kKeyRepeat)
-        recorder_.setCapture(true, true);
-    if (managerLike())
-        fillEditor();
+        recorder_.SetCapture(true, true);
+    if (ManagerLike())
+        FillEditor();
     else
-        fillKeyPage();
+        FillKeyPage();
     return true;
 }
 
-void MacroDialogModel::fillEditor() {
+void MacroDialogModel::FillEditor() {
     bool sawDelay = false;
-    if (store_.current.assignment.category() == kCategoryMacro)
-        rows_.assign(RowsOfAssignment(store_.current.assignment, &sawDelay));
+    if (store_.current.assignment.Category() == kCategoryMacro)
+        rows_.Assign(RowsOfAssignment(store_.current.assignment, &sawDelay));
     else
-        rows_.clear();
+        rows_.Clear();
     SlotHeader& h = store_.current.header;
     if (sawDelay)
-        h.at(SlotHeader::kRecordFlags) |= SlotHeader::kRecordDelays;
-    loopText = std::to_string(h.loopTimes() == 0 ? 1 : h.loopTimes());
-    fixedDelayText = std::to_string(h.fixedDelayMs());
+        h.At(SlotHeader::kRecordFlags) |= SlotHeader::kRecordDelays;
+    loopText = std::to_string(h.LoopTimes() == 0 ? 1 : h.LoopTimes());
+    fixedDelayText = std::to_string(h.FixedDelayMs());
     if (host_.changed)
         host_.changed();
 }
 
-void MacroDialogModel::fillKeyPage() {
+void MacroDialogModel::FillKeyPage() {
     const ButtonAssignment& a = store_.current.assignment;
-    const bool hasEvents = a.eventCount() != 0;
+    const bool hasEvents = a.EventCount() != 0;
     keyName.clear();
     keyCode = 0;
     int speed = 0;
     int times = 0;
-    switch (a.category()) {
+    switch (a.Category()) {
         case kCategoryFireButton:
             fireItem = FireButtonItemOf(a);
             if (hasEvents) {
-                speed = a.event(1) & 0xFF;
-                times = a.repeatCount();
+                speed = a.Event(1) & 0xFF;
+                times = a.RepeatCount();
             }
             break;
         case kCategoryKeyRepeat:
-            if (hasEvents && !KeyNameOfEvent(a.event(0)).empty()) {
-                keyName = KeyNameOfEvent(a.event(0));
-                keyCode = a.event(0);
-                speed = a.event(1) & 0xFF;
-                times = a.repeatCount();
+            if (hasEvents && !KeyNameOfEvent(a.Event(0)).empty()) {
+                keyName = KeyNameOfEvent(a.Event(0));
+                keyCode = a.Event(0);
+                speed = a.Event(1) & 0xFF;
+                times = a.RepeatCount();
             }
             break;
         case kCategoryShortcut:
-            if (!KeyNameOfEvent(a.event(4)).empty()) {
-                keyName = KeyNameOfEvent(a.event(4));
-                keyCode = a.event(4);
+            if (!KeyNameOfEvent(a.Event(4)).empty()) {
+                keyName = KeyNameOfEvent(a.Event(4));
+                keyCode = a.Event(4);
             }
             break;
         default:
             break;
     }
     // The edits clamp whatever they are given.
-    setSpeedText(std::to_string(speed));
-    setLoopText(std::to_string(times));
+    SetSpeedText(std::to_string(speed));
+    SetLoopText(std::to_string(times));
     if (host_.changed)
         host_.changed();
 }
 
-bool MacroDialogModel::modifier(size_t headerOffset) const {
-    return !noModifier() && store_.current.header.at(headerOffset) != 0;
+bool MacroDialogModel::Modifier(size_t headerOffset) const {
+    return !NoModifier() && store_.current.header.At(headerOffset) != 0;
 }
 
-void MacroDialogModel::setNoModifier(bool on) {
-    store_.current.header.at(SlotHeader::kNoModifier) = on ? 1 : 0;
+void MacroDialogModel::SetNoModifier(bool on) {
+    store_.current.header.At(SlotHeader::kNoModifier) = on ? 1 : 0;
 }
 
-void MacroDialogModel::setModifier(size_t headerOffset, bool on) {
-    if (!noModifier())
-        store_.current.header.at(headerOffset) = on ? 1 : 0;
+void MacroDialogModel::SetModifier(size_t headerOffset, bool on) {
+    if (!NoModifier())
+        store_.current.header.At(headerOffset) = on ? 1 : 0;
 }
 
-MacroEncodeInputs MacroDialogModel::inputs() const {
+MacroEncodeInputs MacroDialogModel::Inputs() const {
     const SlotHeader& h = store_.current.header;
     MacroEncodeInputs in;
     in.mouseButtonItem = fireItem;
     in.speedText = speedText;
     in.timesText = loopText;
     in.keyCode = keyCode;
-    in.noModifier = noModifier();
-    in.ctrl = h.at(SlotHeader::kModCtrl) != 0;
-    in.shift = h.at(SlotHeader::kModShift) != 0;
-    in.alt = h.at(SlotHeader::kModAlt) != 0;
-    in.win = h.at(SlotHeader::kModWin) != 0;
-    in.rows = rows_.events();
+    in.noModifier = NoModifier();
+    in.ctrl = h.At(SlotHeader::kModCtrl) != 0;
+    in.shift = h.At(SlotHeader::kModShift) != 0;
+    in.alt = h.At(SlotHeader::kModAlt) != 0;
+    in.win = h.At(SlotHeader::kModWin) != 0;
+    in.rows = rows_.Events();
     in.managerMode = mode_ == SetupMode::kManager;
     return in;
 }
 
-void MacroDialogModel::encode(bool final) {
-    store_.encodeCurrent(inputs(), final);
+void MacroDialogModel::Encode(bool final) {
+    store_.EncodeCurrent(Inputs(), final);
 }
 
-bool MacroDialogModel::confirm() {
-    if (recorder_.recording())
-        recorder_.stop();
-    return store_.encodeCurrent(inputs(), true);
+bool MacroDialogModel::Confirm() {
+    if (recorder_.Recording())
+        recorder_.Stop();
+    return store_.EncodeCurrent(Inputs(), true);
 }
 
-void MacroDialogModel::close() {
-    if (recorder_.recording())
-        recorder_.stop();
+void MacroDialogModel::Close() {
+    if (recorder_.Recording())
+        recorder_.Stop();
     recorder_.panelRecording = false;
     recorder_.snapshot.reset();
     panelOpen_ = false;
-    recorder_.setCapture(false, true);
+    recorder_.SetCapture(false, true);
     open_ = false;
 }
 
-void MacroDialogModel::leaveEmbedded(bool commit) {
+void MacroDialogModel::LeaveEmbedded(bool commit) {
     if (!embedded_ || !open_)
         return;
     if (commit)
-        encode(true);
+        Encode(true);
     panelOpen_ = false;
     recorder_.snapshot.reset();
     recorder_.panelRecording = false;
-    recorder_.setCapture(false, true);
-    if (recorder_.recording())
-        recorder_.stop();
+    recorder_.SetCapture(false, true);
+    if (recorder_.Recording())
+        recorder_.Stop();
 }
 
-void MacroDialogModel::refreshFromStore() {
-    if (!open_ || !managerLike())
+void MacroDialogModel::RefreshFromStore() {
+    if (!open_ || !ManagerLike())
         return;
     panelOpen_ = false;
-    if (recorder_.recording())
-        recorder_.stop();
-    store_.load(true);
-    const std::u16string name = store_.current.header.name();
-    store_.markSelected(name.empty() ? -1 : store_.findByName(name));
+    if (recorder_.Recording())
+        recorder_.Stop();
+    store_.Load(true);
+    const std::u16string name = store_.current.header.Name();
+    store_.MarkSelected(name.empty() ? -1 : store_.FindByName(name));
     if (host_.changed)
         host_.changed();
 }
 
-bool MacroDialogModel::macroSelected() const {
-    return store_.list().selected >= 0 && store_.list().selected < store_.count();
+bool MacroDialogModel::MacroSelected() const {
+    return store_.List().selected >= 0 && store_.List().selected < store_.Count();
 }
 
-bool MacroDialogModel::storeHasRoom() const {
-    return store_.count() < kMacroStoreCapacity || store_.findByName(u"") >= 0;
+bool MacroDialogModel::StoreHasRoom() const {
+    return store_.Count() < kMacroStoreCapacity || store_.FindByName(u"") >= 0;
 }
 
-MacroDialogEnabling MacroDialogModel::enabling() const {
+MacroDialogEnabling MacroDialogModel::Enabling() const {
     MacroDialogEnabling e;
     if (panelOpen_)
         return e;  // the insert panel's own page takes the input
     const bool pending = recorder_.panelRecording;
-    const bool recording = recorder_.recording();
-    const bool sel = macroSelected();
+    const bool recording = recorder_.Recording();
+    const bool sel = MacroSelected();
     e.record = !pending;  // without a macro the switch tells the user to choose one
     if (recording)
         return e;  // only the record switch stays, to stop
-    const bool room = storeHasRoom();
+    const bool room = StoreHasRoom();
     e.newMacro = e.importMacro = !pending && room;
     e.deleteMacro = sel && !pending;
-    e.copyMacro = sel && store_.count() < kMacroStoreCapacity && !pending;
-    e.exportMacro = sel && !store_.current.header.name().empty() && !pending;
+    e.copyMacro = sel && store_.Count() < kMacroStoreCapacity && !pending;
+    e.exportMacro = sel && !store_.current.header.Name().empty() && !pending;
     e.loop = sel && !pending && !embedded_;
     e.recordOptions = sel && !pending;
     e.nameEdit = !pending;
-    e.macroSelect = store_.count() > 0 && !pending;
+    e.macroSelect = store_.Count() > 0 && !pending;
     e.lists = true;
     e.ok = true;
 
-    const int current = rows_.current();
-    if (sel && (rows_.empty() || current >= 0)) {
-        const int chosen = rows_.selectedCount();
+    const int current = rows_.Current();
+    if (sel && (rows_.Empty() || current >= 0)) {
+        const int chosen = rows_.SelectedCount();
         const bool one = chosen == 1;
-        e.menuInsertDelay = one && rows_.size() <= MacroRowList::kMaxRows - 1;
+        e.menuInsertDelay = one && rows_.Size() <= MacroRowList::kMaxRows - 1;
         e.menuRecord = e.menuInsertDelay;
-        e.menuEditDelay = one && current >= 0 && rows_.row(current).kind == MacroRowKind::kDelay;
+        e.menuEditDelay = one && current >= 0 && rows_.Row(current).kind == MacroRowKind::kDelay;
         e.menuDelete = chosen >= 1;
         e.insertDelay = e.menuInsertDelay;
         e.deleteRows = e.menuDelete;
-        const std::vector<int> selectedRows = rows_.selectedRows();
+        const std::vector<int> selectedRows = rows_.SelectedRows();
         e.up = !selectedRows.empty() && selectedRows.front() != 0;
-        e.down = !selectedRows.empty() && selectedRows.back() != rows_.size() - 1;
+        e.down = !selectedRows.empty() && selectedRows.back() != rows_.Size() - 1;
         e.insertPanel =
-            mode_ == SetupMode::kManager && one && rows_.size() < MacroRowList::kMaxRows;
+            mode_ == SetupMode::kManager && one && rows_.Size() < MacroRowList::kMaxRows;
     }
-    e.deleteAll = sel && !rows_.empty();
+    e.deleteAll = sel && !rows_.Empty();
     return e;
 }
 

@@ -65,28 +65,28 @@ class MacroDialogModel {
     // ---- Opening and closing -------------------------------------------------------------------
     // Prepares the mode for the slot. False in macro select mode with an empty store (nothing to
     // show; the dialog does not open).
-    bool open(SetupMode mode, const AssignmentSlot& slot);
+    bool Open(SetupMode mode, const AssignmentSlot& slot);
     // OK: encodes (final). True when the result is valid; the caller then takes `current()`.
-    bool confirm();
+    bool Confirm();
     // Any close: capture off, recording stopped, insert panel ended.
-    void close();
+    void Close();
     // Embedded page: leave it (page or profile change, Apply, closing); with `commit` the macro
     // being edited is encoded and the store saved.
-    void leaveEmbedded(bool commit);
+    void LeaveEmbedded(bool commit);
 
-    SetupMode mode() const { return mode_; }
-    bool embedded() const { return embedded_; }
-    bool managerLike() const { return mode_ == SetupMode::kManager || mode_ == SetupMode::kSelect; }
-    const AssignmentSlot& current() const { return store_.current; }
-    AssignmentSlot& current() { return store_.current; }
-    MacroStore& store() { return store_; }
-    const MacroStore& store() const { return store_; }
-    MacroRowList& rows() { return rows_; }
-    const MacroRowList& rows() const { return rows_; }
-    MacroRecorder& recorder() { return recorder_; }
-    MacroDialogEnabling enabling() const;
+    SetupMode Mode() const { return mode_; }
+    bool Embedded() const { return embedded_; }
+    bool ManagerLike() const { return mode_ == SetupMode::kManager || mode_ == SetupMode::kSelect; }
+    const AssignmentSlot& Current() const { return store_.current; }
+    AssignmentSlot& Current() { return store_.current; }
+    MacroStore& Store() { return store_; }
+    const MacroStore& Store() const { return store_; }
+    MacroRowList& Rows() { return rows_; }
+    const MacroRowList& Rows() const { return rows_; }
+    MacroRecorder& Recorder() { return recorder_; }
+    MacroDialogEnabling Enabling() const;
     // Reloads the store after a macro arrived from the mouse or a profile file (when open).
-    void refreshFromStore();
+    void RefreshFromStore();
 
     // ---- Edits (text as the edit shows it after clamping) -------------------------------------
     std::string loopText;        // loop times (manager), times (fire button, keyboard repeat)
@@ -96,83 +96,82 @@ class MacroDialogModel {
     std::string insertDelayText = "20";
     // Digits only, clamped to the edit's range; empty stays empty.
     static std::string ClampedNumber(const std::string& text, int minimum, int maximum);
-    void setLoopText(const std::string& text);
-    void setFixedDelayText(const std::string& text);
-    void setSpeedText(const std::string& text);
-    void setPanelFixedDelayText(const std::string& text);
-    void setInsertDelayText(const std::string& text);
+    void SetLoopText(const std::string& text);
+    void SetFixedDelayText(const std::string& text);
+    void SetSpeedText(const std::string& text);
+    void SetPanelFixedDelayText(const std::string& text);
+    void SetInsertDelayText(const std::string& text);
 
     // ---- Shortcut, fire button and keyboard repeat --------------------------------------------
     std::string keyName;     // the key field's text
     MacroEvent keyCode = 0;  // the key field's press event, 0 none
     int fireItem = 0;        // 0 left, 1 right, 2 middle
-    bool noModifier() const { return store_.current.header.at(SlotHeader::kNoModifier) != 0; }
-    bool modifier(size_t headerOffset) const;  // shown state of Ctrl/Shift/Alt/Win
-    void setNoModifier(bool on);
-    void setModifier(size_t headerOffset, bool on);
-    void setFireItem(int item) { fireItem = item; }
+    bool NoModifier() const { return store_.current.header.At(SlotHeader::kNoModifier) != 0; }
+    bool Modifier(size_t headerOffset) const;  // shown state of Ctrl/Shift/Alt/Win
+    void SetNoModifier(bool on);
+    void SetModifier(size_t headerOffset, bool on);
+    void SetFireItem(int item) { fireItem = item; }
 
     // Set after New and Copy: the window opens the name edit on the selected macro.
     bool wantsNameEdit = false;
 
     // ---- Macro list ----------------------------------------------------------------------------
-    int selected() const { return store_.list().selected; }
-    void selectMacro(int index);
-    void newMacro(const std::u16string& typedName);
-    void deleteMacro();
-    void copyMacro();
+    int Selected() const { return store_.List().selected; }
+    void SelectMacro(int index);
+    void NewMacro(const std::u16string& typedName);
+    void DeleteMacro();
+    void CopyMacro();
     // The name edit: Enter, Escape, and whether a typed name belongs to another macro.
-    void nameEnter(const std::u16string& text);
-    void nameEscape();
-    bool nameClashes(const std::u16string& text) const;
-    void importMacro();
-    void exportMacro();
+    void NameEnter(const std::u16string& text);
+    void NameEscape();
+    bool NameClashes(const std::u16string& text) const;
+    void ImportMacro();
+    void ExportMacro();
 
     // ---- Options -------------------------------------------------------------------------------
     enum class DelayOption { kOn, kOff, kFixed };
-    void setDelayOption(DelayOption option);
-    DelayOption delayOption() const;
-    void setRecordAfter(bool after);
-    void setPlayback(MacroPlayback playback);
+    void SetDelayOption(DelayOption option);
+    void SetRecordAfter(bool after);
+    void SetPlayback(MacroPlayback playback);
 
     // ---- Event list ----------------------------------------------------------------------------
-    void toggleRecording();     // the record switch (insert position -1)
-    void recordAt(bool after);  // context menu "Start Record before/after"
+    void ToggleRecording();     // the record switch (insert position -1)
+    void RecordAt(bool after);  // context menu "Start Record before/after"
     // Inserts a 20 ms delay before or after the current row; returns the new row (its in-place
     // editor opens), -1 when refused.
-    int insertDelay(bool after);
+    int InsertDelay(bool after);
     // The in-place delay editor's Enter: the text up to "ms" as a number (10 when not one),
     // clamped to 1..16383.
-    void editDelay(int row, const std::string& text);
-    void deleteRows();
-    void deleteAllRows();  // asks first
-    void moveRows(bool up);
+    void EditDelay(int row, const std::string& text);
+    void DeleteRows();
+    void DeleteAllRows();  // asks first
+    void MoveRows(bool up);
     // A press on a row: selects it alone unless it was already selected.
-    void pressRow(int row);
+    void PressRow(int row);
     // Encodes the current macro (not final) after an edit of the list or the options.
-    void encode(bool final = false);
+    void Encode(bool final = false);
 
     // ---- Insert panel --------------------------------------------------------------------------
-    bool panelOpen() const { return panelOpen_; }
-    InsertMode insertMode() const { return insertMode_; }
-    void openPanel(bool open);
-    void chooseInsertMode(InsertMode mode);
-    void panelRecord();  // the record page's record switch
-    void panelOk();
-    void panelCancel();
+    bool PanelOpen() const { return panelOpen_; }
+    InsertMode CurrentInsertMode() const { return insertMode_; }
+    void OpenPanel(bool open);
+    void ChooseInsertMode(InsertMode mode);
+    void PanelRecord();  // the record page's record switch
+    void PanelOk();
+    void PanelCancel();
     DelayOption panelDelayOption = DelayOption::kOn;
 
   private:
-    int ask(const char* skinFile, int textId);
-    void tell(const std::string& text);
-    void fillEditor();
-    void fillKeyPage();
-    void afterListEdit();
-    void startRecording(int insertPosition);
-    void onRecordingStopped();
-    MacroEncodeInputs inputs() const;
-    bool macroSelected() const;
-    bool storeHasRoom() const;
+    int Ask(const char* skinFile, int textId);
+    void Tell(const std::string& text);
+    void FillEditor();
+    void FillKeyPage();
+    void AfterListEdit();
+    void StartRecording(int insertPosition);
+    void OnRecordingStopped();
+    MacroEncodeInputs Inputs() const;
+    bool MacroSelected() const;
+    bool StoreHasRoom() const;
 
     MacroStore store_;
     MacroRowList rows_;

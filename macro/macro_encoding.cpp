@@ -26,32 +26,32 @@ uint8_t CappedByte(const std::string& text) {
 }
 
 void SetPlayback(SlotHeader& h, MacroPlayback playback) {
-    h.at(SlotHeader::kRepeatTimes) = playback == MacroPlayback::kLoopTimes ? 1 : 0;
-    h.at(SlotHeader::kRepeatUntilPress) = playback == MacroPlayback::kUntilPressedAgain ? 1 : 0;
-    h.at(SlotHeader::kRepeatUntilRelease) = playback == MacroPlayback::kUntilReleased ? 1 : 0;
+    h.At(SlotHeader::kRepeatTimes) = playback == MacroPlayback::kLoopTimes ? 1 : 0;
+    h.At(SlotHeader::kRepeatUntilPress) = playback == MacroPlayback::kUntilPressedAgain ? 1 : 0;
+    h.At(SlotHeader::kRepeatUntilRelease) = playback == MacroPlayback::kUntilReleased ? 1 : 0;
 }
 
 }  // namespace
 
-bool MacroStore::encodeCurrent(const MacroEncodeInputs& in, bool final) {
+bool MacroStore::EncodeCurrent(const MacroEncodeInputs& in, bool final) {
     ButtonAssignment& a = current.assignment;
     SlotHeader& h = current.header;
     if (in.playback) {
         SetPlayback(h, *in.playback);
     }
-    switch (a.category()) {
+    switch (a.Category()) {
         case kCategoryFireButton: {
             static constexpr uint8_t kButtons[3] = {kMouseLeft, kMouseRight, kMouseMiddle};
             const uint8_t bits = in.mouseButtonItem >= 0 && in.mouseButtonItem < 3
                                      ? kButtons[in.mouseButtonItem]
                                      : kMouseLeft;
             const uint8_t speed = CappedByte(in.speedText);
-            a.setEvent(0, static_cast<MacroEvent>(kEventMouse | bits));
-            a.setEvent(1, MakeDelayEvent(speed));
-            a.setEvent(2, static_cast<MacroEvent>(kEventRelease | kEventMouse | bits));
-            a.setEvent(3, MakeDelayEvent(speed));
-            a.setEventCount(4);
-            a.setRepeatCount(CappedByte(in.timesText));
+            a.SetEvent(0, static_cast<MacroEvent>(kEventMouse | bits));
+            a.SetEvent(1, MakeDelayEvent(speed));
+            a.SetEvent(2, static_cast<MacroEvent>(kEventRelease | kEventMouse | bits));
+            a.SetEvent(3, MakeDelayEvent(speed));
+            a.SetEventCount(4);
+            a.SetRepeatCount(CappedByte(in.timesText));
             return true;
         }
         case kCategoryKeyRepeat: {
@@ -59,12 +59,12 @@ bool MacroStore::encodeCurrent(const MacroEncodeInputs& in, bool final) {
                 return false;
             }
             const uint8_t speed = CappedByte(in.speedText);
-            a.setEvent(0, in.keyCode);
-            a.setEvent(1, MakeDelayEvent(speed));
-            a.setEvent(2, ReleaseOf(in.keyCode));
-            a.setEvent(3, MakeDelayEvent(speed));
-            a.setEventCount(4);
-            a.setRepeatCount(CappedByte(in.timesText));
+            a.SetEvent(0, in.keyCode);
+            a.SetEvent(1, MakeDelayEvent(speed));
+            a.SetEvent(2, ReleaseOf(in.keyCode));
+            a.SetEvent(3, MakeDelayEvent(speed));
+            a.SetEventCount(4);
+            a.SetRepeatCount(CappedByte(in.timesText));
             return true;
         }
         case kCategoryShortcut: {
@@ -76,15 +76,15 @@ bool MacroStore::encodeCurrent(const MacroEncodeInputs& in, bool final) {
             bool anyModifier = false;
             for (size_t i = 0; i < 4; ++i) {
                 const bool set = on[i] && !in.noModifier;
-                a.setEvent(i, set ? kWords[i] : 0);
+                a.SetEvent(i, set ? kWords[i] : 0);
                 anyModifier = anyModifier || set;
                 if (!in.noModifier) {
-                    h.at(kHeaderBytes[i]) = on[i] ? 1 : 0;
+                    h.At(kHeaderBytes[i]) = on[i] ? 1 : 0;
                 }
             }
-            a.setEvent(4, in.keyCode);
-            a.setEventCount(5);
-            a.setRepeatCount(0);
+            a.SetEvent(4, in.keyCode);
+            a.SetEventCount(5);
+            a.SetRepeatCount(0);
             return in.keyCode != 0 || anyModifier;
         }
         case kCategoryMacro: {
@@ -92,24 +92,24 @@ bool MacroStore::encodeCurrent(const MacroEncodeInputs& in, bool final) {
                          list_.selected < image_.count;
             if (valid) {
                 for (size_t i = 0; i < in.rows.size(); ++i) {
-                    a.setEvent(i, in.rows[i]);
+                    a.SetEvent(i, in.rows[i]);
                 }
-                a.setEventCount(static_cast<uint8_t>(in.rows.size()));
-                a.setKind(a.kind() & ~kKindRepeatUntilPress);
+                a.SetEventCount(static_cast<uint8_t>(in.rows.size()));
+                a.SetKind(a.Kind() & ~kKindRepeatUntilPress);
                 const long loop = EditNumber(in.timesText).value_or(1);
-                h.at(SlotHeader::kLoopTimes) = static_cast<uint8_t>(loop & 0xFF);
-                if (h.at(SlotHeader::kRepeatTimes) != 0) {
-                    a.setRepeatCount(h.loopTimes());
-                } else if (h.at(SlotHeader::kRepeatUntilPress) != 0) {
-                    a.setKind(a.kind() | kKindRepeatUntilPress);
+                h.At(SlotHeader::kLoopTimes) = static_cast<uint8_t>(loop & 0xFF);
+                if (h.At(SlotHeader::kRepeatTimes) != 0) {
+                    a.SetRepeatCount(h.LoopTimes());
+                } else if (h.At(SlotHeader::kRepeatUntilPress) != 0) {
+                    a.SetKind(a.Kind() | kKindRepeatUntilPress);
                 } else {
-                    a.setRepeatCount(0);
+                    a.SetRepeatCount(0);
                 }
-                commit(list_.selected);
+                Commit(list_.selected);
             }
             if (final && in.managerMode) {
-                assignDefaultNames(true);
-                save();
+                AssignDefaultNames(true);
+                Save();
             }
             return valid;
         }

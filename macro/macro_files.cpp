@@ -76,7 +76,7 @@ std::vector<uint8_t> EncodeMacroStoreFile(const MacroStoreImage& image) {
     std::vector<uint8_t> bytes(kMacroStoreFileSize);
     PutU16LE(bytes, 0, image.count);
     for (int i = 0; i < kMacroStoreCapacity; ++i) {
-        image.slots[i].writeTo(std::span(bytes).subspan(2 + AssignmentSlot::kSize * i));
+        image.slots[i].WriteTo(std::span(bytes).subspan(2 + AssignmentSlot::kSize * i));
     }
     const size_t sumOffset = kMacroStoreFileSize - 2;
     PutU16LE(bytes, sumOffset,
@@ -111,7 +111,7 @@ MacroFileResult ReadMacroFile(const std::filesystem::path& path) {
 
 std::vector<uint8_t> EncodeMacroFile(const AssignmentSlot& slot) {
     std::vector<uint8_t> bytes(kMacroFileSize);
-    slot.writeTo(bytes);
+    slot.WriteTo(bytes);
     PutU16LE(bytes, AssignmentSlot::kSize,
              AdditiveSum16(std::span(bytes).first(AssignmentSlot::kSize), kMacroFileSumSeed));
     return bytes;

@@ -41,7 +41,7 @@ struct MacroStoreFileResult {
     MacroFileStatus status = MacroFileStatus::kUnreadable;
     MacroStoreImage image;  // only meaningful when valid
     size_t length = 0;
-    bool valid() const { return status == MacroFileStatus::kValid; }
+    bool Valid() const { return status == MacroFileStatus::kValid; }
 };
 
 MacroStoreFileResult ParseMacroStoreFile(std::span<const uint8_t> bytes);
@@ -52,7 +52,7 @@ struct MacroFileResult {
     MacroFileStatus status = MacroFileStatus::kUnreadable;
     AssignmentSlot slot;
     size_t length = 0;
-    bool valid() const { return status == MacroFileStatus::kValid; }
+    bool Valid() const { return status == MacroFileStatus::kValid; }
 };
 
 MacroFileResult ParseMacroFile(std::span<const uint8_t> bytes);

@@ -113,7 +113,7 @@ void SkinList::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         QListWidget::mousePressEvent(event);
     if (index.isValid())
-        Q_EMIT rowPressed(index.row(), event->button(), event->globalPosition().toPoint());
+        Q_EMIT RowPressed(index.row(), event->button(), event->globalPosition().toPoint());
 }
 
 }  // namespace zk

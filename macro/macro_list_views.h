@@ -60,7 +60,7 @@ class SkinList : public QListWidget {
     static constexpr int kValueRole = Qt::UserRole + 1;
 
   Q_SIGNALS:
-    void rowPressed(int row, Qt::MouseButton button, QPoint globalPos);
+    void RowPressed(int row, Qt::MouseButton button, QPoint globalPos);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

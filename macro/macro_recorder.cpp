@@ -28,7 +28,7 @@ MacroRecorder::~MacroRecorder() {
     }
 }
 
-void MacroRecorder::setCapture(bool on, bool remember) {
+void MacroRecorder::SetCapture(bool on, bool remember) {
     lastCode_ = 0;
     lastFlags_ = 0;
     timeBaseSet_ = false;
@@ -36,17 +36,17 @@ void MacroRecorder::setCapture(bool on, bool remember) {
         captureWanted_ = on;
     if (capture_ != nullptr) {
         if (on)
-            capture_->SetCallback([this](const HookKey& key) { return onHookKey(key); });
+            capture_->SetCallback([this](const HookKey& key) { return OnHookKey(key); });
         if (!on && captureOn_ && capture_->IsKeyboardHeld())
             capture_->HoldKeyboard(false);
         if (on || captureOn_)
             capture_->SetKeyboardHook(on);
     }
     captureOn_ = on;
-    updateHold();
+    UpdateHold();
 }
 
-bool MacroRecorder::wantsHold() const {
+bool MacroRecorder::WantsHold() const {
     if (!captureOn_)
         return false;
     const bool active = host_.windowActive && host_.windowActive();
@@ -54,16 +54,16 @@ bool MacroRecorder::wantsHold() const {
     return active && (recording_ || focused);
 }
 
-void MacroRecorder::updateHold() {
+void MacroRecorder::UpdateHold() {
     // With the capture off nothing is asked of it (the capture may be gone at shut-down).
     if (capture_ == nullptr || !captureOn_)
         return;
-    const bool wanted = wantsHold();
+    const bool wanted = WantsHold();
     if (wanted != capture_->IsKeyboardHeld())
         capture_->HoldKeyboard(wanted);
 }
 
-bool MacroRecorder::onHookKey(const HookKey& key) {
+bool MacroRecorder::OnHookKey(const HookKey& key) {
     const bool active = host_.windowActive && host_.windowActive();
     const bool focused = host_.keyFieldFocused && host_.keyFieldFocused();
     const auto swallow = [&] { return active && (focused || recording_); };
@@ -108,53 +108,53 @@ bool MacroRecorder::onHookKey(const HookKey& key) {
     if (!recording_)
         return swallow();
 
-    const uint8_t recordFlags = slot_.header.recordFlags();
+    const uint8_t recordFlags = slot_.header.RecordFlags();
     const bool delays = (recordFlags & SlotHeader::kRecordDelays) != 0;
     const bool fixed = (recordFlags & SlotHeader::kRecordFixedDelay) != 0;
     if (delays && fixed && gap != 0) {
-        const uint32_t fixedMs = slot_.header.fixedDelayMs();
+        const uint32_t fixedMs = slot_.header.FixedDelayMs();
         gap = fixedMs == 0 ? 1 : fixedMs;
     }
     if (delays && gap != 0)
-        insertDelayRow(static_cast<int>(std::min<uint32_t>(gap, kMaxDelayMs)), true);
-    if (insertKeyRow(KeyRow(event, named.name)) && languageKey) {
+        InsertDelayRow(static_cast<int>(std::min<uint32_t>(gap, kMaxDelayMs)), true);
+    if (InsertKeyRow(KeyRow(event, named.name)) && languageKey) {
         if (delays)
-            insertDelayRow(kLanguageKeyGapMs, true);
-        insertKeyRow(KeyRow(ReleaseOf(event), named.name));
+            InsertDelayRow(kLanguageKeyGapMs, true);
+        InsertKeyRow(KeyRow(ReleaseOf(event), named.name));
     }
-    if (rows_.size() >= MacroRowList::kMaxRows)
-        stop();
+    if (rows_.Size() >= MacroRowList::kMaxRows)
+        Stop();
     return swallow();
 }
 
-void MacroRecorder::start(int insertPosition) {
+void MacroRecorder::Start(int insertPosition) {
     insertPosition_ = insertPosition;
     recording_ = true;
-    setCapture(true, true);
+    SetCapture(true, true);
 }
 
-void MacroRecorder::stop() {
+void MacroRecorder::Stop() {
     if (!recording_)
         return;
     recording_ = false;
-    setCapture(false, true);
+    SetCapture(false, true);
     if (host_.recordingStopped)
         host_.recordingStopped();
 }
 
-void MacroRecorder::onApplicationActive(bool active) {
-    setCapture(active && captureWanted_, false);
+void MacroRecorder::OnApplicationActive(bool active) {
+    SetCapture(active && captureWanted_, false);
 }
 
-int MacroRecorder::insertRow(MacroRow row) {
-    return rows_.insert(insertPosition_, std::move(row));
+int MacroRecorder::InsertRow(MacroRow row) {
+    return rows_.Insert(insertPosition_, std::move(row));
 }
 
-bool MacroRecorder::insertKeyRow(const MacroRow& row) {
-    const int at = insertRow(row);
+bool MacroRecorder::InsertKeyRow(const MacroRow& row) {
+    const int at = InsertRow(row);
     if (at < 0)
         return false;
-    rows_.selectOnly(at);
+    rows_.SelectOnly(at);
     const bool appending = insertPosition_ < 0;
     if (!appending)
         ++insertPosition_;
@@ -163,8 +163,8 @@ bool MacroRecorder::insertKeyRow(const MacroRow& row) {
     return true;
 }
 
-bool MacroRecorder::insertDelayRow(int ms, bool advance) {
-    const int at = insertRow(DelayRow(ms));
+bool MacroRecorder::InsertDelayRow(int ms, bool advance) {
+    const int at = InsertRow(DelayRow(ms));
     if (at < 0)
         return false;
     if (advance && insertPosition_ >= 0)
@@ -174,8 +174,8 @@ bool MacroRecorder::insertDelayRow(int ms, bool advance) {
     return true;
 }
 
-bool MacroRecorder::insertMouseRow(const MacroRow& row) {
-    const int at = insertRow(row);
+bool MacroRecorder::InsertMouseRow(const MacroRow& row) {
+    const int at = InsertRow(row);
     if (at < 0)
         return false;
     if (host_.rowsChanged)

@@ -48,20 +48,20 @@ class MacroRecorder {
 
     // Resets the key memory and the time base, remembers the choice when asked, and installs or
     // removes the capture.
-    void setCapture(bool on, bool remember);
-    bool captureWanted() const { return captureWanted_; }
+    void SetCapture(bool on, bool remember);
+    bool CaptureWanted() const { return captureWanted_; }
 
     // One key of the capture; returns whether the capture swallows it.
-    bool onHookKey(const HookKey& key);
+    bool OnHookKey(const HookKey& key);
 
     // Starts a recording at an insert position (-1: append). The caller has prepared the list
     // (emptied it for a replacing recording). Switches the capture on (remembered) and holds the
     // keyboard.
-    void start(int insertPosition);
+    void Start(int insertPosition);
     // Stops a recording: capture off (remembered), hold released, host told.
-    void stop();
-    bool recording() const { return recording_; }
-    int insertPosition() const { return insertPosition_; }
+    void Stop();
+    bool Recording() const { return recording_; }
+    int InsertPosition() const { return insertPosition_; }
 
     // A recording started from the insert panel that the panel has not ended yet.
     bool panelRecording = false;
@@ -77,20 +77,20 @@ class MacroRecorder {
     // Row insertion at the insert position (appended when it is -1 or past the end); refused at
     // 125 rows. Key rows select the new row; a non-negative position advances after a key row and
     // after a delay row inserted by the recorder.
-    bool insertKeyRow(const MacroRow& row);
-    bool insertDelayRow(int ms, bool advance);
-    bool insertMouseRow(const MacroRow& row);
+    bool InsertKeyRow(const MacroRow& row);
+    bool InsertDelayRow(int ms, bool advance);
+    bool InsertMouseRow(const MacroRow& row);
 
     // The application became active or inactive: inactive removes the capture (not remembered),
     // active restores the remembered choice; the timing starts afresh either way.
-    void onApplicationActive(bool active);
+    void OnApplicationActive(bool active);
     // The key field took or lost the focus, or the window's activation changed: hold the keyboard
     // while keys are to be swallowed.
-    void updateHold();
+    void UpdateHold();
 
   private:
-    bool wantsHold() const;
-    int insertRow(MacroRow row);
+    bool WantsHold() const;
+    int InsertRow(MacroRow row);
 
     KeyCapture* capture_;
     AssignmentSlot& slot_;

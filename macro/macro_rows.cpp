@@ -83,9 +83,9 @@ std::string SpokenRowText(int index, const MacroRow& row) {
 
 std::vector<MacroRow> RowsOfAssignment(const ButtonAssignment& assignment, bool* sawDelay) {
     std::vector<MacroRow> rows;
-    const size_t count = std::min<size_t>(assignment.eventCount(), ButtonAssignment::kMaxEvents);
+    const size_t count = std::min<size_t>(assignment.EventCount(), ButtonAssignment::kMaxEvents);
     for (size_t i = 0; i < count; ++i) {
-        const MacroEvent e = assignment.event(i);
+        const MacroEvent e = assignment.Event(i);
         const MacroEvent type = e & kEventTypeMask;
         if (type == kEventUnused)
             continue;
@@ -107,7 +107,7 @@ std::vector<MacroRow> RowsOfAssignment(const ButtonAssignment& assignment, bool*
     return rows;
 }
 
-std::vector<MacroEvent> MacroRowList::events() const {
+std::vector<MacroEvent> MacroRowList::Events() const {
     std::vector<MacroEvent> out;
     out.reserve(rows_.size());
     for (const MacroRow& r : rows_)
@@ -115,24 +115,24 @@ std::vector<MacroEvent> MacroRowList::events() const {
     return out;
 }
 
-void MacroRowList::clear() {
+void MacroRowList::Clear() {
     rows_.clear();
     selected_.clear();
     current_ = -1;
     top = 0;
 }
 
-void MacroRowList::assign(std::vector<MacroRow> rows) {
+void MacroRowList::Assign(std::vector<MacroRow> rows) {
     rows_ = std::move(rows);
     selected_.assign(rows_.size(), false);
     current_ = -1;
     top = 0;
 }
 
-int MacroRowList::insert(int position, MacroRow row) {
-    if (size() >= kMaxRows)
+int MacroRowList::Insert(int position, MacroRow row) {
+    if (Size() >= kMaxRows)
         return -1;
-    const int at = (position >= 0 && position < size()) ? position : size();
+    const int at = (position >= 0 && position < Size()) ? position : Size();
     rows_.insert(rows_.begin() + at, std::move(row));
     selected_.insert(selected_.begin() + at, false);
     if (current_ >= at)
@@ -140,56 +140,56 @@ int MacroRowList::insert(int position, MacroRow row) {
     return at;
 }
 
-void MacroRowList::replace(int i, MacroRow row) {
-    if (i >= 0 && i < size())
+void MacroRowList::Replace(int i, MacroRow row) {
+    if (i >= 0 && i < Size())
         rows_[static_cast<size_t>(i)] = std::move(row);
 }
 
-bool MacroRowList::isSelected(int i) const {
-    return i >= 0 && i < size() && selected_[static_cast<size_t>(i)];
+bool MacroRowList::IsSelected(int i) const {
+    return i >= 0 && i < Size() && selected_[static_cast<size_t>(i)];
 }
 
-std::vector<int> MacroRowList::selectedRows() const {
+std::vector<int> MacroRowList::SelectedRows() const {
     std::vector<int> out;
-    for (int i = 0; i < size(); ++i)
+    for (int i = 0; i < Size(); ++i)
         if (selected_[static_cast<size_t>(i)])
             out.push_back(i);
     return out;
 }
 
-int MacroRowList::selectedCount() const {
+int MacroRowList::SelectedCount() const {
     return static_cast<int>(std::count(selected_.begin(), selected_.end(), true));
 }
 
-void MacroRowList::selectOnly(int i) {
+void MacroRowList::SelectOnly(int i) {
     std::fill(selected_.begin(), selected_.end(), false);
-    setCurrent(i);
+    SetCurrent(i);
     if (current_ >= 0)
         selected_[static_cast<size_t>(current_)] = true;
 }
 
-void MacroRowList::setSelected(int i, bool on) {
-    if (i >= 0 && i < size())
+void MacroRowList::SetSelected(int i, bool on) {
+    if (i >= 0 && i < Size())
         selected_[static_cast<size_t>(i)] = on;
 }
 
-bool MacroRowList::removeSelected() {
-    const std::vector<int> chosen = selectedRows();
+bool MacroRowList::RemoveSelected() {
+    const std::vector<int> chosen = SelectedRows();
     if (chosen.empty())
         return false;
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
         rows_.erase(rows_.begin() + *it);
         selected_.erase(selected_.begin() + *it);
     }
-    selectOnly(std::min(chosen.front(), size() - 1));
+    SelectOnly(std::min(chosen.front(), Size() - 1));
     return true;
 }
 
-bool MacroRowList::moveSelection(bool up) {
-    const std::vector<int> chosen = selectedRows();
-    if (chosen.empty() || size() < 2)
+bool MacroRowList::MoveSelection(bool up) {
+    const std::vector<int> chosen = SelectedRows();
+    if (chosen.empty() || Size() < 2)
         return false;
-    if (up ? chosen.front() == 0 : chosen.back() == size() - 1)
+    if (up ? chosen.front() == 0 : chosen.back() == Size() - 1)
         return false;
     if (up) {
         for (int i : chosen) {

@@ -25,7 +25,7 @@ struct MacroRow {
     std::string text;  // key or button name, or "%d ms"
 
     // The row's 32-bit value: the event in the upper 16 bits, the kind in the low 8 bits.
-    uint32_t value() const { return (uint32_t{event} << 16) | static_cast<uint8_t>(kind); }
+    uint32_t Value() const { return (uint32_t{event} << 16) | static_cast<uint8_t>(kind); }
     bool operator==(const MacroRow&) const = default;
 };
 
@@ -57,37 +57,37 @@ class MacroRowList {
   public:
     static constexpr int kMaxRows = static_cast<int>(ButtonAssignment::kMaxEvents);
 
-    int size() const { return static_cast<int>(rows_.size()); }
-    bool empty() const { return rows_.empty(); }
-    const MacroRow& row(int i) const { return rows_[static_cast<size_t>(i)]; }
-    const std::vector<MacroRow>& rows() const { return rows_; }
-    std::vector<MacroEvent> events() const;
+    int Size() const { return static_cast<int>(rows_.size()); }
+    bool Empty() const { return rows_.empty(); }
+    const MacroRow& Row(int i) const { return rows_[static_cast<size_t>(i)]; }
+    const std::vector<MacroRow>& Rows() const { return rows_; }
+    std::vector<MacroEvent> Events() const;
 
-    void clear();
-    void assign(std::vector<MacroRow> rows);
+    void Clear();
+    void Assign(std::vector<MacroRow> rows);
     // Inserts before row `position` when it is a row, else appends. Refused at kMaxRows rows.
     // Returns the index of the new row, -1 when refused.
-    int insert(int position, MacroRow row);
-    void replace(int i, MacroRow row);
+    int Insert(int position, MacroRow row);
+    void Replace(int i, MacroRow row);
 
     // Selection: `current` is the focused row (-1 none); `selected` marks the selected rows.
-    int current() const { return current_; }
-    bool isSelected(int i) const;
-    std::vector<int> selectedRows() const;
-    int selectedCount() const;
+    int Current() const { return current_; }
+    bool IsSelected(int i) const;
+    std::vector<int> SelectedRows() const;
+    int SelectedCount() const;
     // Makes `i` current and the only selected row (-1 clears both).
-    void selectOnly(int i);
-    void setSelected(int i, bool on);
-    void setCurrent(int i) { current_ = (i >= 0 && i < size()) ? i : -1; }
+    void SelectOnly(int i);
+    void SetSelected(int i, bool on);
+    void SetCurrent(int i) { current_ = (i >= 0 && i < Size()) ? i : -1; }
     // The selection becomes exactly the current row.
-    void selectCurrentOnly() { selectOnly(current_); }
+    void SelectCurrentOnly() { SelectOnly(current_); }
 
     // Removes every selected row; the first removed position (or the last row when that is beyond
     // the end) becomes current and selected. Returns whether anything was removed.
-    bool removeSelected();
+    bool RemoveSelected();
     // Moves the whole selection one row up or down; refused (false) when it would pass the top or
     // the bottom, or with fewer than 2 rows.
-    bool moveSelection(bool up);
+    bool MoveSelection(bool up);
 
     // The first visible row, kept for restoring the view after a recording.
     int top = 0;

@@ -48,15 +48,15 @@ MacroStore::MacroStore(std::filesystem::path configDir)
       configDir_(std::move(configDir)),
       file_(configDir_ / kMacroStoreFileName) {}
 
-bool MacroStore::load(bool fillList) {
+bool MacroStore::Load(bool fillList) {
     MacroStoreFileResult file = ReadMacroStoreFile(file_);
-    if (file.valid()) {
+    if (file.Valid()) {
         image_ = file.image;
         saveBlocked_ = false;
     } else if (file.status == MacroFileStatus::kMissing) {
         image_ = MacroStoreImage{};
         saveBlocked_ = false;
-        save();
+        Save();
     } else if (file.status == MacroFileStatus::kUnreadable) {
         // Whatever the file holds may still be good: never write over it.
         image_ = MacroStoreImage{};
@@ -77,25 +77,25 @@ bool MacroStore::load(bool fillList) {
         if (ec) {
             kept.clear();
         } else {
-            save();
+            Save();
         }
         Report({MacroStoreIssue::Kind::kDamaged, file_, kept,
                 DescribeMacroFileStatus(file.status, file.length, kMacroStoreFileSize)});
     }
     for (AssignmentSlot& slot : image_.slots) {
-        slot.header.terminateName();
+        slot.header.TerminateName();
     }
     if (fillList) {
         list_.items.clear();
         for (int i = 0; i < image_.count; ++i) {
-            list_.items.push_back(image_.slots[i].header.name());
+            list_.items.push_back(image_.slots[i].header.Name());
         }
         list_.selected = -1;
     }
-    return file.valid();
+    return file.Valid();
 }
 
-bool MacroStore::save() {
+bool MacroStore::Save() {
     if (saveBlocked_) {
         return false;
     }
@@ -104,21 +104,21 @@ bool MacroStore::save() {
     return WriteFileAtomically(file_, EncodeMacroStoreFile(image_));
 }
 
-int MacroStore::findByName(std::u16string_view name) const {
+int MacroStore::FindByName(std::u16string_view name) const {
     for (int i = 0; i < image_.count; ++i) {
-        if (image_.slots[i].header.name() == name) {
+        if (image_.slots[i].header.Name() == name) {
             return i;
         }
     }
     return -1;
 }
 
-int MacroStore::findByContent(const ButtonAssignment& record, int start) const {
-    auto wanted = record.usedEventBytes();
+int MacroStore::FindByContent(const ButtonAssignment& record, int start) const {
+    auto wanted = record.UsedEventBytes();
     for (int i = std::max(start, 0); i < image_.count; ++i) {
         const ButtonAssignment& a = image_.slots[i].assignment;
-        auto have = a.usedEventBytes();
-        if (a.eventCount() == record.eventCount() &&
+        auto have = a.UsedEventBytes();
+        if (a.EventCount() == record.EventCount() &&
             std::equal(have.begin(), have.end(), wanted.begin(), wanted.end())) {
             return i;
         }
@@ -126,7 +126,7 @@ int MacroStore::findByContent(const ButtonAssignment& record, int start) const {
     return -1;
 }
 
-int MacroStore::newMacro(std::u16string_view name) {
+int MacroStore::NewMacro(std::u16string_view name) {
     if (list_.items.size() >= static_cast<size_t>(kMacroStoreCapacity)) {
         return -1;
     }
@@ -135,65 +135,65 @@ int MacroStore::newMacro(std::u16string_view name) {
     ++image_.count;
     const int index = image_.count - 1;
     if (!name.empty()) {
-        current.header.setName(name);
+        current.header.SetName(name);
     }
-    if (!commit(index)) {
+    if (!Commit(index)) {
         --image_.count;
         list_.items.pop_back();
         return -1;
     }
-    list_.nameEdit = current.header.name();
+    list_.nameEdit = current.header.Name();
     return index;
 }
 
-bool MacroStore::commit(int index) {
+bool MacroStore::Commit(int index) {
     if (index < 0 || index >= image_.count || index >= kMacroStoreCapacity) {
         return false;
     }
     if (index < static_cast<int>(list_.items.size())) {
-        list_.items[index] = current.header.name();
+        list_.items[index] = current.header.Name();
     }
     image_.slots[index] = current;
     return true;
 }
 
-void MacroStore::setName(int index, std::u16string_view name, bool alsoCurrent) {
+void MacroStore::SetName(int index, std::u16string_view name, bool alsoCurrent) {
     if (index < 0 || index >= image_.count || name.empty()) {
         return;
     }
     SlotHeader& header = image_.slots[index].header;
-    header.setName(name);
+    header.SetName(name);
     if (index < static_cast<int>(list_.items.size())) {
-        list_.items[index] = header.name();
+        list_.items[index] = header.Name();
     }
     if (alsoCurrent) {
-        auto from = header.nameBytes();
-        std::copy(from.begin(), from.end(), current.header.nameBytes().begin());
+        auto from = header.NameBytes();
+        std::copy(from.begin(), from.end(), current.header.NameBytes().begin());
     }
 }
 
-void MacroStore::nameCurrent(int index, std::u16string_view name) {
+void MacroStore::NameCurrent(int index, std::u16string_view name) {
     if (index < 0 || index >= image_.count || name.empty()) {
         return;
     }
-    current.header.setName(name);
-    commit(index);
+    current.header.SetName(name);
+    Commit(index);
 }
 
-int MacroStore::addWithName(std::u16string_view name, const AssignmentSlot& slot) {
+int MacroStore::AddWithName(std::u16string_view name, const AssignmentSlot& slot) {
     if (image_.count >= kMacroStoreCapacity) {
         return -1;
     }
     const int index = image_.count;
     AssignmentSlot stored = DefaultMacroSlot();
     stored.assignment = slot.assignment;
-    stored.header.setName(name);
+    stored.header.SetName(name);
     image_.slots[index] = stored;
     ++image_.count;
     return index;
 }
 
-void MacroStore::remove(int index) {
+void MacroStore::Remove(int index) {
     if (index < 0 || index >= image_.count || index >= static_cast<int>(list_.items.size())) {
         return;
     }
@@ -209,52 +209,52 @@ void MacroStore::remove(int index) {
     }
 }
 
-void MacroStore::selectMacro(int index) {
+void MacroStore::SelectMacro(int index) {
     if (index >= 0 && index < image_.count) {
         const AssignmentSlot& stored = image_.slots[index];
-        auto from = stored.header.nameBytes();
-        std::copy(from.begin(), from.end(), current.header.nameBytes().begin());
+        auto from = stored.header.NameBytes();
+        std::copy(from.begin(), from.end(), current.header.NameBytes().begin());
         current.assignment = stored.assignment;
         list_.selected = index;
     } else {
         current = DefaultMacroSlot();
         list_.selected = -1;
     }
-    list_.nameEdit = current.header.name();
+    list_.nameEdit = current.header.Name();
 }
 
-void MacroStore::markSelected(int index) {
+void MacroStore::MarkSelected(int index) {
     list_.selected = (index >= 0 && index < image_.count) ? index : -1;
-    list_.nameEdit = list_.selected >= 0 ? image_.slots[list_.selected].header.name() : u"";
+    list_.nameEdit = list_.selected >= 0 ? image_.slots[list_.selected].header.Name() : u"";
 }
 
-std::u16string MacroStore::firstFreeName(const char* pattern, int from, int to) const {
+std::u16string MacroStore::FirstFreeName(const char* pattern, int from, int to) const {
     for (int n = from; n <= to; ++n) {
         char text[32];
         std::snprintf(text, sizeof text, pattern, n);
         std::u16string name(text, text + std::char_traits<char>::length(text));
-        if (findByName(name) < 0) {
+        if (FindByName(name) < 0) {
             return name;
         }
     }
     return {};
 }
 
-std::u16string MacroStore::numberedName(std::u16string_view base, int n) const {
+std::u16string MacroStore::NumberedName(std::u16string_view base, int n) const {
     std::string suffix = "#" + std::to_string(n);
     std::u16string name(base.substr(0, SlotHeader::kMaxNameUnits - suffix.size()));
     name.append(suffix.begin(), suffix.end());
     return name;
 }
 
-bool MacroStore::assignDefaultNames(bool all) {
+bool MacroStore::AssignDefaultNames(bool all) {
     bool renamed = false;
     int n = 1;
     for (int i = 0; i < image_.count; ++i) {
         if (!all && i != list_.selected) {
             continue;
         }
-        if (!image_.slots[i].header.name().empty()) {
+        if (!image_.slots[i].header.Name().empty()) {
             continue;
         }
         // Search from the last number used: the names before it are all taken.
@@ -263,7 +263,7 @@ bool MacroStore::assignDefaultNames(bool all) {
             char text[16];
             std::snprintf(text, sizeof text, "New-%05d", n);
             std::u16string candidate(text, text + std::char_traits<char>::length(text));
-            if (findByName(candidate) < 0) {
+            if (FindByName(candidate) < 0) {
                 name = candidate;
                 break;
             }
@@ -271,7 +271,7 @@ bool MacroStore::assignDefaultNames(bool all) {
         if (name.empty()) {
             break;  // all 100 names in use: the macro stays unnamed
         }
-        setName(i, name, i == list_.selected);
+        SetName(i, name, i == list_.selected);
         if (i == list_.selected) {
             list_.nameEdit = name;
         }
@@ -280,25 +280,25 @@ bool MacroStore::assignDefaultNames(bool all) {
     return renamed;
 }
 
-int MacroStore::copyCurrent() {
-    std::u16string name = firstFreeName("Copy-%05d", 0, 99);
+int MacroStore::CopyCurrent() {
+    std::u16string name = FirstFreeName("Copy-%05d", 0, 99);
     if (name.empty()) {
         return -1;
     }
     const AssignmentSlot copied = current;
-    const int index = newMacro(u"");
+    const int index = NewMacro(u"");
     if (index < 0) {
         current = copied;
         return -1;
     }
     current = copied;
-    nameCurrent(index, name);
+    NameCurrent(index, name);
     list_.selected = index;
-    list_.nameEdit = current.header.name();
+    list_.nameEdit = current.header.Name();
     return index;
 }
 
-void MacroStore::notifyStoreChanged() {
+void MacroStore::NotifyStoreChanged() {
     if (onStoreChanged) {
         onStoreChanged();
     }

@@ -68,11 +68,11 @@ class MacroStore {
   public:
     explicit MacroStore(std::filesystem::path configDir);
 
-    const std::filesystem::path& filePath() const { return file_; }
-    int count() const { return image_.count; }
-    const AssignmentSlot& slot(int index) const { return image_.slots[index]; }
-    const MacroStoreImage& image() const { return image_; }
-    const MacroListState& list() const { return list_; }
+    const std::filesystem::path& FilePath() const { return file_; }
+    int Count() const { return image_.count; }
+    const AssignmentSlot& Slot(int index) const { return image_.slots[index]; }
+    const MacroStoreImage& Image() const { return image_; }
+    const MacroListState& List() const { return list_; }
 
     // The slot the dialogs edit.
     AssignmentSlot current;
@@ -87,57 +87,57 @@ class MacroStore {
     // overwritten: saving is refused until a later load reads the file. With `fillList` the list
     // is rebuilt from the names (each name's sixteenth unit forced to 0). Returns whether the
     // file was valid.
-    bool load(bool fillList);
+    bool Load(bool fillList);
     // Writes the whole store (creating the folder). False when it could not be written, or when
     // the last load could not read (or could not set aside) the file on disk.
-    bool save();
+    bool Save();
     // Whether saving is refused because the file on disk could not be read or kept.
-    bool saveBlocked() const { return saveBlocked_; }
+    bool SaveBlocked() const { return saveBlocked_; }
 
-    int findByName(std::u16string_view name) const;
-    int findByContent(const ButtonAssignment& record, int start) const;
+    int FindByName(std::u16string_view name) const;
+    int FindByContent(const ButtonAssignment& record, int start) const;
 
-    int newMacro(std::u16string_view name);
-    bool commit(int index);
-    void setName(int index, std::u16string_view name, bool alsoCurrent);
-    void nameCurrent(int index, std::u16string_view name);
-    int addWithName(std::u16string_view name, const AssignmentSlot& slot);
-    void remove(int index);
-    void selectMacro(int index);
+    int NewMacro(std::u16string_view name);
+    bool Commit(int index);
+    void SetName(int index, std::u16string_view name, bool alsoCurrent);
+    void NameCurrent(int index, std::u16string_view name);
+    int AddWithName(std::u16string_view name, const AssignmentSlot& slot);
+    void Remove(int index);
+    void SelectMacro(int index);
     // Marks `index` as the list's selection (-1 none) and shows its name, without touching the
     // current slot (opening a dialog on a button's own slot).
-    void markSelected(int index);
+    void MarkSelected(int index);
 
     // Gives unnamed macros "New-%05d" names: all of them, or only the selected one. Returns true
     // when a name was given (the select-macro popup must then be rebuilt).
-    bool assignDefaultNames(bool all);
+    bool AssignDefaultNames(bool all);
     // Copies the current macro under the first free "Copy-%05d" name, selects the copy and returns
     // its index; -1 when no name is free or the store is full.
-    int copyCurrent();
+    int CopyCurrent();
 
     // Builds the current slot's assignment from the dialog's values by the kind in its kind byte.
     // Returns true when the result is valid.
-    bool encodeCurrent(const MacroEncodeInputs& in, bool final);
+    bool EncodeCurrent(const MacroEncodeInputs& in, bool final);
 
     // A macro found on the mouse: names the slot after a stored macro with the same events, or
     // stores it under the first free "[%05d]" name.
-    void importDeviceMacro(AssignmentSlot& slot);
+    void ImportDeviceMacro(AssignmentSlot& slot);
     // A macro slot from an imported profile file: stored under its name, or "<name>#<n>" when the
     // name is taken by other events.
-    void mergeProfileMacro(AssignmentSlot& slot);
+    void MergeProfileMacro(AssignmentSlot& slot);
 
     // Reads a ".macro" file into the store (naming and header rules of the import). Returns the
     // index of the imported macro, or -1 when the file was ignored or the store is full.
-    int importMacroFile(const std::filesystem::path& path);
+    int ImportMacroFile(const std::filesystem::path& path);
     // Whether the current macro may be exported (a macro selected, events and a name).
-    bool canExportCurrent() const;
+    bool CanExportCurrent() const;
     // Writes the current slot as a ".macro" file; false when not allowed or not written.
-    bool exportCurrent(const std::filesystem::path& path) const;
+    bool ExportCurrent(const std::filesystem::path& path) const;
 
   private:
-    std::u16string firstFreeName(const char* pattern, int from, int to) const;
-    std::u16string numberedName(std::u16string_view base, int n) const;
-    void notifyStoreChanged();
+    std::u16string FirstFreeName(const char* pattern, int from, int to) const;
+    std::u16string NumberedName(std::u16string_view base, int n) const;
+    void NotifyStoreChanged();
 
     std::filesystem::path configDir_;
     std::filesystem::path file_;
@@ -150,7 +150,7 @@ class MacroStore {
 class StoreDeviceMacroImporter : public DeviceMacroImporter {
   public:
     explicit StoreDeviceMacroImporter(MacroStore& store) : store_(store) {}
-    void ImportDeviceMacro(AssignmentSlot& slot) override { store_.importDeviceMacro(slot); }
+    void ImportDeviceMacro(AssignmentSlot& slot) override { store_.ImportDeviceMacro(slot); }
 
   private:
     MacroStore& store_;

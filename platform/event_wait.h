@@ -23,7 +23,7 @@ class EventWait {
   public:
     explicit EventWait(Clock& clock = SystemClock()) : clock_(&clock) {}
 
-    Clock& clock() const { return *clock_; }
+    Clock& ClockInUse() const { return *clock_; }
 
     // True as soon as `done` returns true (it is checked first, so a condition that already
     // holds returns at once); false when `timeoutMs` pass first or the application is closing

@@ -127,7 +127,7 @@ std::optional<ControlGeometry> BuildControlGeometry(std::string_view line, int o
         return g;
     }
     if (c < 0 && d < 0) {
-        if (scan.numbersRead() < 6) {
+        if (scan.NumbersRead() < 6) {
             b = a;
         }
         g.slantLeft = a;

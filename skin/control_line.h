@@ -25,7 +25,7 @@ struct ControlLineScan {
     std::string prefix;
     int values[8] = {0, 0, 0, 0, kSkinNoValue, kSkinNoValue, -1, -1};
     int fieldsRead = 0;  // conversions that succeeded, name and prefix included (0..10)
-    int numbersRead() const { return fieldsRead > 2 ? fieldsRead - 2 : 0; }
+    int NumbersRead() const { return fieldsRead > 2 ? fieldsRead - 2 : 0; }
 };
 
 // Scans one value exactly as the scan format above would.

@@ -23,8 +23,8 @@ class PictureDelta {
 
     PictureDelta(const QImage& normal, const QImage& picture);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     // Bytes of pixel data kept (the tiles that differ from Normal).
     size_t KeptBytes() const { return data_.size(); }
 

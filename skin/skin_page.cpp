@@ -832,8 +832,8 @@ bool SkinPage::ReplaceImages(std::string_view name, const std::filesystem::path&
         } else {
             state->KeepTiles(*normal_, area);
         }
-        const int targetWidth = toNormal ? normal_->width() : state->width();
-        const int targetHeight = toNormal ? normal_->height() : state->height();
+        const int targetWidth = toNormal ? normal_->width() : state->Width();
+        const int targetHeight = toNormal ? normal_->height() : state->Height();
         for (int row = 0; row < dest.Height(); ++row) {
             const int sy = src.top + row;
             const int dy = dest.top + row;

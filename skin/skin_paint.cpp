@@ -20,8 +20,8 @@ void SkinPage::CopyFromPicture(PagePicture which, const SkinRect& rect, int slan
     if (!normal_ || rect.IsEmpty() || backBuffer_.isNull()) {
         return;
     }
-    const int sourceW = state != nullptr ? state->width() : normal_->width();
-    const int sourceH = state != nullptr ? state->height() : normal_->height();
+    const int sourceW = state != nullptr ? state->Width() : normal_->width();
+    const int sourceH = state != nullptr ? state->Height() : normal_->height();
     const int maxW = std::min(sourceW, backBuffer_.width());
     const int maxH = std::min(sourceH, backBuffer_.height());
     const int top = std::max(rect.top, 0);

@@ -35,7 +35,7 @@ class UpdateProgress {
   public:
     void SetProgressTarget(ProgressTarget* target) { target_ = target; }
     void ClearProgressTarget() { target_ = nullptr; }
-    ProgressTarget* target() const { return target_; }
+    ProgressTarget* Target() const { return target_; }
 
     void SetProgressRange(int minimum, int maximum, int position);
     void SetProgressRange(int minimum, int maximum) { SetProgressRange(minimum, maximum, minimum); }
@@ -44,9 +44,9 @@ class UpdateProgress {
     void FinishProgress() { SetProgressPosition(maximum_); }
     void ShowUpdateState(int textId);
 
-    int minimum() const { return minimum_; }
-    int maximum() const { return maximum_; }
-    int position() const { return position_; }
+    int Minimum() const { return minimum_; }
+    int Maximum() const { return maximum_; }
+    int Position() const { return position_; }
 
   private:
     void Show();

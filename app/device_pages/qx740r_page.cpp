@@ -190,9 +190,9 @@ void Qx740rPage::RefreshPage() {
     if (shown == nullptr) {
         return;
     }
-    page_->SetTrackValue(kClickTrack, PositionFromDoubleClick(shown->host.doubleClickMs()));
-    page_->SetTrackValue(kCursorTrack, PositionFromCursorSpeed(shown->host.cursorSpeed()));
-    page_->SetTrackValue(kScrollTrack, PositionFromWheelLines(shown->host.wheelLines()));
+    page_->SetTrackValue(kClickTrack, PositionFromDoubleClick(shown->host.DoubleClickMs()));
+    page_->SetTrackValue(kCursorTrack, PositionFromCursorSpeed(shown->host.CursorSpeed()));
+    page_->SetTrackValue(kScrollTrack, PositionFromWheelLines(shown->host.WheelLines()));
 }
 
 void Qx740rPage::RefreshDpiCaption() {
@@ -201,8 +201,8 @@ void Qx740rPage::RefreshDpiCaption() {
     }
     const ProfileImage* shown = driver_.ProfileRef(-1);
     QString value = QStringLiteral("---");
-    if (shown != nullptr && shown->settings.dpiLevel() < 2) {
-        value = QString::number(shown->settings.dpiValue(shown->settings.dpiLevel()));
+    if (shown != nullptr && shown->settings.DpiLevel() < 2) {
+        value = QString::number(shown->settings.DpiValue(shown->settings.DpiLevel()));
     }
     page_->SetText(kDpiBox, value + QStringLiteral(" DPI"));
 }
@@ -212,8 +212,8 @@ QString Qx740rPage::ButtonCaption(int button) const {
     if (slot == nullptr) {
         return {};
     }
-    const int category = slot->assignment.kind() & 0x0F;
-    const int code = slot->assignment.functionCode();
+    const int category = slot->assignment.Kind() & 0x0F;
+    const int code = slot->assignment.FunctionCode();
     int mode = -1;
     switch (category) {
         case kCategoryFireButton:
@@ -239,7 +239,7 @@ QString Qx740rPage::ButtonCaption(int button) const {
             }
         }
         if (category == kCategoryMacro) {
-            return FromUtf16(slot->header.name());
+            return FromUtf16(slot->header.Name());
         }
         return Text(code);
     }
@@ -302,13 +302,13 @@ void Qx740rPage::DpiBox(bool show, bool commit) {
             const int value =
                 ParseDpiEntry(edits[static_cast<std::size_t>(level)]->text().toStdString());
             if (value >= 0) {
-                shown->settings.setDpiValue(level, value);
+                shown->settings.SetDpiValue(level, value);
             }
         }
     }
     if (show && shown != nullptr) {
-        low_->setText(QString::number(shown->settings.dpiValue(0)));
-        high_->setText(QString::number(shown->settings.dpiValue(1)));
+        low_->setText(QString::number(shown->settings.DpiValue(0)));
+        high_->setText(QString::number(shown->settings.DpiValue(1)));
     }
     for (const char* name :
          {kDpiFrame, kDpiCaption, kDpiOk, kDpiClose, kDpiHighPlace, kDpiLowPlace}) {
@@ -340,15 +340,15 @@ void Qx740rPage::OnEvent(SkinControl& control) {
         }
     } else if (name == kClickTrack) {
         if (shown != nullptr) {
-            shown->host.setDoubleClickMs(DoubleClickFromPosition(control.trackValue));
+            shown->host.SetDoubleClickMs(DoubleClickFromPosition(control.trackValue));
         }
     } else if (name == kCursorTrack) {
         if (shown != nullptr) {
-            shown->host.setCursorSpeed(CursorSpeedFromPosition(control.trackValue));
+            shown->host.SetCursorSpeed(CursorSpeedFromPosition(control.trackValue));
         }
     } else if (name == kScrollTrack) {
         if (shown != nullptr) {
-            shown->host.setWheelLines(WheelLinesFromPosition(control.trackValue));
+            shown->host.SetWheelLines(WheelLinesFromPosition(control.trackValue));
         }
     } else if (name == kDpiBox) {
         DpiBox(control.checked, false);

@@ -43,7 +43,7 @@ struct DialogProbe {
 AssignmentSlot NamedSlot(const ButtonAssignment& assignment) {
     AssignmentSlot slot;
     slot.header = SlotHeader::Defaults();
-    slot.header.setName(u"mine");
+    slot.header.SetName(u"mine");
     slot.assignment = assignment;
     return slot;
 }
@@ -53,7 +53,7 @@ TEST(AssignmentChoice, PresetsReplaceOnlyTheAssignment) {
     AssignmentSlot slot = NamedSlot(PresetAssignment(kPresetClick));
     EXPECT_TRUE(ApplyAssignmentChoice(Item("Copy"), &slot, probe.Runner()));
     EXPECT_EQ(slot.assignment, PresetAssignment(23));
-    EXPECT_EQ(slot.header.name(), u"mine");
+    EXPECT_EQ(slot.header.Name(), u"mine");
     EXPECT_FALSE(ApplyAssignmentChoice(Item("Copy"), nullptr, probe.Runner()));
     EXPECT_FALSE(ApplyAssignmentChoice(Item("Editor"), &slot, probe.Runner()));  // a group
     EXPECT_FALSE(ApplyAssignmentChoice(Item("AssignLaunch"), &slot, probe.Runner()));
@@ -64,28 +64,28 @@ TEST(AssignmentChoice, DialogItemsStartFromTheButtonOrThePreset) {
     DialogProbe probe;
     // A button that has a combo key shows it; another function starts from the empty combo key.
     AssignmentSlot combo = NamedSlot(PresetAssignment(3));
-    combo.assignment.setEvent(4, 0x0006);
-    combo.assignment.setEventCount(5);
+    combo.assignment.SetEvent(4, 0x0006);
+    combo.assignment.SetEventCount(5);
     probe.answer = 2;
     EXPECT_FALSE(ApplyAssignmentChoice(Item("HotKey"), &combo, probe.Runner()));
     EXPECT_EQ(probe.mode, SetupMode::kShortcut);
     EXPECT_EQ(probe.skinFile, "skin_shortcut.ini");
-    EXPECT_EQ(probe.seen.assignment.event(4), 0x0006);
-    EXPECT_EQ(combo.assignment.event(4), 0x0006);  // cancelled: unchanged
+    EXPECT_EQ(probe.seen.assignment.Event(4), 0x0006);
+    EXPECT_EQ(combo.assignment.Event(4), 0x0006);  // cancelled: unchanged
 
     AssignmentSlot click = NamedSlot(PresetAssignment(kPresetClick));
     ApplyAssignmentChoice(Item("HotKey"), &click, probe.Runner());
     EXPECT_EQ(probe.seen.assignment, PresetAssignment(3));
-    EXPECT_EQ(probe.seen.header.name(), u"mine");  // mode 0 gets the whole slot
+    EXPECT_EQ(probe.seen.header.Name(), u"mine");  // mode 0 gets the whole slot
 
     // The fire-button page never sees the button's header; a confirmed dialog writes the slot.
     probe.answer = 1;
-    probe.edit = [](AssignmentSlot& s) { s.assignment.setRepeatCount(9); };
+    probe.edit = [](AssignmentSlot& s) { s.assignment.SetRepeatCount(9); };
     EXPECT_TRUE(ApplyAssignmentChoice(Item("MouseBtnRepeat"), &click, probe.Runner()));
     EXPECT_EQ(probe.mode, SetupMode::kFireButton);
     EXPECT_EQ(probe.seen.header, SlotHeader{});
-    EXPECT_EQ(click.assignment.category(), kCategoryFireButton);
-    EXPECT_EQ(click.assignment.repeatCount(), 9);
+    EXPECT_EQ(click.assignment.Category(), kCategoryFireButton);
+    EXPECT_EQ(click.assignment.RepeatCount(), 9);
     EXPECT_EQ(click.header, SlotHeader{});
 
     EXPECT_TRUE(ApplyAssignmentChoice(Item("MacroManagement"), &click, probe.Runner()));

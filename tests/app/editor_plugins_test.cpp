@@ -102,7 +102,7 @@ TEST(EditorPlugins, ProfileManagementNamesAProfilesProgramAndSwitchingFollowsIt)
     SetCurrentLanguage(0);
     Rig rig;
     MainWindow& w = rig.Start();
-    rig.Driver().Model().profiles[1].setProgramPathText(u"/usr/bin/racer");
+    rig.Driver().Model().profiles[1].SetProgramPathText(u"/usr/bin/racer");
     ASSERT_TRUE(w.ProfileSwitchingActive());
     bool pausedWhileOpen = false;
     rig.WhenEditorOpens([&](EditorWindow& editor) {
@@ -123,8 +123,8 @@ TEST(EditorPlugins, ProfileManagementNamesAProfilesProgramAndSwitchingFollowsIt)
     EXPECT_EQ(rig.Driver().ShownProfile(), 2);
     EXPECT_EQ(w.MainSkin()->FindButton("Profile Select")->caption, "PROFILE3");
     const ProfileImage* third = rig.Driver().ProfileRef(2);
-    EXPECT_EQ(third->nameText(), u"Shooter");
-    EXPECT_EQ(third->programPathText(), u"/usr/bin/xterm");
+    EXPECT_EQ(third->NameText(), u"Shooter");
+    EXPECT_EQ(third->ProgramPathText(), u"/usr/bin/xterm");
     // A watcher that looks for programs learns which ones.
     const auto& wanted = rig.watcher->wantedPrograms;
     EXPECT_NE(std::find(wanted.begin(), wanted.end(), u"/usr/bin/xterm"), wanted.end());
@@ -145,7 +145,7 @@ TEST(EditorPlugins, ProfileManagementNamesAProfilesProgramAndSwitchingFollowsIt)
     });
     w.OnMainClick("Profile Management");
     rig.Pump();
-    EXPECT_EQ(rig.Driver().ProfileRef(2)->nameText(), u"Shooter");
+    EXPECT_EQ(rig.Driver().ProfileRef(2)->NameText(), u"Shooter");
 
     // This mouse takes no part in light sync: "Light Sync" opens nothing.
     bool opened = false;
@@ -182,7 +182,7 @@ TEST(EditorPlugins, AStringAssignedFromTheMenuFillsTheButtonsTextAndCaption) {
     const int button = 5;
     EXPECT_EQ(ReadUtf16Field(*rig.Driver().SendText(button, -1)), u"ab");
     const AssignmentSlot* slot = rig.Driver().ButtonSlot(button, -1);
-    EXPECT_EQ(slot->assignment.functionCode(), 101);
+    EXPECT_EQ(slot->assignment.FunctionCode(), 101);
     EXPECT_EQ(slot->assignment.bytes[ButtonAssignment::kEvents], 0xC0 | button);
     EXPECT_EQ(page.ButtonCaption(button), "ab");
     EXPECT_EQ(page.Page().FindButton("Btn6")->caption, "ab");

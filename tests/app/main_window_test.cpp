@@ -264,7 +264,7 @@ TEST(MainWindow, SelectProfileMessagesPostedTogetherAreWrittenOneAfterTheOther) 
     Rig rig;
     MainWindow& w = rig.Start();
     for (int i = 0; i < kProfileCount; ++i) {
-        rig.Driver().Model().profiles[static_cast<std::size_t>(i)].settings.setDpiValue(
+        rig.Driver().Model().profiles[static_cast<std::size_t>(i)].settings.SetDpiValue(
             1, 1000 + 100 * i);
     }
     // Two programs' windows at once: the second switch waits for the first one's write (a
@@ -315,7 +315,7 @@ TEST(MainWindow, ButtonActionsTypeTheTextOrOpenTheProgram) {
 TEST(MainWindow, ProfileSwitchingFollowsProgramWindowsButNotDuringBusyMode) {
     Rig rig;
     MainWindow& w = rig.Start();
-    rig.Driver().Model().profiles[2].setProgramPathText(u"/usr/bin/xterm");
+    rig.Driver().Model().profiles[2].SetProgramPathText(u"/usr/bin/xterm");
     EXPECT_TRUE(w.ProfileSwitchingActive());
 
     rig.watcher->Create({11, 100, "/USR/BIN/XTERM"});  // case is ignored
@@ -395,7 +395,7 @@ TEST(MainWindow, DpiBoxEntriesReachTheMouseOnApplyAndOnOk) {
 
     // The closed box's old entries are not written over a value that came afterwards (an
     // import, another profile shown).
-    rig.Driver().Model().profiles[0].settings.setDpiValue(1, 1400);
+    rig.Driver().Model().profiles[0].settings.SetDpiValue(1, 1400);
     w.OnMainClick("Apply");
     rig.Pump();
     EXPECT_EQ(rig.DpiOnMouse(1), 1400);
@@ -413,7 +413,7 @@ TEST(MainWindow, DpiBoxEntriesReachTheMouseOnApplyAndOnOk) {
 TEST(MainWindow, ResetDefaultAsksAndWritesTheFactoryProfile) {
     Rig rig;
     MainWindow& w = rig.Start();
-    rig.Driver().Model().profiles[0].settings.setDpiValue(1, 1500);
+    rig.Driver().Model().profiles[0].settings.SetDpiValue(1, 1500);
     w.OnMainClick("Apply");
     rig.Pump();
     ASSERT_EQ(rig.DpiOnMouse(1), 1500);
@@ -439,31 +439,31 @@ TEST(MainWindow, ExportThenImportRestoresTheProfileAndStoredFilesAreRefused) {
     Rig rig;
     MainWindow& w = rig.Start();
     ProfileImage& shown = rig.Driver().Model().profiles[0];
-    shown.settings.setDpiValue(0, 700);
-    shown.host.setWheelLines(9);
+    shown.settings.SetDpiValue(0, 700);
+    shown.host.SetWheelLines(9);
     const auto exported = rig.config.path() / "mine.QX740R";
     QString answer = QString::fromStdString(exported.string());
     w.fileDialogOverride = [&](bool, const QString&, const QString&) { return answer; };
     w.OnMainClick("Export");
     ASSERT_TRUE(std::filesystem::exists(exported));
-    const std::vector<std::uint8_t> saved = ReadProfileFile(exported).image.toBytes();
+    const std::vector<std::uint8_t> saved = ReadProfileFile(exported).image.ToBytes();
 
     shown = MakeFactoryImage(0);
     w.OnMainClick("Import");
     ProfileImage restored = rig.Driver().Model().profiles[0];
-    restored.updateSum();
-    EXPECT_EQ(restored.toBytes(), saved);
+    restored.UpdateSum();
+    EXPECT_EQ(restored.ToBytes(), saved);
 
     // The stored profile files are not export targets or import sources.
     const auto stored = ProfileFileName(rig.config.path() / "config", 0);
     const auto before = std::filesystem::last_write_time(stored);
     answer = QString::fromStdString(stored.string());
-    shown.settings.setDpiValue(0, 900);
+    shown.settings.SetDpiValue(0, 900);
     rig.boxes.clear();
     w.OnMainClick("Export");
     EXPECT_EQ(std::filesystem::last_write_time(stored), before);
     w.OnMainClick("Import");
-    EXPECT_EQ(rig.Driver().Model().profiles[0].settings.dpiValue(0), 900);
+    EXPECT_EQ(rig.Driver().Model().profiles[0].settings.DpiValue(0), 900);
     // Each refusal tells the user why nothing happened.
     ASSERT_EQ(rig.boxes.size(), 2u);
     for (const std::string& box : rig.boxes) {
@@ -487,7 +487,7 @@ TEST(MainWindow, AProfileFileThatCannotBeSavedIsNamedInOneMessageBox) {
     std::filesystem::remove(stored);
     std::filesystem::create_directory(stored);
     rig.boxes.clear();
-    rig.Driver().Model().profiles[0].settings.setDpiValue(1, 1100);
+    rig.Driver().Model().profiles[0].settings.SetDpiValue(1, 1100);
     w.OnMainClick("Apply");
     rig.Pump();
     EXPECT_EQ(rig.DpiOnMouse(1), 1100);
@@ -501,7 +501,7 @@ TEST(MainWindow, AProfileFileThatCannotBeSavedIsNamedInOneMessageBox) {
     w.OnMainClick("Apply");
     rig.Pump();
     EXPECT_TRUE(rig.boxes.empty());
-    EXPECT_EQ(ReadProfileFile(stored).image.settings.dpiValue(1), 1100);
+    EXPECT_EQ(ReadProfileFile(stored).image.settings.DpiValue(1), 1100);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST(ChooseColour, AsksTheDialogOnTheCustomTabAndReportsOnlyAConfirmedChange) {
             asked = r;
             skin = s;
             file = f;
-            r.setColor(c.picked);
+            r.SetColor(c.picked);
             r.bytes[ColorRequest::kSpectrumChosen] = c.extra;
             return c.answer;
         };
@@ -138,9 +138,9 @@ TEST(ChooseColour, AsksTheDialogOnTheCustomTabAndReportsOnlyAConfirmedChange) {
         EXPECT_EQ(file, "/cfg/customDefineColor.txt");
         ColorRequest expected;
         expected.bytes[ColorRequest::kCustom] = 1;
-        expected.setColor(0x0000FF);
+        expected.SetColor(0x0000FF);
         expected.bytes[ColorRequest::kSpectrumSlot] = c.withExtra ? 1 : 0;
-        expected.setValue(0x1234);
+        expected.SetValue(0x1234);
         EXPECT_EQ(asked, expected);
         if (c.withExtra && c.answer == 1) {
             EXPECT_EQ(extra, c.extra);

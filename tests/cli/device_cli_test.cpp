@@ -96,20 +96,20 @@ TEST_F(DeviceCliTest, ReadThenApplyLeavesProfile2InTheMouse) {
     // Profile 2 differs from what the mouse holds: a DPI the mouse never had.
     ProfileFileResult p2 =
         ReadProfileFile(std::filesystem::path(config_.toStdString()) / "Default2.QX740R");
-    ASSERT_TRUE(p2.valid());
-    p2.image.settings.setDpiValue(1, 1200);
-    p2.image.settings.seal();
+    ASSERT_TRUE(p2.Valid());
+    p2.image.settings.SetDpiValue(1, 1200);
+    p2.image.settings.Seal();
     ASSERT_TRUE(WriteProfileFile(std::filesystem::path(config_.toStdString()) / "Default2.QX740R",
                                  p2.image));
 
     r = Ctl({"apply", "2"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     p2 = ReadProfileFile(std::filesystem::path(config_.toStdString()) / "Default2.QX740R");
-    ASSERT_TRUE(p2.valid());
+    ASSERT_TRUE(p2.Valid());
     const QJsonObject dump = Dump();
     EXPECT_EQ(dump.value("settings").toString().toLatin1(), Hex(p2.image.settings.bytes));
     EXPECT_EQ(dump.value("buttons").toString().toLatin1(), Hex(p2.image.deviceImage));
-    EXPECT_EQ(p2.image.settings.dpiValue(1), 1200);
+    EXPECT_EQ(p2.image.settings.DpiValue(1), 1200);
 
     r = Ctl({"status"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -251,9 +251,9 @@ TEST_F(DeviceCliTest, ReadKeepsTheMousesMacroInTheMacroStore) {
     ButtonAssignment macro = PresetAssignment(kPresetMacro);
     const MacroEvent events[] = {0x0015, 0xC064, 0x4015};
     for (std::size_t i = 0; i < 3; ++i) {
-        macro.setEvent(i, events[i]);
+        macro.SetEvent(i, events[i]);
     }
-    macro.setEventCount(3);
+    macro.SetEventCount(3);
     image.slots[2].assignment = macro;
     const std::string file = dir_.filePath("macro.QX740R").toStdString();
     ASSERT_TRUE(WriteProfileFile(file, image));
@@ -264,15 +264,15 @@ TEST_F(DeviceCliTest, ReadKeepsTheMousesMacroInTheMacroStore) {
     r = Ctl({"read"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     MacroStore store(config_.toStdString());
-    ASSERT_TRUE(store.load(false));
-    ASSERT_EQ(store.count(), 1);
-    EXPECT_EQ(store.slot(0).assignment.usedEventBytes().size(), 6u);
-    EXPECT_EQ(store.slot(0).assignment.event(1), 0xC064);
-    EXPECT_FALSE(store.slot(0).header.name().empty());
+    ASSERT_TRUE(store.Load(false));
+    ASSERT_EQ(store.Count(), 1);
+    EXPECT_EQ(store.Slot(0).assignment.UsedEventBytes().size(), 6u);
+    EXPECT_EQ(store.Slot(0).assignment.Event(1), 0xC064);
+    EXPECT_FALSE(store.Slot(0).header.Name().empty());
     // The profile's slot carries the store's name.
     const ProfileFileResult p1 =
         ReadProfileFile(std::filesystem::path(config_.toStdString()) / "Default1.QX740R");
-    EXPECT_EQ(p1.image.slots[2].header.name(), store.slot(0).header.name());
+    EXPECT_EQ(p1.image.slots[2].header.Name(), store.Slot(0).header.Name());
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(ZarkemoCtlProfile, FactoryWritesTheFactoryImage) {
         }
         CtlRun r = Ctl(args);
         ASSERT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(ReadFileBytes(file).value(), MakeFactoryImage(index).toBytes());
+        EXPECT_EQ(ReadFileBytes(file).value(), MakeFactoryImage(index).ToBytes());
     }
     EXPECT_EQ(Ctl({"profile", "factory", "--index", "5", (dir / "x").string()}).code, 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "x"));
@@ -91,7 +91,7 @@ TEST(ZarkemoCtlProfile, ShowEscapesControlCharactersOfTheFilesTexts) {
     std::string file = (dir / "ctl.QX740R").string();
     ProfileImage image = MakeFactoryImage(0);
     // A name that would clear the terminal and move its cursor, and C1 and DEL in a send text.
-    image.setNameText(u"a\x1b[2Jb\nc\td");
+    image.SetNameText(u"a\x1b[2Jb\nc\td");
     image.sendTexts[1][0] = 0x9B;
     image.sendTexts[1][2] = 0x7F;
     ASSERT_TRUE(WriteProfileFile(file, image));
@@ -113,10 +113,10 @@ TEST(ZarkemoCtlProfile, ShowEscapesControlCharactersOfTheFilesTexts) {
 TEST(ZarkemoCtlMacro, ShowsMacroFilesAndTheStore) {
     test::TempDir dir;
     AssignmentSlot slot = DefaultMacroSlot();
-    slot.header.setName(u"jump");
-    slot.assignment.setEventCount(2);
-    slot.assignment.setEvent(0, 0x002C);
-    slot.assignment.setEvent(1, 0x402C);
+    slot.header.SetName(u"jump");
+    slot.assignment.SetEventCount(2);
+    slot.assignment.SetEvent(0, 0x002C);
+    slot.assignment.SetEvent(1, 0x402C);
     ASSERT_TRUE(WriteMacroFile(dir / "jump.macro", slot));
     CtlRun one = Ctl({"macro", "show", (dir / "jump.macro").string(), "--json"});
     ASSERT_EQ(one.code, 0) << one.err;
@@ -128,7 +128,7 @@ TEST(ZarkemoCtlMacro, ShowsMacroFilesAndTheStore) {
     image.count = 2;
     image.slots[0] = slot;
     image.slots[1] = slot;
-    image.slots[1].header.setName(u"twice");
+    image.slots[1].header.SetName(u"twice");
     std::string store = (dir / "macro.qor").string();
     ASSERT_TRUE(WriteFileAtomically(store, EncodeMacroStoreFile(image)));
     CtlRun all = Ctl({"macro-store", "show", store});

@@ -73,7 +73,7 @@ TEST(LightSyncSendTest, TheRecordReachesTheDevicesThatTakePart) {
     EXPECT_EQ(LightSyncDeviceTypes(devices), 1 | 4);  // the mouse does not take part
 
     LightSyncData record = LightSyncData::Defaults();
-    record.setDeviceMask(1);  // keyboards only
+    record.SetDeviceMask(1);  // keyboards only
     rig.keyboard.features.clear();
     const size_t mouseTraffic = rig.MouseTraffic();
     SendLightSyncToDevices(devices, &record, 1, 0, -1);

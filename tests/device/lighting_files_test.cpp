@@ -16,8 +16,8 @@ TEST(LightSyncFile, CreatedWithDefaults) {
     ASSERT_EQ(bytes.size(), 50u);
     EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12)),
               (std::vector<uint8_t>{0x01, 0x00, 0x03, 0x03, 0, 0, 0, 0, 0x00, 0x00, 0xFF, 0x00}));
-    EXPECT_EQ(loaded.data.userColor(0), 0x000000FFu);
-    EXPECT_EQ(loaded.data.userColor(7), 0x00FFFFFFu);
+    EXPECT_EQ(loaded.data.UserColor(0), 0x000000FFu);
+    EXPECT_EQ(loaded.data.UserColor(7), 0x00FFFFFFu);
     uint16_t sum = 0x5678;
     for (int i = 0; i < 48; ++i) {
         sum = static_cast<uint16_t>(sum + bytes[i]);
@@ -29,7 +29,7 @@ TEST(LightSyncFile, CreatedWithDefaults) {
 TEST(LightSyncFile, DamagedFilesAreReplaced) {
     test::TempDir dir;
     LightSyncData mine = LightSyncData::Defaults();
-    mine.setDeviceMask(0x03);
+    mine.SetDeviceMask(0x03);
     ASSERT_TRUE(SaveLightSyncData(dir.path(), mine));
     LoadedLightSync loaded = LoadLightSyncData(dir.path());
     EXPECT_TRUE(loaded.wasValid);

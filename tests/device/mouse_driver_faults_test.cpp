@@ -96,8 +96,8 @@ TEST(MouseDriverFaults, ADpiPressDuringTheArrivalReadIsAdoptedNotOverwritten) {
     Rig rig;
     // The file holds 800 DPI for level 0, the mouse 400.
     ProfileModel files;
-    files.profiles[0].settings.setDpiValue(0, 800);
-    files.profiles[0].settings.seal();
+    files.profiles[0].settings.SetDpiValue(0, 800);
+    files.profiles[0].settings.Seal();
     SaveProfiles(files, rig.dir.path(), -1);
     // Pressed on the mouse while its button blocks are read (after the settings).
     rig.clock.CallAfter(60, [&] { rig.mouse.PressDpiButton(); });
@@ -106,13 +106,13 @@ TEST(MouseDriverFaults, ADpiPressDuringTheArrivalReadIsAdoptedNotOverwritten) {
     EXPECT_EQ(rig.mouse.TrafficCommands(), Concat({{1}, Repeat(3, 71)}));
     EXPECT_TRUE(rig.dev->LastArrivalReadOk());
     EXPECT_FALSE(rig.dev->LastArrivalWroteBack());
-    EXPECT_EQ(rig.Profile(0).settings.dpiValue(0), 400);
-    EXPECT_EQ(rig.Profile(0).settings.dpiLevel(), 1);
-    EXPECT_TRUE(rig.Profile(0).settings.sumIsValid());
+    EXPECT_EQ(rig.Profile(0).settings.DpiValue(0), 400);
+    EXPECT_EQ(rig.Profile(0).settings.DpiLevel(), 1);
+    EXPECT_TRUE(rig.Profile(0).settings.SumIsValid());
     EXPECT_EQ(rig.mouse.Settings()[1], 1);
     const ProfileFileResult saved = ReadProfileFile(ProfileFileName(rig.dir.path(), 0));
-    EXPECT_EQ(saved.image.settings.dpiValue(0), 400);
-    EXPECT_EQ(saved.image.settings.dpiLevel(), 1);
+    EXPECT_EQ(saved.image.settings.DpiValue(0), 400);
+    EXPECT_EQ(saved.image.settings.DpiLevel(), 1);
 }
 
 TEST(MouseDriverFaults, TheWriteBackOfAnArrivalWritesTheActiveProfileNotTheShownOne) {
@@ -192,7 +192,7 @@ TEST(MouseDriverFaults, AProfileFileThatCannotBeSavedIsReportedAndTheMouseStillW
     EXPECT_EQ(rig.dev->LastSaveFailures()[0], file);
     EXPECT_EQ(rig.host.unsaved, std::vector<std::string>{file.string()});
     // The other profiles were saved all the same.
-    EXPECT_TRUE(ReadProfileFile(ProfileFileName(rig.dir.path(), 1)).valid());
+    EXPECT_TRUE(ReadProfileFile(ProfileFileName(rig.dir.path(), 1)).Valid());
 }
 
 TEST(MouseDriverFaults, ExportFailuresAndTheProgramsOwnFilesUnderOtherNames) {
@@ -218,7 +218,7 @@ TEST(MouseDriverFaults, ExportFailuresAndTheProgramsOwnFilesUnderOtherNames) {
     }
 
     EXPECT_TRUE(rig.dev->TransferProfileFile(false, -1, outside / "mine.QX740R"));
-    EXPECT_TRUE(ReadProfileFile(outside / "mine.QX740R").valid());
+    EXPECT_TRUE(ReadProfileFile(outside / "mine.QX740R").Valid());
     EXPECT_FALSE(rig.dev->TransferProfileFile(false, -1, outside / "missing" / "x.QX740R"));
 }
 
@@ -265,21 +265,21 @@ TEST(MouseDriverFaults, TheMouseRunsWhatWasWritten) {
     rig.dev->SetStatusListener([&](int rate, int level) { statuses.push_back({rate, level}); });
     rig.dev->ButtonSlot(3, -1)->assignment = PresetAssignment(51);  // DPI up
     ButtonAssignment launch = PresetAssignment(kPresetAssignLaunch);
-    launch.setEvent(0, static_cast<MacroEvent>(launch.event(0) | 4));  // button 5's own program
+    launch.SetEvent(0, static_cast<MacroEvent>(launch.Event(0) | 4));  // button 5's own program
     rig.dev->ButtonSlot(4, -1)->assignment = launch;
     ButtonAssignment macro = PresetAssignment(kPresetMacro);
     const MacroEvent keys[] = {0x0004, 0xC032, 0x4004};  // A, 50 ms, A up
     for (std::size_t i = 0; i < 3; ++i) {
-        macro.setEvent(i, keys[i]);
+        macro.SetEvent(i, keys[i]);
     }
-    macro.setEventCount(3);
+    macro.SetEventCount(3);
     rig.dev->ButtonSlot(5, -1)->assignment = macro;
     ASSERT_TRUE(rig.dev->ApplyEdits(false));
 
     ASSERT_TRUE(rig.world.Control({"press", "4"}).ok);
     rig.Settle();
     EXPECT_EQ(statuses, (std::vector<std::pair<int, int>>{{8, 1}}));
-    EXPECT_EQ(rig.Profile(0).settings.dpiLevel(), 1);
+    EXPECT_EQ(rig.Profile(0).settings.DpiLevel(), 1);
 
     ASSERT_TRUE(rig.world.Control({"press", "5"}).ok);
     rig.Settle();

@@ -106,7 +106,7 @@ TEST(MouseDriverTest, BadSumsOrRepairedRecordsAreWrittenBack) {
         ASSERT_GT(t.size(), 72u);
         EXPECT_EQ(t[72], 2);
         EXPECT_EQ(rig.mouse.Buttons()[1], kFunctionClick);
-        EXPECT_EQ(rig.Profile(0).slots[0].assignment.functionCode(), kFunctionClick);
+        EXPECT_EQ(rig.Profile(0).slots[0].assignment.FunctionCode(), kFunctionClick);
     }
     {
         Rig rig;
@@ -122,8 +122,8 @@ TEST(MouseDriverTest, FailedReadKeepsTheActiveProfileFromItsFile) {
     // Profile 1 is active and its file holds a DPI of 800.
     IniWriteInt(rig.dir / "Config_QX740R.ini", "Setting", "ActiveProfile", 1, false);
     ProfileModel model;
-    model.profiles[1].settings.setDpiValue(0, 800);
-    model.profiles[1].settings.seal();
+    model.profiles[1].settings.SetDpiValue(0, 800);
+    model.profiles[1].settings.Seal();
     SaveProfiles(model, rig.dir.path(), -1);
     rig.dev = std::make_unique<Qx740rDriver>(rig.hid.get(), EventWait(rig.clock), rig.dir.path(),
                                              &rig.desktop, &rig.host);
@@ -138,8 +138,8 @@ TEST(MouseDriverTest, FailedReadKeepsTheActiveProfileFromItsFile) {
     rig.Settle();
     EXPECT_EQ(rig.mouse.TrafficCommands(), std::vector<int>{1});  // no write after a failed read
     EXPECT_GE(rig.clock.NowMs(), 5000);
-    EXPECT_EQ(rig.Profile(1).settings.dpiValue(0), 800);
-    EXPECT_EQ(ReadProfileFile(ProfileFileName(rig.dir.path(), 1)).image.settings.dpiValue(0), 800);
+    EXPECT_EQ(rig.Profile(1).settings.DpiValue(0), 800);
+    EXPECT_EQ(ReadProfileFile(ProfileFileName(rig.dir.path(), 1)).image.settings.DpiValue(0), 800);
     EXPECT_TRUE(rig.dev->IsProfileLoaded());
 }
 
@@ -158,7 +158,7 @@ TEST(MouseDriverTest, FirmwareVersionWindow) {
             EXPECT_FALSE(rig.dev->SendCommand(1));
             rig.mouse.PressDpiButton();  // its reports are ignored
             rig.Settle();
-            EXPECT_EQ(rig.Profile(0).settings.dpiLevel(), 0);
+            EXPECT_EQ(rig.Profile(0).settings.DpiLevel(), 0);
             EXPECT_TRUE(rig.mouse.Traffic().empty());
         } else {
             EXPECT_EQ(rig.mouse.Traffic().size(), 72u);
@@ -283,15 +283,15 @@ TEST(MouseDriverTest, StatusReportsAndReadAnswers) {
     const std::vector<Case> cases = {{3, 0, 8, 0}, {2, 2, 2, 0}, {1, 1, 1, 1}, {8, 0, 8, 0}};
     for (const Case& c : cases) {
         EXPECT_TRUE(rig.Inject({1, c.rate, c.level}));
-        EXPECT_EQ(s.reportRate(), c.wantRate) << int(c.rate);
-        EXPECT_EQ(s.dpiLevel(), c.wantLevel) << int(c.level);
-        EXPECT_EQ(rig.dev->Model().mirror.settings.reportRate(), c.wantRate);
-        EXPECT_EQ(rig.dev->Model().mirror.settings.dpiLevel(), c.wantLevel);
+        EXPECT_EQ(s.ReportRate(), c.wantRate) << int(c.rate);
+        EXPECT_EQ(s.DpiLevel(), c.wantLevel) << int(c.level);
+        EXPECT_EQ(rig.dev->Model().mirror.settings.ReportRate(), c.wantRate);
+        EXPECT_EQ(rig.dev->Model().mirror.settings.DpiLevel(), c.wantLevel);
     }
     // A level in use gets enabled.
-    s.setDpiEnabled(1, 0);
+    s.SetDpiEnabled(1, 0);
     rig.Inject({1, 8, 1});
-    EXPECT_EQ(s.dpiEnabled(1), 1);
+    EXPECT_EQ(s.DpiEnabled(1), 1);
 
     auto mirror = rig.dev->Model().mirror;
     std::vector<std::uint8_t> answer = {3, 0x10, 0xBE, 8};
@@ -322,8 +322,8 @@ TEST(MouseDriverTest, ChangesMadeOnTheMouseAndButtonActions) {
     rig.mouse.PressReportRateButton();
     rig.Settle();
     EXPECT_EQ(statuses, (std::vector<std::pair<int, int>>{{8, 1}, {1, 1}}));
-    EXPECT_EQ(rig.Profile(0).settings.dpiLevel(), 1);
-    EXPECT_EQ(rig.Profile(0).settings.reportRate(), 1);
+    EXPECT_EQ(rig.Profile(0).settings.DpiLevel(), 1);
+    EXPECT_EQ(rig.Profile(0).settings.ReportRate(), 1);
 
     rig.dev->SetTableIndex(1);
     rig.mouse.SendButtonAction(5);
@@ -343,13 +343,13 @@ TEST(MouseDriverTest, HostSettingsGoToTheDesktopOnlyWhenTheMouseIsThere) {
     using W = FakeDesktopMouseSettings::Write;
     using S = FakeDesktopMouseSettings::Setting;
     EXPECT_EQ(rig.desktop.writes, (std::vector<W>{{S::DoubleClickTime, 550}}));
-    rig.Profile(0).host.setWheelLines(7);
+    rig.Profile(0).host.SetWheelLines(7);
     rig.desktop.writes.clear();
     rig.dev->ApplyHostSettings(0);
     EXPECT_EQ(rig.desktop.writes, (std::vector<W>{{S::WheelScrollLines, 7}}));
     // Unreadable wheel lines are left alone.
     rig.desktop.wheelLines.reset();
-    rig.Profile(0).host.setWheelLines(9);
+    rig.Profile(0).host.SetWheelLines(9);
     rig.desktop.writes.clear();
     rig.dev->ApplyHostSettings(0);
     EXPECT_TRUE(rig.desktop.writes.empty());

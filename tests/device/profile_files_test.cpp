@@ -22,14 +22,14 @@ TEST(ProfileFiles, FirstLoadCreatesFactoryFiles) {
     fs::path config = dir / "config";  // created by the save
     ProfileModel model;
     model.activeProfile = 3;
-    model.profiles[3].setNameText(u"edited");
+    model.profiles[3].SetNameText(u"edited");
     LoadProfiles(model, config, -1);
     for (int n = 0; n < kProfileCount; ++n) {
         fs::path file = ProfileFileName(config, n);
         EXPECT_EQ(file.filename(), "Default" + std::to_string(n + 1) + ".QX740R");
-        EXPECT_EQ(FileBytes(file), MakeFactoryImage(n).toBytes());
+        EXPECT_EQ(FileBytes(file), MakeFactoryImage(n).ToBytes());
     }
-    EXPECT_EQ(model.profiles[3].nameText(), u"PROFILE4");
+    EXPECT_EQ(model.profiles[3].NameText(), u"PROFILE4");
     EXPECT_EQ(model.mirror.settings, model.profiles[3].settings);
     EXPECT_EQ(model.mirror.buttons, model.profiles[3].deviceImage);
     EXPECT_EQ(ProfileFileName(config, 5), config);
@@ -38,8 +38,8 @@ TEST(ProfileFiles, FirstLoadCreatesFactoryFiles) {
 TEST(ProfileFiles, InvalidFilesAreReplacedByTheFactoryProfile) {
     test::TempDir dir;
     ProfileModel model;
-    model.profiles[0].setNameText(u"mine");
-    model.profiles[1].setNameText(u"mine too");
+    model.profiles[0].SetNameText(u"mine");
+    model.profiles[1].SetNameText(u"mine too");
     SaveProfiles(model, dir.path(), -1);
 
     // Profile 1: one byte longer, with the sum still right over the first 43394 bytes.
@@ -61,7 +61,7 @@ TEST(ProfileFiles, InvalidFilesAreReplacedByTheFactoryProfile) {
     LoadProfiles(loaded, dir.path(), -1);
     for (int n = 0; n < 3; ++n) {
         EXPECT_EQ(loaded.profiles[n], MakeFactoryImage(n)) << n;
-        EXPECT_TRUE(ReadProfileFile(ProfileFileName(dir.path(), n)).valid()) << n;
+        EXPECT_TRUE(ReadProfileFile(ProfileFileName(dir.path(), n)).Valid()) << n;
     }
 }
 
@@ -69,20 +69,20 @@ TEST(ProfileFiles, ExportThenImportIntoAnotherIndexIsByteIdentical) {
     test::TempDir dir;
     ProfileModel model;
     model.shownProfile = 1;
-    model.profiles[1].setNameText(u"Shooter");
-    model.profiles[1].setProgramPathText(u"/usr/games/shooter");
-    model.profiles[1].slots[5].assignment.setEvent(0, 0x1234);  // not yet rebuilt
+    model.profiles[1].SetNameText(u"Shooter");
+    model.profiles[1].SetProgramPathText(u"/usr/games/shooter");
+    model.profiles[1].slots[5].assignment.SetEvent(0, 0x1234);  // not yet rebuilt
     fs::path file = dir / "export.QX740R";
-    model.profiles[1].settings.setDpiValue(1, 1400);  // nor sealed
+    model.profiles[1].settings.SetDpiValue(1, 1400);  // nor sealed
     ASSERT_TRUE(ExportProfile(model, -1, file));
     EXPECT_EQ(FileBytes(file).size(), 43396u);
     ASSERT_TRUE(ImportProfile(model, 4, file));
     // The file holds the profile as an apply stores it: the edits with their sums.
-    EXPECT_TRUE(model.profiles[4].settings.sumIsValid());
-    EXPECT_EQ(model.profiles[4].deviceRecord(5).event(0), 0x1234);
+    EXPECT_TRUE(model.profiles[4].settings.SumIsValid());
+    EXPECT_EQ(model.profiles[4].DeviceRecord(5).Event(0), 0x1234);
     ProfileImage applied = model.profiles[1];
     SealProfileImage(applied);
-    EXPECT_EQ(model.profiles[4].toBytes(), applied.toBytes());
+    EXPECT_EQ(model.profiles[4].ToBytes(), applied.ToBytes());
 
     // A bad file leaves the profile as it was.
     std::vector<uint8_t> bytes = FileBytes(file);

@@ -26,8 +26,8 @@ TEST(ProfileRecords, FactorySettingsBlockAndSums) {
                                            0x00, 0x00, 0x0A, 0x0A, 0x00, 0x21, 0x3A};
     SettingsBlock s = SettingsBlock::Factory();
     EXPECT_EQ(std::vector<uint8_t>(s.bytes.begin(), s.bytes.end()), expected);
-    EXPECT_EQ(s.dpiValue(0), 400);
-    EXPECT_EQ(s.dpiValue(1), 1600);
+    EXPECT_EQ(s.DpiValue(0), 400);
+    EXPECT_EQ(s.DpiValue(1), 1600);
 
     const uint8_t zero = 0;
     EXPECT_EQ(ProfileSum(std::span(&zero, 1)), 0x3626);
@@ -40,8 +40,8 @@ TEST(ProfileRecords, FactoryProfilesLayout) {
     ProfileModel model;
     for (int n = 0; n < kProfileCount; ++n) {
         const ProfileImage& p = model.profiles[n];
-        EXPECT_EQ(Utf16ToUtf8(p.nameText()), "PROFILE" + std::to_string(n + 1));
-        std::vector<uint8_t> bytes = p.toBytes();
+        EXPECT_EQ(Utf16ToUtf8(p.NameText()), "PROFILE" + std::to_string(n + 1));
+        std::vector<uint8_t> bytes = p.ToBytes();
         ASSERT_EQ(bytes.size(), 43396u);
         EXPECT_EQ(GetU16LE(bytes, 43394), ProfileSum(std::span(bytes).first(43394)));
         // The name is the first field; the settings and the host fields sit at their offsets.
@@ -53,7 +53,7 @@ TEST(ProfileRecords, FactoryProfilesLayout) {
         EXPECT_EQ(bytes[43347 + 46], 4);                            // savedLightBright
     }
     const ProfileImage& p = model.profiles[0];
-    std::vector<uint8_t> bytes = p.toBytes();
+    std::vector<uint8_t> bytes = p.ToBytes();
     for (int b = 0; b < kButtonCount; ++b) {
         const ButtonAssignment& preset = PresetAssignment(FactoryPresetOfButton(b));
         // Slot of button b at 1084 + 600 (b mod 8) + 300 (b div 8); its record after the header.
@@ -64,19 +64,19 @@ TEST(ProfileRecords, FactoryProfilesLayout) {
         EXPECT_TRUE(std::equal(preset.bytes.begin(), preset.bytes.end(), bytes.begin() + record))
             << "button " << b;
     }
-    EXPECT_EQ(p.slots[15].assignment.functionCode(), 78);  // button 16: switch window
+    EXPECT_EQ(p.slots[15].assignment.FunctionCode(), 78);  // button 16: switch window
     for (int j = 0; j < kBlockCount; ++j) {
-        EXPECT_TRUE(BlockSumIsValid(p.block(j)));
+        EXPECT_TRUE(BlockSumIsValid(p.Block(j)));
     }
 }
 
 TEST(ProfileRecords, TextFieldsAreCutAndTerminated) {
     ProfileImage p;
-    p.setNameText(u"ABCDEFGHIJKLMNOPQRSTUVWXY");  // 25 characters
-    EXPECT_EQ(p.nameText(), u"ABCDEFGHIJKLMNOPQRST");
+    p.SetNameText(u"ABCDEFGHIJKLMNOPQRSTUVWXY");  // 25 characters
+    EXPECT_EQ(p.NameText(), u"ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(GetU16LE(p.name, 40), 0);
-    p.setProgramPathText(std::u16string(600, u'x'));
-    EXPECT_EQ(p.programPathText().size(), 520u);
+    p.SetProgramPathText(std::u16string(600, u'x'));
+    EXPECT_EQ(p.ProgramPathText().size(), 520u);
     EXPECT_EQ(GetU16LE(p.programPath, 1040), 0);
 }
 
@@ -86,18 +86,18 @@ TEST(ProfileRecords, PresetsAgreeWithTheirMenuItems) {
             continue;
         }
         // A leaf's caption is the text of its preset's function code.
-        EXPECT_EQ(PresetAssignment(item.preset).functionCode(), item.textId) << item.name;
+        EXPECT_EQ(PresetAssignment(item.preset).FunctionCode(), item.textId) << item.name;
     }
     const ButtonAssignment& dbl = PresetAssignment(9);
-    EXPECT_EQ(dbl.repeatCount(), 2);
-    EXPECT_EQ(dbl.eventCount(), 4);
-    EXPECT_EQ(dbl.event(3), 0xC014);
+    EXPECT_EQ(dbl.RepeatCount(), 2);
+    EXPECT_EQ(dbl.EventCount(), 4);
+    EXPECT_EQ(dbl.Event(3), 0xC014);
     for (int row = 0; row <= 3; ++row) {
-        EXPECT_EQ(PresetAssignment(row).eventCount(), 0);
+        EXPECT_EQ(PresetAssignment(row).EventCount(), 0);
         EXPECT_EQ(PresetAssignment(row).bytes[4], 0x0A);
         EXPECT_EQ(PresetAssignment(row).bytes[5], 0xC0);
     }
-    EXPECT_EQ(PresetAssignment(38).eventCount(), 9);
+    EXPECT_EQ(PresetAssignment(38).EventCount(), 9);
 }
 
 TEST(ProfileRecords, MenuVisibilityForTheSupportedMouse) {
@@ -141,7 +141,7 @@ TEST(RepairAssignment, Cases) {
     for (const Case& c : cases) {
         ButtonAssignment r = Record(c.head);
         EXPECT_EQ(RepairAssignment(r), c.changed) << c.what;
-        EXPECT_EQ(r.functionCode(), c.functionCode) << c.what;
+        EXPECT_EQ(r.FunctionCode(), c.functionCode) << c.what;
     }
     ButtonAssignment off = Record({0x0C, 0x00, 0x00, 0x01, 0x01, 0x20});
     RepairAssignment(off);
@@ -152,7 +152,7 @@ class RecordingImporter : public DeviceMacroImporter {
   public:
     void ImportDeviceMacro(AssignmentSlot& slot) override {
         ++calls;
-        slot.header.setName(u"[00000]");
+        slot.header.SetName(u"[00000]");
     }
     int calls = 0;
 };
@@ -168,7 +168,7 @@ TEST(AdoptMirror, WrongSumChangesNothing) {
     ProfileModel model;
     model.activeProfile = 2;
     model.SetMirrorFromProfile(2);
-    model.mirror.block(3)[17] ^= 0x01;
+    model.mirror.Block(3)[17] ^= 0x01;
     ProfileImage before = model.profiles[2];
     EXPECT_FALSE(model.AdoptMirror(dir.path()));
     EXPECT_EQ(model.profiles[2], before);
@@ -184,7 +184,7 @@ TEST(AdoptMirror, RepairsCopiesDecodesAndSaves) {
     test::TempDir dir;
     ProfileModel model;
     RecordingImporter importer;
-    model.setMacroImporter(&importer);
+    model.SetMacroImporter(&importer);
     model.activeProfile = 1;
     model.SetMirrorFromProfile(1);
 
@@ -201,29 +201,29 @@ TEST(AdoptMirror, RepairsCopiesDecodesAndSaves) {
     std::copy(macro.bytes.begin(), macro.bytes.end(),
               model.mirror.buttons.begin() + ButtonRecordOffset(3));
     model.mirror.settings.bytes[SettingsBlock::kLightBright] = 7;
-    model.mirror.settings.seal();
+    model.mirror.settings.Seal();
     for (int j = 0; j < kBlockCount; ++j) {
-        SealBlock(model.mirror.block(j));
+        SealBlock(model.mirror.Block(j));
     }
-    model.profiles[1].slots[2].header.at(SlotHeader::kNoModifier) = 1;
+    model.profiles[1].slots[2].header.At(SlotHeader::kNoModifier) = 1;
 
     EXPECT_FALSE(model.AdoptMirror(dir.path()));  // a record needed repair
     const ProfileImage& p = model.profiles[1];
-    EXPECT_EQ(p.slots[8].assignment.functionCode(), 13);
-    EXPECT_EQ(p.deviceRecord(8).functionCode(), 13);
+    EXPECT_EQ(p.slots[8].assignment.FunctionCode(), 13);
+    EXPECT_EQ(p.DeviceRecord(8).FunctionCode(), 13);
     EXPECT_EQ(p.slots[2].assignment, shortcut);
-    EXPECT_EQ(p.slots[2].header.at(SlotHeader::kModCtrl), 1);
-    EXPECT_EQ(p.slots[2].header.at(SlotHeader::kModShift), 0);
-    EXPECT_EQ(p.slots[2].header.at(SlotHeader::kModAlt), 1);
-    EXPECT_EQ(p.slots[2].header.at(SlotHeader::kModWin), 0);
-    EXPECT_EQ(p.slots[2].header.at(SlotHeader::kNoModifier), 0);
+    EXPECT_EQ(p.slots[2].header.At(SlotHeader::kModCtrl), 1);
+    EXPECT_EQ(p.slots[2].header.At(SlotHeader::kModShift), 0);
+    EXPECT_EQ(p.slots[2].header.At(SlotHeader::kModAlt), 1);
+    EXPECT_EQ(p.slots[2].header.At(SlotHeader::kModWin), 0);
+    EXPECT_EQ(p.slots[2].header.At(SlotHeader::kNoModifier), 0);
     EXPECT_EQ(importer.calls, 1);
-    EXPECT_EQ(p.slots[3].header.name(), u"[00000]");
-    EXPECT_EQ(p.host.savedLightBright(), 7);
-    EXPECT_EQ(p.imageSum, p.computeSum());
+    EXPECT_EQ(p.slots[3].header.Name(), u"[00000]");
+    EXPECT_EQ(p.host.SavedLightBright(), 7);
+    EXPECT_EQ(p.imageSum, p.ComputeSum());
 
     ProfileFileResult saved = ReadProfileFile(ProfileFileName(dir.path(), 1));
-    ASSERT_TRUE(saved.valid());
+    ASSERT_TRUE(saved.Valid());
     EXPECT_EQ(saved.image, p);
 
     // After the write-back (which rebuilds the blocks) the mouse holds the repaired records.
@@ -235,19 +235,19 @@ TEST(AdoptMirror, RepairsCopiesDecodesAndSaves) {
 TEST(ProfileModel, RebuildBringsDeviceImagesUpToDate) {
     ProfileModel model;
     RecordingApplier applier;
-    model.setHostSettingsApplier(&applier);
+    model.SetHostSettingsApplier(&applier);
     model.shownProfile = 3;
     model.profiles[4].slots[12].assignment = PresetAssignment(23);  // button 13: copy
     model.profiles[4].settings.bytes[SettingsBlock::kPad] = 5;
-    model.profiles[4].settings.setDpiValue(0, 3000);
+    model.profiles[4].settings.SetDpiValue(0, 3000);
     model.RebuildDeviceImages();
     const ProfileImage& p = model.profiles[4];
-    EXPECT_EQ(p.deviceRecord(12), PresetAssignment(23));
+    EXPECT_EQ(p.DeviceRecord(12), PresetAssignment(23));
     EXPECT_EQ(p.settings.bytes[SettingsBlock::kPad], 0);
-    EXPECT_EQ(p.settings.dpiValue(0), 1600);
-    EXPECT_TRUE(p.settings.sumIsValid());
-    EXPECT_TRUE(BlockSumIsValid(p.block(4)));
-    EXPECT_EQ(p.imageSum, p.computeSum());
+    EXPECT_EQ(p.settings.DpiValue(0), 1600);
+    EXPECT_TRUE(p.settings.SumIsValid());
+    EXPECT_TRUE(BlockSumIsValid(p.Block(4)));
+    EXPECT_EQ(p.imageSum, p.ComputeSum());
     EXPECT_EQ(applier.applied, std::vector<int>{3});
 }
 
@@ -277,18 +277,18 @@ TEST(ProfileModel, AccessorsAndValueRules) {
     EXPECT_FALSE(model.CanReassignButton(8));  // no "Click" left among buttons 1-8
 
     HostSettings h = HostSettings::Factory();
-    h.setDoubleClickMs(100);
-    h.setWheelLines(20);
-    h.setCursorSpeed(0);
-    EXPECT_EQ(h.doubleClickMs(), 200);
-    EXPECT_EQ(h.wheelLines(), 13);
-    EXPECT_EQ(h.cursorSpeed(), 1);
+    h.SetDoubleClickMs(100);
+    h.SetWheelLines(20);
+    h.SetCursorSpeed(0);
+    EXPECT_EQ(h.DoubleClickMs(), 200);
+    EXPECT_EQ(h.WheelLines(), 13);
+    EXPECT_EQ(h.CursorSpeed(), 1);
 
-    model.profiles[0].setNameText(u"changed");
+    model.profiles[0].SetNameText(u"changed");
     model.MakeFactoryProfile(7);  // above 4: nothing
-    EXPECT_EQ(model.profiles[0].nameText(), u"changed");
+    EXPECT_EQ(model.profiles[0].NameText(), u"changed");
     model.MakeFactoryProfile(0);
-    EXPECT_EQ(model.profiles[0].nameText(), u"PROFILE1");
+    EXPECT_EQ(model.profiles[0].NameText(), u"PROFILE1");
 }
 
 }  // namespace

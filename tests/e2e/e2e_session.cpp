@@ -294,7 +294,7 @@ std::optional<QPoint> E2eSession::ControlCentre(const QString& pageFile, const Q
     }
     for (const std::string& value : ini->SectionValues("BUTTONPOS")) {
         const ControlLineScan scan = ScanControlLine(value);
-        if (QString::fromStdString(scan.name) == control && scan.numbersRead() >= 4) {
+        if (QString::fromStdString(scan.name) == control && scan.NumbersRead() >= 4) {
             return QPoint(scan.values[0] + scan.values[2] / 2, scan.values[1] + scan.values[3] / 2);
         }
     }
@@ -352,7 +352,7 @@ bool E2eSession::ClickDevicePage(const QString& control) {
     if (main) {
         for (const std::string& value : main->SectionValues("BUTTONPOS")) {
             const ControlLineScan scan = ScanControlLine(value);
-            if (scan.name == "Page Pos" && scan.numbersRead() >= 4) {
+            if (scan.name == "Page Pos" && scan.NumbersRead() >= 4) {
                 origin = QPoint(scan.values[0], scan.values[1]);
             }
         }

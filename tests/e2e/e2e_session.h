@@ -150,7 +150,7 @@ class E2eTest : public ::testing::Test {
     // The settings block as the simulated mouse holds it (all zero when the dump fails).
     SettingsBlock SimSettings();
     // The DPI value of a level (0: Low, 1: High) as the simulated mouse holds it.
-    int SimDpi(int level) { return SimSettings().dpiValue(level); }
+    int SimDpi(int level) { return SimSettings().DpiValue(level); }
 
     // Waits until the active window's name matches `pattern` (a dialog has the keyboard).
     bool WaitActive(const QString& pattern);

@@ -116,8 +116,8 @@ class MacroE2e : public E2eTest {
     }
     static std::vector<MacroEvent> Events(const ButtonAssignment& record) {
         std::vector<MacroEvent> events;
-        for (size_t i = 0; i < record.eventCount(); ++i)
-            events.push_back(record.event(i));
+        for (size_t i = 0; i < record.EventCount(); ++i)
+            events.push_back(record.Event(i));
         return events;
     }
 };
@@ -164,8 +164,8 @@ TEST_F(MacroE2e, ARecordedMacroIsAppliedToButtonFive) {
 
     ButtonAssignment record;
     ASSERT_TRUE(WaitRecord(
-        4, [](const ButtonAssignment& r) { return r.category() == kCategoryMacro; }, record));
-    EXPECT_EQ(record.kind(), kCategoryMacro | kKindRepeatUntilPress);
+        4, [](const ButtonAssignment& r) { return r.Category() == kCategoryMacro; }, record));
+    EXPECT_EQ(record.Kind(), kCategoryMacro | kKindRepeatUntilPress);
     std::vector<MacroEvent> keys;
     std::vector<int> delays;
     for (const MacroEvent e : Events(record)) {
@@ -205,9 +205,9 @@ TEST_F(MacroE2e, ARecordedMacroIsAppliedToButtonFive) {
     // The store keeps the macro under its name.
     const MacroStoreFileResult store =
         ReadMacroStoreFile((s.ConfigDir() + "/macro.qor").toStdString());
-    ASSERT_TRUE(store.valid());
+    ASSERT_TRUE(store.Valid());
     ASSERT_EQ(store.image.count, 1);
-    EXPECT_EQ(store.image.slots[0].header.name(), u"hello");
+    EXPECT_EQ(store.image.slots[0].header.Name(), u"hello");
 }
 
 TEST_F(MacroE2e, ADamagedStoreIsKeptAndTheUserIsTold) {
@@ -221,7 +221,7 @@ TEST_F(MacroE2e, ADamagedStoreIsKeptAndTheUserIsTold) {
     ASSERT_TRUE(s.ClickInWindow(kMessageBox, "skin_message_hint.ini", "Ok"));
     ASSERT_TRUE(WaitWindow(kMacroWindow));
     ASSERT_TRUE(ClickMacro("Cancel"));
-    EXPECT_TRUE(ReadMacroStoreFile(file).valid());
+    EXPECT_TRUE(ReadMacroStoreFile(file).Valid());
 }
 
 // Ctrl+C typed into the shortcut page's key field, the Ctrl switch on, Apply: the mouse holds the
@@ -240,7 +240,7 @@ TEST_F(MacroE2e, CtrlCInTheShortcutPageReachesTheMouse) {
 
     ButtonAssignment record;
     ASSERT_TRUE(WaitRecord(
-        5, [](const ButtonAssignment& r) { return r.kind() == kCategoryShortcut; }, record))
+        5, [](const ButtonAssignment& r) { return r.Kind() == kCategoryShortcut; }, record))
         << SimRecord(s, 5).left(16).toHex().toStdString();
     EXPECT_EQ(Events(record), (std::vector<MacroEvent>{0x0100, 0, 0, 0, 0x0006}));
 }
@@ -273,18 +273,18 @@ TEST_F(MacroE2e, KeyboardRepeatAndFireButtonReachTheMouse) {
     ASSERT_TRUE(s.ClickMain("Apply"));
 
     auto hasCategory = [](uint8_t category) {
-        return [category](const ButtonAssignment& r) { return r.category() == category; };
+        return [category](const ButtonAssignment& r) { return r.Category() == category; };
     };
     ButtonAssignment keys;
     EXPECT_TRUE(WaitRecord(6, hasCategory(kCategoryKeyRepeat), keys));
-    EXPECT_EQ(keys.category(), kCategoryKeyRepeat);
+    EXPECT_EQ(keys.Category(), kCategoryKeyRepeat);
     EXPECT_EQ(Events(keys), (std::vector<MacroEvent>{0x0004, 0xC014, 0x4004, 0xC014}));
-    EXPECT_EQ(keys.repeatCount(), 10);
+    EXPECT_EQ(keys.RepeatCount(), 10);
     ButtonAssignment fire;
     EXPECT_TRUE(WaitRecord(7, hasCategory(kCategoryFireButton), fire));
-    EXPECT_EQ(fire.category(), kCategoryFireButton);
+    EXPECT_EQ(fire.Category(), kCategoryFireButton);
     EXPECT_EQ(Events(fire), (std::vector<MacroEvent>{0x2002, 0xC0FF, 0x6002, 0xC0FF}));
-    EXPECT_EQ(fire.repeatCount(), 3);
+    EXPECT_EQ(fire.RepeatCount(), 3);
 }
 
 // The event list names the keys in the desktop's layout, as a screen reader reads the list: with a
@@ -320,10 +320,10 @@ TEST_F(MacroE2e, WithAGermanLayoutTheKeyOfYIsNamedZ) {
     ASSERT_TRUE(WaitWindow(kMacroWindow, false));
     const MacroStoreFileResult store =
         ReadMacroStoreFile((s.ConfigDir() + "/macro.qor").toStdString());
-    ASSERT_TRUE(store.valid());
+    ASSERT_TRUE(store.Valid());
     ASSERT_EQ(store.image.count, 1);
-    ASSERT_GE(store.image.slots[0].assignment.eventCount(), 1u);
-    EXPECT_EQ(store.image.slots[0].assignment.event(0), 0x001C);  // the keyboard's Y usage
+    ASSERT_GE(store.image.slots[0].assignment.EventCount(), 1u);
+    EXPECT_EQ(store.image.slots[0].assignment.Event(0), 0x001C);  // the keyboard's Y usage
 }
 
 // The first keys typed right after another window took the focus reach that window, although Qt

@@ -56,7 +56,7 @@ class ActionsE2e : public E2eTest {
 
 TEST_F(ActionsE2e, ResetDefaultAsksAndWritesTheFactoryProfileToTheMouse) {
     // The mouse holds a changed profile when the program starts.
-    WriteProfiles([](int, ProfileImage& p) { p.settings.setDpiValue(1, 1500); });
+    WriteProfiles([](int, ProfileImage& p) { p.settings.SetDpiValue(1, 1500); });
     const QString file = s.ConfigDir() + "/changed.QX740R";
     ASSERT_TRUE(QFile::copy(s.ConfigDir() + "/Default1.QX740R", file));
     ASSERT_EQ(s.RunOnDisplay(ZK_E2E_CTL, {"device", "apply", "1", "--file", file}), 0);
@@ -96,7 +96,7 @@ TEST_F(ActionsE2e, ALanguageChosenFromTheMenuIsKeptAfterARestart) {
 TEST_F(ActionsE2e, SendStringButtonTypesItsTextExactlyWhateverTheKeyboardHolds) {
     WriteProfiles([](int, ProfileImage& p) {
         p.slots[3].assignment = PresetAssignment(kPresetAssignString);
-        p.slots[3].assignment.setEvent(0, kEventSendText | 3);
+        p.slots[3].assignment.SetEvent(0, kEventSendText | 3);
         WriteUtf16Field(p.sendTexts[3], u"ab Cd\n", ProfileImage::kMaxTextUnits);
     });
     // The mouse holds the record (the program takes the mouse's buttons on arrival).
@@ -148,9 +148,9 @@ TEST_F(ActionsE2e, LaunchButtonStartsItsProgramAndAMissingOneIsReported) {
 
 TEST_F(ActionsE2e, AProgramsWindowSwitchesTheMouseToItsProfileAndBack) {
     WriteProfiles([](int i, ProfileImage& p) {
-        p.settings.setDpiValue(1, 1000 + 100 * i);
+        p.settings.SetDpiValue(1, 1000 + 100 * i);
         if (i == 2) {
-            p.setProgramPathText(u"/usr/bin/xterm");
+            p.SetProgramPathText(u"/usr/bin/xterm");
         }
     });
     ASSERT_TRUE(StartHidden());

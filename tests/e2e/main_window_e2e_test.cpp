@@ -99,8 +99,8 @@ TEST_F(MainWindowE2e, ExportThenImportThroughTheFileDialogsRestoresTheProfileExa
     ASSERT_TRUE(E2eSession::WaitFor([&] { return QFile::exists(exported); }, kWaitMs));
     ASSERT_TRUE(WaitWindow("^Save As$", false));
     const ProfileFileResult file = ReadProfileFile(exported.toStdString());
-    ASSERT_TRUE(file.valid());
-    ASSERT_EQ(file.image.settings.dpiValue(1), 1400);
+    ASSERT_TRUE(file.Valid());
+    ASSERT_EQ(file.image.settings.DpiValue(1), 1400);
     const QByteArray exportedBytes = FileBytes(exported);
 
     // Changed again and applied: the mouse and the stored file move away from the export.

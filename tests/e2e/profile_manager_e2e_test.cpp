@@ -28,7 +28,7 @@ class ProfileManagerE2e : public E2eTest {
         for (int i = 0; i < kProfileCount; ++i) {
             ProfileModel model;
             model.profiles[static_cast<std::size_t>(i)] = MakeFactoryImage(i);
-            model.profiles[static_cast<std::size_t>(i)].settings.setDpiValue(1, 1000 + 100 * i);
+            model.profiles[static_cast<std::size_t>(i)].settings.SetDpiValue(1, 1000 + 100 * i);
             model.RebuildDeviceImages();
             ASSERT_TRUE(WriteProfileFile(ProfileFileName(s.ConfigDir().toStdString(), i),
                                          model.profiles[static_cast<std::size_t>(i)]));

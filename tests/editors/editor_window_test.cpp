@@ -43,7 +43,7 @@ class RecordingHost : public EditorHost {
     bool TransferProfile(bool import, int profile, const fs::path& file) override {
         transfers.push_back({import, profile, file});
         if (import)
-            stored.setName(profile, u"Imported");
+            stored.SetName(profile, u"Imported");
         return true;
     }
     std::vector<TopLevelWindow> ProgramsWithWindows() override { return windows; }
@@ -172,7 +172,7 @@ TEST_F(EditorWindowTest, AssignedTextsGoIntoTheButtonsBufferWithTheButtonInTheFi
     const int launch = FindAssignmentMenuItem("AssignLaunch");
     const int string = FindAssignmentMenuItem("AssignString");
     AssignmentSlot slot;
-    slot.header.setName(u"kept");
+    slot.header.SetName(u"kept");
     ProfileImage::TextField buffer{};
     WriteUtf16Field(buffer, u"previous", kMaxPathUnits);
 
@@ -184,9 +184,9 @@ TEST_F(EditorWindowTest, AssignedTextsGoIntoTheButtonsBufferWithTheButtonInTheFi
                         window.Click("Ok");
                     }) == 1);
     EXPECT_EQ(ReadUtf16Field(buffer), u"ab");
-    EXPECT_EQ(slot.assignment.functionCode(), 101);
+    EXPECT_EQ(slot.assignment.FunctionCode(), 101);
     EXPECT_EQ(slot.assignment.bytes[4] | slot.assignment.bytes[5] << 8, 0x30C0);
-    EXPECT_EQ(slot.header.name(), u"kept");
+    EXPECT_EQ(slot.header.Name(), u"kept");
 
     EXPECT_TRUE(Run([&] { return EditButtonText(window, launch, 5, &slot, &buffer) ? 1 : 2; },
                     [&] {
@@ -218,7 +218,7 @@ TEST_F(EditorWindowTest, AssignedTextsGoIntoTheButtonsBufferWithTheButtonInTheFi
 ColorRequest RequestFor(uint32_t colour) {
     ColorRequest r;
     r.bytes[ColorRequest::kCustom] = 1;
-    r.setColor(colour);
+    r.SetColor(colour);
     return r;
 }
 
@@ -239,9 +239,9 @@ TEST_F(EditorWindowTest, TypedComponentValuesAreClampedAndPreviewed) {
                 window.Click("Ok");
             });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(request.color(), 0x0000FFu);  // pure red: 0x00BBGGRR
+    EXPECT_EQ(request.Color(), 0x0000FFu);  // pure red: 0x00BBGGRR
     ASSERT_FALSE(host.previews.empty());
-    EXPECT_EQ(host.previews.back().color(), 0x0000FFu);
+    EXPECT_EQ(host.previews.back().Color(), 0x0000FFu);
     // Nothing was stored in a custom colour: no file is written.
     EXPECT_FALSE(fs::exists(file));
 }
@@ -282,7 +282,7 @@ TEST_F(EditorWindowTest, ADamagedColourFileGivesDefaultsAndIsKeptUntilAColourIsS
             window.Click("UserDef5");  // a colour is chosen, none stored
             window.Click("Ok");
         });
-    EXPECT_EQ(request.color(), 0xFF0000u);
+    EXPECT_EQ(request.Color(), 0xFF0000u);
     EXPECT_EQ(test::ReadText(file), damaged);
 }
 
@@ -294,7 +294,7 @@ TEST_F(EditorWindowTest, CancelRestoresTheColourTheDialogOpenedWith) {
             [&] {
                 window.Click("UserDef1");
                 window.Click("UserDef5");
-                EXPECT_EQ(host.previews.back().color(), 0xFF0000u);
+                EXPECT_EQ(host.previews.back().Color(), 0xFF0000u);
                 window.Click("Exit");
             });
     EXPECT_EQ(result, 2);
@@ -341,9 +341,9 @@ TEST(ColourChoiceTest, SwatchClicksStoreChooseAndAppend) {
 GameProfileSet SampleSet() {
     GameProfileSet set;
     for (int i = 0; i < kProfileCount; ++i)
-        set.setName(i, u"Profile " + std::u16string(1, static_cast<char16_t>(u'1' + i)));
-    set.setPath(1, u"/usr/bin/racer");
-    set.setSelected(1);
+        set.SetName(i, u"Profile " + std::u16string(1, static_cast<char16_t>(u'1' + i)));
+    set.SetPath(1, u"/usr/bin/racer");
+    set.SetSelected(1);
     return set;
 }
 
@@ -378,9 +378,9 @@ TEST_F(EditorWindowTest, ProfileManagerEditsNamesAndPathsAndSelectsTheProfile) {
                 window.Click("Ok");
             });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(set.selected(), 2);
-    EXPECT_EQ(set.name(2), u"Shooter with a long ");
-    EXPECT_EQ(set.path(2), u"/usr/bin/xterm");
+    EXPECT_EQ(set.Selected(), 2);
+    EXPECT_EQ(set.Name(2), u"Shooter with a long ");
+    EXPECT_EQ(set.Path(2), u"/usr/bin/xterm");
     // The caller writes the confirmed set; the manager applies only on "Profile Apply" and
     // "Import".
     EXPECT_TRUE(host.applied.empty());
@@ -409,9 +409,9 @@ TEST_F(EditorWindowTest, CancelKeepsOnlyWhatApplyAndImportApplied) {
                 window.Click("Cancel");
             });
     EXPECT_EQ(result, 2);
-    EXPECT_EQ(set.name(1), u"Applied");
-    EXPECT_EQ(set.name(3), u"Imported");
-    EXPECT_EQ(set.selected(), 3);
+    EXPECT_EQ(set.Name(1), u"Applied");
+    EXPECT_EQ(set.Name(3), u"Imported");
+    EXPECT_EQ(set.Selected(), 3);
     ASSERT_EQ(host.transfers.size(), 2u);
     EXPECT_FALSE(host.transfers[0].import);
     EXPECT_EQ(host.transfers[0].profile, 1);
@@ -448,14 +448,14 @@ TEST_F(EditorWindowTest, ProgramsWithOpenWindowsAreOfferedByTheirNames) {
             EXPECT_EQ(window.TextField()->text(), "/usr/bin/xterm");
             window.Click("Ok");
         });
-    EXPECT_EQ(set.path(1), u"/usr/bin/xterm");
+    EXPECT_EQ(set.Path(1), u"/usr/bin/xterm");
 }
 
 // --- Light-sync editor -------------------------------------------------------------------------
 
 TEST_F(EditorWindowTest, LightSyncEditorPreviewsEveryChangeAndGatesTheColourControls) {
     LightSyncData data = LightSyncData::Defaults();  // effect 1 "Breathe", single colour
-    data.setDeviceMask(1u << 5);                     // a chassis bit, no chassis present
+    data.SetDeviceMask(1u << 5);                     // a chassis bit, no chassis present
     host.types = 1 | 4;                              // a keyboard and a mouse pad
     const LightSyncData before = data;
     const int result = Run([&] { return window.EditLightSync("skin_synchronize.ini", data); },
@@ -471,7 +471,7 @@ TEST_F(EditorWindowTest, LightSyncEditorPreviewsEveryChangeAndGatesTheColourCont
 
                                window.Click("Device Icon Keyboard");
                                EXPECT_EQ(host.sent.back().type, 0);
-                               EXPECT_EQ(host.sent.back().record->deviceMask(), (1u << 5) | 1u);
+                               EXPECT_EQ(host.sent.back().record->DeviceMask(), (1u << 5) | 1u);
 
                                window.ChooseLightEffect(2);  // "Colorful cycle"
                                EXPECT_FALSE(page.IsEnabled("UserDef1"));
@@ -485,13 +485,13 @@ TEST_F(EditorWindowTest, LightSyncEditorPreviewsEveryChangeAndGatesTheColourCont
                                EXPECT_TRUE(page.IsEnabled("Light Speed TrackBar"));
                                window.Click("Led Single Mode");
                                window.Click("UserDef4");  // green
-                               EXPECT_EQ(host.sent.back().record->color(), 0x00FF00u);
+                               EXPECT_EQ(host.sent.back().record->Color(), 0x00FF00u);
                                window.Click("Ok");
                            });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(data.color(), 0x00FF00u);
-    EXPECT_EQ(data.effect(), 0);
-    EXPECT_EQ(data.deviceMask(), (1u << 5) | 1u);
+    EXPECT_EQ(data.Color(), 0x00FF00u);
+    EXPECT_EQ(data.Effect(), 0);
+    EXPECT_EQ(data.DeviceMask(), (1u << 5) | 1u);
     EXPECT_EQ(host.pauses, (std::vector<bool>{true, false}));
 
     // Cancel: the working copy stays and the devices drop the preview.

@@ -27,7 +27,7 @@ class DeviceFaultTest : public FaultSession {
     // The mouse holds profile `number` of the files.
     void ExpectMouseHolds(int number) {
         const ProfileFileResult p = ReadProfileFile(ProfilePath(number));
-        ASSERT_TRUE(p.valid());
+        ASSERT_TRUE(p.Valid());
         const QJsonObject dump = Dump();
         EXPECT_EQ(dump.value("settings").toString().toLatin1(), Hex(p.image.settings.bytes));
         EXPECT_EQ(dump.value("buttons").toString().toLatin1(), Hex(p.image.deviceImage));
@@ -36,9 +36,9 @@ class DeviceFaultTest : public FaultSession {
     // Every profile file is whole, and profile 3 keeps the edit the apply was to send.
     void ExpectNothingLost() {
         for (int n = 1; n <= 5; ++n)
-            EXPECT_TRUE(ReadProfileFile(ProfilePath(n)).valid()) << "profile " << n;
+            EXPECT_TRUE(ReadProfileFile(ProfilePath(n)).Valid()) << "profile " << n;
         const ProfileFileResult p3 = ReadProfileFile(ProfilePath(3));
-        EXPECT_EQ(p3.image.settings.dpiValue(0), 1600) << "the edit of profile 3 is lost";
+        EXPECT_EQ(p3.image.settings.DpiValue(0), 1600) << "the edit of profile 3 is lost";
     }
 
     // The configuration before the apply: the mouse read into profile 1, and profile 3 edited
@@ -46,9 +46,9 @@ class DeviceFaultTest : public FaultSession {
     Snapshot EditedConfiguration() {
         EXPECT_EQ(Ctl({"device", "read"}).code, 0);
         ProfileFileResult p3 = ReadProfileFile(ProfilePath(3));
-        EXPECT_TRUE(p3.valid());
-        p3.image.settings.setDpiValue(0, 1600);
-        p3.image.settings.seal();
+        EXPECT_TRUE(p3.Valid());
+        p3.image.settings.SetDpiValue(0, 1600);
+        p3.image.settings.Seal();
         EXPECT_TRUE(WriteProfileFile(ProfilePath(3), p3.image));
         return Files();
     }

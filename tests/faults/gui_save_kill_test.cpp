@@ -163,9 +163,9 @@ TEST_F(GuiSaveKill, MacroStoreSavedByTheMacroWindow) {
     ASSERT_TRUE(work_.isValid());
     {
         MacroStore store(Config().toStdString());
-        store.load(true);
-        ASSERT_GE(store.newMacro(u"old"), 0);
-        ASSERT_TRUE(store.save());
+        store.Load(true);
+        ASSERT_GE(store.NewMacro(u"old"), 0);
+        ASSERT_TRUE(store.Save());
     }
     const auto click = [&](const QString& control) {
         return s.ClickInWindow(kMacroWindow, kMacroPage, control);
@@ -199,15 +199,15 @@ TEST_F(GuiSaveKill, MacroStoreSavedByTheMacroWindow) {
         ASSERT_TRUE(WaitWindow(kMacroWindow, false));
         const MacroStoreFileResult store =
             ReadMacroStoreFile((Config() + "/macro.qor").toStdString());
-        ASSERT_TRUE(store.valid());
-        EXPECT_EQ(store.image.slots[0].header.name(), u"old");
+        ASSERT_TRUE(store.Valid());
+        EXPECT_EQ(store.image.slots[0].header.Name(), u"old");
     };
     const auto isNew = [](const QByteArray& bytes) {
         const MacroStoreFileResult r = ParseMacroStoreFile(
             std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-        return r.valid() && r.image.count == 2 && r.image.slots[0].header.name() == u"old" &&
-               r.image.slots[1].header.name() == u"new" &&
-               r.image.slots[1].assignment.eventCount() >= 4;
+        return r.Valid() && r.image.count == 2 && r.image.slots[0].header.Name() == u"old" &&
+               r.image.slots[1].header.Name() == u"new" &&
+               r.image.slots[1].assignment.EventCount() >= 4;
     };
     CutAtEveryStep(
         "macro.qor",

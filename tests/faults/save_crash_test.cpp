@@ -59,9 +59,9 @@ TEST_F(SaveCrashTest, ApplyCutOffAtEveryStepOfSavingLosesNoFile) {
     ASSERT_EQ(Ctl({"device", "read"}).code, 0);
     const auto p3path = std::filesystem::path(config_.toStdString()) / "Default3.QX740R";
     ProfileFileResult p3 = ReadProfileFile(p3path);
-    ASSERT_TRUE(p3.valid());
-    p3.image.settings.setDpiValue(0, 1600);
-    p3.image.settings.seal();
+    ASSERT_TRUE(p3.Valid());
+    p3.image.settings.SetDpiValue(0, 1600);
+    p3.image.settings.Seal();
     ASSERT_TRUE(WriteProfileFile(p3path, p3.image));
     const Snapshot before = Files();
 
@@ -111,8 +111,8 @@ TEST_F(SaveCrashTest, ApplyCutOffAtEveryStepOfSavingLosesNoFile) {
         for (const QString& name : QDir(config_).entryList(QDir::Files | QDir::Hidden))
             EXPECT_FALSE(name.contains(".tmp-")) << name.toStdString() << " left behind";
         const ProfileFileResult applied = ReadProfileFile(p3path);
-        ASSERT_TRUE(applied.valid());
-        EXPECT_EQ(applied.image.settings.dpiValue(0), 1600);
+        ASSERT_TRUE(applied.Valid());
+        EXPECT_EQ(applied.image.settings.DpiValue(0), 1600);
         const QJsonObject dump = Dump();
         EXPECT_EQ(dump.value("settings").toString().toLatin1(), Hex(applied.image.settings.bytes));
         EXPECT_EQ(dump.value("buttons").toString().toLatin1(), Hex(applied.image.deviceImage));

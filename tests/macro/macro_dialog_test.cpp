@@ -95,11 +95,11 @@ TEST_F(MacroDialogTest, ShortcutPageTakesTheKeyAndTheSwitches) {
     EXPECT_EQ(dialog.OpenDialog("skin_shortcut.ini", SetupMode::kShortcut, slot), 1);
     ASSERT_TRUE(checked);
     EXPECT_FALSE(capture.IsHookInstalled());  // every close ends the capture
-    const std::vector<MacroEvent> events = {slot.assignment.event(0), slot.assignment.event(1),
-                                            slot.assignment.event(2), slot.assignment.event(3),
-                                            slot.assignment.event(4)};
+    const std::vector<MacroEvent> events = {slot.assignment.Event(0), slot.assignment.Event(1),
+                                            slot.assignment.Event(2), slot.assignment.Event(3),
+                                            slot.assignment.Event(4)};
     EXPECT_EQ(events, (std::vector<MacroEvent>{0x0100, 0, 0, 0, 0x0006}));
-    EXPECT_EQ(slot.header.at(SlotHeader::kModCtrl), 1);
+    EXPECT_EQ(slot.header.At(SlotHeader::kModCtrl), 1);
 
     // Cancel leaves the slot alone.
     const AssignmentSlot before = slot;
@@ -120,9 +120,9 @@ TEST_F(MacroDialogTest, FireButtonPageClampsItsEdits) {
         Click(*d.Page(), "Ok");
     }));
     EXPECT_EQ(dialog.OpenDialog("skin_fire_button.ini", SetupMode::kFireButton, slot), 1);
-    EXPECT_EQ(slot.assignment.event(0), 0x2001);
-    EXPECT_EQ(slot.assignment.event(1), 0xC0FF);
-    EXPECT_EQ(slot.assignment.repeatCount(), 3);
+    EXPECT_EQ(slot.assignment.Event(0), 0x2001);
+    EXPECT_EQ(slot.assignment.Event(1), 0xC0FF);
+    EXPECT_EQ(slot.assignment.RepeatCount(), 3);
 }
 
 TEST_F(MacroDialogTest, ManagerRecordsANamedMacro) {
@@ -170,9 +170,9 @@ TEST_F(MacroDialogTest, ManagerRecordsANamedMacro) {
         Click(page, "Ok");
     }));
     EXPECT_EQ(dialog.OpenDialog("skin_macro_manager.ini", SetupMode::kManager, slot), 1);
-    EXPECT_EQ(slot.header.name(), u"hello");
-    EXPECT_EQ(slot.assignment.eventCount(), 7);
-    EXPECT_EQ(slot.assignment.event(2), 0x400B);
+    EXPECT_EQ(slot.header.Name(), u"hello");
+    EXPECT_EQ(slot.assignment.EventCount(), 7);
+    EXPECT_EQ(slot.assignment.Event(2), 0x400B);
 
     // The select dialog now has a macro to offer; with none it does not open.
     test::TempDir empty;
@@ -254,8 +254,8 @@ TEST_F(MacroDialogTest, EmbeddedPageDrivesTheMainWindowsControls) {
     ASSERT_EQ(dialog.MacroList()->count(), 1);
     dialog.LeaveManager(true);  // Apply, a page or profile change
     MacroStore reread(dir.path());
-    ASSERT_TRUE(reread.load(true));
-    EXPECT_EQ(reread.list().items, std::vector<std::u16string>{u"page"});
+    ASSERT_TRUE(reread.Load(true));
+    EXPECT_EQ(reread.List().items, std::vector<std::u16string>{u"page"});
 
     // The modal window takes the logic over; the page gives its widgets back.
     AssignmentSlot slot = PresetSlot(2);

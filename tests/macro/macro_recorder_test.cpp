@@ -32,10 +32,10 @@ class RecorderTest : public ::testing::Test {
     std::optional<bool> Release(int scan, uint32_t time) {
         return capture.Release(0, scan, 0, time);
     }
-    std::vector<MacroEvent> Events() const { return rows.events(); }
+    std::vector<MacroEvent> Events() const { return rows.Events(); }
     void SetFlags(uint8_t flags, uint32_t fixedMs = 20) {
-        slot.header.at(SlotHeader::kRecordFlags) = flags;
-        slot.header.setFixedDelayMs(fixedMs);
+        slot.header.At(SlotHeader::kRecordFlags) = flags;
+        slot.header.SetFixedDelayMs(fixedMs);
     }
 
     FakeKeyCapture capture;
@@ -51,7 +51,7 @@ class RecorderTest : public ::testing::Test {
 
 TEST_F(RecorderTest, KeysBecomeRowsWithTheirDelays) {
     SetFlags(SlotHeader::kRecordDelays);
-    recorder.start(-1);
+    recorder.Start(-1);
     // Held A: the auto-repeat presses are ignored; a long pause is capped at 5000 ms.
     EXPECT_EQ(Press(kScanA, 1000), true);
     EXPECT_EQ(Press(kScanA, 1500), true);
@@ -61,14 +61,14 @@ TEST_F(RecorderTest, KeysBecomeRowsWithTheirDelays) {
     Release(kScanB, 7600);  // same time stamp: no delay row
     EXPECT_EQ(Events(), (std::vector<MacroEvent>{0x0004, 0xC000 | 600, 0x4004, 0xC000 | 5000,
                                                  0x0005, 0x4005}));
-    EXPECT_EQ(rows.row(0).text, "A");
-    EXPECT_EQ(rows.row(1).text, "600 ms");
-    EXPECT_EQ(rows.row(2).kind, MacroRowKind::kKeyRelease);
-    EXPECT_EQ(rows.current(), 5);  // the last key row is selected
+    EXPECT_EQ(rows.Row(0).text, "A");
+    EXPECT_EQ(rows.Row(1).text, "600 ms");
+    EXPECT_EQ(rows.Row(2).kind, MacroRowKind::kKeyRelease);
+    EXPECT_EQ(rows.Current(), 5);  // the last key row is selected
 
     // Time stamps wrap like the desktop's clock.
-    rows.clear();
-    recorder.setCapture(true, true);
+    rows.Clear();
+    recorder.SetCapture(true, true);
     Press(kScanA, 0xFFFFFFF0u);
     Release(kScanA, 0x10);
     EXPECT_EQ(Events(), (std::vector<MacroEvent>{0x0004, 0xC000 | 0x20, 0x4004}));
@@ -76,16 +76,16 @@ TEST_F(RecorderTest, KeysBecomeRowsWithTheirDelays) {
 
 TEST_F(RecorderTest, FixedAndNoDelayOptions) {
     SetFlags(SlotHeader::kRecordDelays | SlotHeader::kRecordFixedDelay, 50);
-    recorder.start(-1);
+    recorder.Start(-1);
     Press(kScanA, 100);
     Release(kScanA, 900);
     Press(kScanB, 901);
     Release(kScanB, 901);
     EXPECT_EQ(Events(), (std::vector<MacroEvent>{0x0004, 0xC032, 0x4004, 0xC032, 0x0005, 0x4005}));
 
-    rows.clear();
+    rows.Clear();
     SetFlags(0);
-    recorder.setCapture(true, true);
+    recorder.SetCapture(true, true);
     Press(kScanA, 100);
     Release(kScanA, 900);
     Press(kScanHangul, 950);
@@ -94,7 +94,7 @@ TEST_F(RecorderTest, FixedAndNoDelayOptions) {
 
 TEST_F(RecorderTest, LanguageKeysRecordAWholeTapForEveryReport) {
     SetFlags(SlotHeader::kRecordDelays);
-    recorder.start(-1);
+    recorder.Start(-1);
     Press(kScanHanja, 100);
     Release(kScanHanja, 180);
     EXPECT_EQ(Events(),
@@ -104,63 +104,63 @@ TEST_F(RecorderTest, LanguageKeysRecordAWholeTapForEveryReport) {
 TEST_F(RecorderTest, RecordingStopsAtTheRowLimit) {
     SetFlags(0);
     std::vector<MacroRow> full(124, DelayRow(5));
-    rows.assign(full);
-    recorder.start(-1);
+    rows.Assign(full);
+    recorder.Start(-1);
     Press(kScanA, 10);
-    EXPECT_EQ(rows.size(), 125);
-    EXPECT_FALSE(recorder.recording());
+    EXPECT_EQ(rows.Size(), 125);
+    EXPECT_FALSE(recorder.Recording());
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(capture.IsHookInstalled());
     EXPECT_FALSE(capture.IsKeyboardHeld());
     EXPECT_EQ(Press(kScanB, 20), std::nullopt);  // nobody listens any more
-    EXPECT_EQ(rows.insert(-1, DelayRow(1)), -1);
+    EXPECT_EQ(rows.Insert(-1, DelayRow(1)), -1);
 }
 
 TEST_F(RecorderTest, RecordingAtAnInsertPositionAdvancesIt) {
     SetFlags(SlotHeader::kRecordDelays);
-    rows.assign({KeyRow(0x0006), KeyRow(0x4006)});
-    recorder.start(1);  // before the second row
+    rows.Assign({KeyRow(0x0006), KeyRow(0x4006)});
+    recorder.Start(1);  // before the second row
     Press(kScanA, 10);
     Release(kScanA, 30);
     EXPECT_EQ(Events(), (std::vector<MacroEvent>{0x0006, 0x0004, 0xC014, 0x4004, 0x4006}));
-    EXPECT_EQ(recorder.insertPosition(), 4);
-    EXPECT_EQ(rows.current(), 3);
-    EXPECT_EQ(rows.selectedRows(), std::vector<int>{3});
+    EXPECT_EQ(recorder.InsertPosition(), 4);
+    EXPECT_EQ(rows.Current(), 3);
+    EXPECT_EQ(rows.SelectedRows(), std::vector<int>{3});
 }
 
 TEST_F(RecorderTest, KeysAreSwallowedOnlyByOurActiveWindow) {
-    recorder.start(-1);
+    recorder.Start(-1);
     EXPECT_TRUE(capture.IsKeyboardHeld());  // held before the first key
     EXPECT_EQ(Press(kScanA, 10), true);
     windowActive = false;
     capture.SetWindowActive(false);
     EXPECT_EQ(Release(kScanA, 20), false);  // recorded, but the desktop keeps it
-    EXPECT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.Size(), 3);
 
     // Losing the application removes the capture; coming back restores it with fresh timing.
-    recorder.onApplicationActive(false);
+    recorder.OnApplicationActive(false);
     EXPECT_FALSE(capture.IsHookInstalled());
     EXPECT_EQ(Press(kScanB, 5000), std::nullopt);
     windowActive = true;
     capture.SetWindowActive(true);
-    recorder.onApplicationActive(true);
+    recorder.OnApplicationActive(true);
     EXPECT_TRUE(capture.IsHookInstalled());
     EXPECT_TRUE(capture.IsKeyboardHeld());
     EXPECT_EQ(Press(kScanB, 9000), true);
-    EXPECT_EQ(rows.row(rows.size() - 1).event, 0x0005);
-    EXPECT_EQ(rows.row(rows.size() - 2).event, 0x4004);  // no delay row after the return
+    EXPECT_EQ(rows.Row(rows.Size() - 1).event, 0x0005);
+    EXPECT_EQ(rows.Row(rows.Size() - 2).event, 0x4004);  // no delay row after the return
 
-    recorder.stop();
+    recorder.Stop();
     EXPECT_FALSE(capture.IsKeyboardHeld());
     EXPECT_FALSE(capture.IsHookInstalled());
 }
 
 TEST_F(RecorderTest, TheKeyFieldTakesPressesWithoutRecording) {
-    recorder.setCapture(true, true);
+    recorder.SetCapture(true, true);
     EXPECT_FALSE(capture.IsKeyboardHeld());  // nothing to swallow yet
     EXPECT_EQ(Press(kScanA, 10), false);
     keyFieldFocused = true;
-    recorder.updateHold();
+    recorder.UpdateHold();
     EXPECT_TRUE(capture.IsKeyboardHeld());
     // Left Alt, then Tab: both land in the field and neither reaches the window manager.
     EXPECT_EQ(capture.Press(0x12, 0x38, 0, 20), true);
@@ -170,13 +170,13 @@ TEST_F(RecorderTest, TheKeyFieldTakesPressesWithoutRecording) {
     EXPECT_EQ(keyFieldName, "TAB");
     EXPECT_EQ(capture.Release(0x09, 0x0F, 0, 40), true);
     EXPECT_EQ(keyFieldName, "TAB");  // releases change nothing
-    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(rows.Empty());
     // A media key keeps its consumer page.
     EXPECT_EQ(capture.Press(0, 0x20, kHookFlagExtended | kHookFlagInjected, 50), true);
     EXPECT_EQ(keyFieldCode, 0x10E2);
 
     keyFieldFocused = false;
-    recorder.updateHold();
+    recorder.UpdateHold();
     EXPECT_FALSE(capture.IsKeyboardHeld());
 }
 
@@ -185,44 +185,44 @@ TEST(MacroRows, AssignmentsShowAsRowsAndBack) {
     const std::vector<MacroEvent> events = {0x0004, 0xC00A, 0x8001, 0x00FF,
                                             0x2002, 0x6002, 0x10E2, 0x4004};
     for (size_t i = 0; i < events.size(); ++i)
-        a.setEvent(i, events[i]);
-    a.setEventCount(static_cast<uint8_t>(events.size()));
+        a.SetEvent(i, events[i]);
+    a.SetEventCount(static_cast<uint8_t>(events.size()));
     bool sawDelay = false;
     MacroRowList list;
-    list.assign(RowsOfAssignment(a, &sawDelay));
+    list.Assign(RowsOfAssignment(a, &sawDelay));
     EXPECT_TRUE(sawDelay);
     // The unused event and the key without a name are dropped.
-    EXPECT_EQ(list.events(),
+    EXPECT_EQ(list.Events(),
               (std::vector<MacroEvent>{0x0004, 0xC00A, 0x2002, 0x6002, 0x10E2, 0x4004}));
-    EXPECT_EQ(list.row(2).text, "Right");
-    EXPECT_EQ(list.row(3).kind, MacroRowKind::kMouseRelease);
-    EXPECT_EQ(list.row(4).text, "Mute");
-    EXPECT_EQ(list.row(1).value(), 0xC00A0002u);
+    EXPECT_EQ(list.Row(2).text, "Right");
+    EXPECT_EQ(list.Row(3).kind, MacroRowKind::kMouseRelease);
+    EXPECT_EQ(list.Row(4).text, "Mute");
+    EXPECT_EQ(list.Row(1).Value(), 0xC00A0002u);
 }
 
 TEST(MacroRows, DeleteAndMoveSelections) {
     MacroRowList list;
-    list.assign({DelayRow(1), DelayRow(2), DelayRow(3), DelayRow(4)});
+    list.Assign({DelayRow(1), DelayRow(2), DelayRow(3), DelayRow(4)});
     auto delays = [&] {
         std::vector<int> out;
-        for (MacroEvent e : list.events())
+        for (MacroEvent e : list.Events())
             out.push_back(e & kMaxDelayMs);
         return out;
     };
-    list.selectOnly(0);
-    EXPECT_FALSE(list.moveSelection(true));  // the first row cannot go up
-    list.setSelected(1, true);
-    EXPECT_TRUE(list.moveSelection(false));
+    list.SelectOnly(0);
+    EXPECT_FALSE(list.MoveSelection(true));  // the first row cannot go up
+    list.SetSelected(1, true);
+    EXPECT_TRUE(list.MoveSelection(false));
     EXPECT_EQ(delays(), (std::vector<int>{3, 1, 2, 4}));
-    EXPECT_EQ(list.selectedRows(), (std::vector<int>{1, 2}));
-    list.selectOnly(3);
-    EXPECT_FALSE(list.moveSelection(false));  // nor the last one down
+    EXPECT_EQ(list.SelectedRows(), (std::vector<int>{1, 2}));
+    list.SelectOnly(3);
+    EXPECT_FALSE(list.MoveSelection(false));  // nor the last one down
 
-    list.selectOnly(2);
-    list.setSelected(3, true);
-    EXPECT_TRUE(list.removeSelected());
+    list.SelectOnly(2);
+    list.SetSelected(3, true);
+    EXPECT_TRUE(list.RemoveSelected());
     EXPECT_EQ(delays(), (std::vector<int>{3, 1}));
-    EXPECT_EQ(list.current(), 1);  // the first removed position was past the end
+    EXPECT_EQ(list.Current(), 1);  // the first removed position was past the end
     EXPECT_EQ(DelayRow(20000).event, 0xFFFF);
     EXPECT_EQ(DelayRow(0).text, "1 ms");
 }

@@ -16,33 +16,33 @@ namespace fs = std::filesystem;
 
 AssignmentSlot MacroSlot(std::u16string name, std::vector<MacroEvent> events, uint8_t repeat = 1) {
     AssignmentSlot slot = DefaultMacroSlot();
-    slot.header.setName(name);
+    slot.header.SetName(name);
     for (size_t i = 0; i < events.size(); ++i) {
-        slot.assignment.setEvent(i, events[i]);
+        slot.assignment.SetEvent(i, events[i]);
     }
-    slot.assignment.setEventCount(static_cast<uint8_t>(events.size()));
-    slot.assignment.setRepeatCount(repeat);
+    slot.assignment.SetEventCount(static_cast<uint8_t>(events.size()));
+    slot.assignment.SetRepeatCount(repeat);
     return slot;
 }
 
 // A store in a temporary folder holding the given macros.
 MacroStore StoreWith(const fs::path& dir, const std::vector<AssignmentSlot>& slots) {
     MacroStore store(dir);
-    store.load(true);
+    store.Load(true);
     for (const AssignmentSlot& s : slots) {
-        int i = store.addWithName(s.header.name(), s);
+        int i = store.AddWithName(s.header.Name(), s);
         EXPECT_GE(i, 0);
     }
-    store.save();
-    store.load(true);
+    store.Save();
+    store.Load(true);
     return store;
 }
 
 TEST(MacroStoreFile, InvalidFilesBecomeAnEmptyStore) {
     test::TempDir dir;
     MacroStore store(dir.path());
-    EXPECT_FALSE(store.load(true));  // missing
-    std::vector<uint8_t> empty = ReadFileBytes(store.filePath()).value();
+    EXPECT_FALSE(store.Load(true));  // missing
+    std::vector<uint8_t> empty = ReadFileBytes(store.FilePath()).value();
     ASSERT_EQ(empty.size(), 30004u);
     EXPECT_EQ(empty[30002], 0xDB);
     EXPECT_EQ(empty[30003], 0xDB);
@@ -53,10 +53,10 @@ TEST(MacroStoreFile, InvalidFilesBecomeAnEmptyStore) {
     EXPECT_EQ(GetU16LE(bytes, 30002), 0xDBDC);
 
     auto corrupt = [&](std::vector<uint8_t> content) {
-        ASSERT_TRUE(WriteFileAtomically(store.filePath(), content));
-        EXPECT_FALSE(store.load(true));
-        EXPECT_EQ(store.count(), 0);
-        EXPECT_EQ(ReadFileBytes(store.filePath()).value(), empty);
+        ASSERT_TRUE(WriteFileAtomically(store.FilePath(), content));
+        EXPECT_FALSE(store.Load(true));
+        EXPECT_EQ(store.Count(), 0);
+        EXPECT_EQ(ReadFileBytes(store.FilePath()).value(), empty);
     };
     std::vector<uint8_t> good = EncodeMacroStoreFile(one);
     corrupt(std::vector<uint8_t>(good.begin(), good.end() - 1));  // 30,003 bytes
@@ -70,9 +70,9 @@ TEST(MacroStoreFile, InvalidFilesBecomeAnEmptyStore) {
     changed[500] = 1;
     corrupt(changed);
 
-    ASSERT_TRUE(WriteFileAtomically(store.filePath(), good));
-    EXPECT_TRUE(store.load(true));
-    EXPECT_EQ(store.count(), 1);
+    ASSERT_TRUE(WriteFileAtomically(store.FilePath(), good));
+    EXPECT_TRUE(store.Load(true));
+    EXPECT_EQ(store.Count(), 1);
 }
 
 // Collects what the store reports while it lives.
@@ -92,31 +92,31 @@ TEST(MacroStoreFile, DamagedStoreIsKeptAsBadAndReported) {
     EXPECT_TRUE(log.issues.empty());  // a missing store is simply created
     const fs::path bad = dir / "macro.qor.bad";
 
-    std::vector<uint8_t> first = ReadFileBytes(store.filePath()).value();
+    std::vector<uint8_t> first = ReadFileBytes(store.FilePath()).value();
     first[1000] ^= 0x40;  // one bad byte
-    ASSERT_TRUE(WriteFileAtomically(store.filePath(), first));
-    EXPECT_FALSE(store.load(true));
-    EXPECT_EQ(store.count(), 0);
+    ASSERT_TRUE(WriteFileAtomically(store.FilePath(), first));
+    EXPECT_FALSE(store.Load(true));
+    EXPECT_EQ(store.Count(), 0);
     EXPECT_EQ(ReadFileBytes(bad).value(), first);  // every macro is still on disk
     ASSERT_EQ(log.issues.size(), 1u);
     EXPECT_EQ(log.issues[0].kind, MacroStoreIssue::Kind::kDamaged);
     EXPECT_EQ(log.issues[0].keptAs, bad);
     EXPECT_EQ(log.issues[0].reason, "bad checksum");
-    EXPECT_TRUE(store.load(true));  // the empty store written in its place is valid
+    EXPECT_TRUE(store.Load(true));  // the empty store written in its place is valid
     EXPECT_EQ(log.issues.size(), 1u);
 
     // A later damage replaces the kept file with the newest one.
     std::vector<uint8_t> second(29000, 0x11);
-    ASSERT_TRUE(WriteFileAtomically(store.filePath(), second));
-    EXPECT_FALSE(store.load(false));
+    ASSERT_TRUE(WriteFileAtomically(store.FilePath(), second));
+    EXPECT_FALSE(store.Load(false));
     EXPECT_EQ(ReadFileBytes(bad).value(), second);
     ASSERT_EQ(log.issues.size(), 2u);
     EXPECT_EQ(log.issues[1].reason, "wrong length: 29000 bytes, expected 30004");
 
     // A mouse arriving with a macro loads the store the same way.
-    ASSERT_TRUE(WriteFileAtomically(store.filePath(), first));
+    ASSERT_TRUE(WriteFileAtomically(store.FilePath(), first));
     AssignmentSlot fromMouse = MacroSlot(u"", {0x0004, 0x4004});
-    store.importDeviceMacro(fromMouse);
+    store.ImportDeviceMacro(fromMouse);
     EXPECT_EQ(ReadFileBytes(bad).value(), first);
     EXPECT_EQ(log.issues.size(), 3u);
 }
@@ -127,46 +127,46 @@ TEST(MacroStoreFile, UnreadableStoreIsNeverOverwritten) {
     // A store the program cannot read (here a folder in its place; the same path as a file
     // without read permission).
     MacroStore store(dir / "cfg");
-    fs::create_directories(store.filePath());
-    test::WriteText(store.filePath() / "inside", "keep");
+    fs::create_directories(store.FilePath());
+    test::WriteText(store.FilePath() / "inside", "keep");
 
-    EXPECT_FALSE(store.load(true));
-    EXPECT_EQ(store.count(), 0);
-    EXPECT_TRUE(store.saveBlocked());
-    EXPECT_FALSE(store.save());
-    EXPECT_EQ(store.newMacro(u"new"), 0);
+    EXPECT_FALSE(store.Load(true));
+    EXPECT_EQ(store.Count(), 0);
+    EXPECT_TRUE(store.SaveBlocked());
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(store.NewMacro(u"new"), 0);
     MacroEncodeInputs inputs;
     inputs.rows = {0x0004};
     inputs.managerMode = true;
-    store.encodeCurrent(inputs, true);  // names and saves: the save is refused
+    store.EncodeCurrent(inputs, true);  // names and saves: the save is refused
     AssignmentSlot fromMouse = MacroSlot(u"", {0x0004, 0x4004});
-    store.importDeviceMacro(fromMouse);  // loads again: still unreadable, told only once
-    EXPECT_TRUE(fs::is_directory(store.filePath()));
-    EXPECT_EQ(test::ReadText(store.filePath() / "inside"), "keep");
+    store.ImportDeviceMacro(fromMouse);  // loads again: still unreadable, told only once
+    EXPECT_TRUE(fs::is_directory(store.FilePath()));
+    EXPECT_EQ(test::ReadText(store.FilePath() / "inside"), "keep");
     EXPECT_FALSE(fs::exists(dir / "cfg" / "macro.qor.bad"));
     ASSERT_EQ(log.issues.size(), 1u);
     EXPECT_EQ(log.issues[0].kind, MacroStoreIssue::Kind::kUnreadable);
     EXPECT_TRUE(log.issues[0].keptAs.empty());
 
     // Once the file reads again, saving works again.
-    fs::remove_all(store.filePath());
-    EXPECT_FALSE(store.load(true));  // missing: created
-    EXPECT_FALSE(store.saveBlocked());
-    EXPECT_TRUE(fs::is_regular_file(store.filePath()));
+    fs::remove_all(store.FilePath());
+    EXPECT_FALSE(store.Load(true));  // missing: created
+    EXPECT_FALSE(store.SaveBlocked());
+    EXPECT_TRUE(fs::is_regular_file(store.FilePath()));
 }
 
 TEST(MacroStoreFile, NamesKeepFifteenUnitsAndEndInZero) {
     test::TempDir dir;
     MacroStoreImage image;
     image.count = 1;
-    image.slots[0].header.setName(u"ABCDEFGHIJKLMNOPQRST");
-    EXPECT_EQ(image.slots[0].header.name(), u"ABCDEFGHIJKLMNO");
+    image.slots[0].header.SetName(u"ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(image.slots[0].header.Name(), u"ABCDEFGHIJKLMNO");
     PutU16LE(image.slots[0].header.bytes, 30, u'Z');  // a stray sixteenth unit in the file
     ASSERT_TRUE(WriteFileAtomically(dir / "macro.qor", EncodeMacroStoreFile(image)));
     MacroStore store(dir.path());
-    ASSERT_TRUE(store.load(true));
-    EXPECT_EQ(GetU16LE(store.slot(0).header.bytes, 30), 0);
-    EXPECT_EQ(store.list().items, std::vector<std::u16string>{u"ABCDEFGHIJKLMNO"});
+    ASSERT_TRUE(store.Load(true));
+    EXPECT_EQ(GetU16LE(store.Slot(0).header.bytes, 30), 0);
+    EXPECT_EQ(store.List().items, std::vector<std::u16string>{u"ABCDEFGHIJKLMNO"});
 }
 
 TEST(MacroStoreModel, ListFollowsNewRenameSelectAndRemove) {
@@ -174,78 +174,78 @@ TEST(MacroStoreModel, ListFollowsNewRenameSelectAndRemove) {
     MacroStore store = StoreWith(
         dir.path(),
         {MacroSlot(u"one", {0x0004}), MacroSlot(u"two", {0x0005}), MacroSlot(u"three", {0x0006})});
-    EXPECT_EQ(store.list().items, (std::vector<std::u16string>{u"one", u"two", u"three"}));
+    EXPECT_EQ(store.List().items, (std::vector<std::u16string>{u"one", u"two", u"three"}));
 
-    store.current.header.at(SlotHeader::kLoopTimes) = 9;
-    store.selectMacro(1);
-    EXPECT_EQ(store.current.header.name(), u"two");
-    EXPECT_EQ(store.current.assignment.event(0), 0x0005);
-    EXPECT_EQ(store.current.header.loopTimes(), 9);  // the dialog's options stay
-    EXPECT_EQ(store.list().selected, 1);
+    store.current.header.At(SlotHeader::kLoopTimes) = 9;
+    store.SelectMacro(1);
+    EXPECT_EQ(store.current.header.Name(), u"two");
+    EXPECT_EQ(store.current.assignment.Event(0), 0x0005);
+    EXPECT_EQ(store.current.header.LoopTimes(), 9);  // the dialog's options stay
+    EXPECT_EQ(store.List().selected, 1);
 
-    int added = store.newMacro(u"four");
+    int added = store.NewMacro(u"four");
     EXPECT_EQ(added, 3);
-    EXPECT_EQ(store.count(), 4);
-    EXPECT_EQ(store.list().items.back(), u"four");
-    EXPECT_EQ(store.list().nameEdit, u"four");
-    EXPECT_EQ(store.slot(3), [] {
+    EXPECT_EQ(store.Count(), 4);
+    EXPECT_EQ(store.List().items.back(), u"four");
+    EXPECT_EQ(store.List().nameEdit, u"four");
+    EXPECT_EQ(store.Slot(3), [] {
         AssignmentSlot s = DefaultMacroSlot();
-        s.header.setName(u"four");
+        s.header.SetName(u"four");
         return s;
     }());
 
-    store.setName(0, u"first", false);
-    EXPECT_EQ(store.list().items[0], u"first");
-    store.selectMacro(3);
-    store.remove(3);
-    EXPECT_EQ(store.count(), 3);
-    EXPECT_EQ(store.list().selected, 2);  // the last one, as the old index is gone
-    store.remove(0);
-    EXPECT_EQ(store.list().items, (std::vector<std::u16string>{u"two", u"three"}));
-    EXPECT_EQ(store.slot(0).header.name(), u"two");
-    store.remove(5);  // nothing
-    EXPECT_EQ(store.count(), 2);
+    store.SetName(0, u"first", false);
+    EXPECT_EQ(store.List().items[0], u"first");
+    store.SelectMacro(3);
+    store.Remove(3);
+    EXPECT_EQ(store.Count(), 3);
+    EXPECT_EQ(store.List().selected, 2);  // the last one, as the old index is gone
+    store.Remove(0);
+    EXPECT_EQ(store.List().items, (std::vector<std::u16string>{u"two", u"three"}));
+    EXPECT_EQ(store.Slot(0).header.Name(), u"two");
+    store.Remove(5);  // nothing
+    EXPECT_EQ(store.Count(), 2);
 
-    store.selectMacro(7);
+    store.SelectMacro(7);
     EXPECT_EQ(store.current, DefaultMacroSlot());
-    EXPECT_EQ(store.list().selected, -1);
+    EXPECT_EQ(store.List().selected, -1);
 }
 
 TEST(MacroStoreModel, FullStoreRefusesNewMacros) {
     test::TempDir dir;
     MacroStore store(dir.path());
-    store.load(true);
+    store.Load(true);
     for (int i = 0; i < 100; ++i) {
-        ASSERT_EQ(store.newMacro(u""), i);
+        ASSERT_EQ(store.NewMacro(u""), i);
     }
-    EXPECT_EQ(store.newMacro(u"more"), -1);
-    EXPECT_EQ(store.addWithName(u"more", DefaultMacroSlot()), -1);
-    EXPECT_EQ(store.count(), 100);
-    EXPECT_EQ(store.copyCurrent(), -1);
+    EXPECT_EQ(store.NewMacro(u"more"), -1);
+    EXPECT_EQ(store.AddWithName(u"more", DefaultMacroSlot()), -1);
+    EXPECT_EQ(store.Count(), 100);
+    EXPECT_EQ(store.CopyCurrent(), -1);
 }
 
 TEST(MacroStoreModel, DefaultNamesAndCopies) {
     test::TempDir dir;
     MacroStore store = StoreWith(dir.path(), {MacroSlot(u"", {1}), MacroSlot(u"New-00002", {2}),
                                               MacroSlot(u"", {3}), MacroSlot(u"", {4})});
-    store.selectMacro(2);
-    EXPECT_TRUE(store.assignDefaultNames(false));  // only the selected one
-    EXPECT_EQ(store.slot(2).header.name(), u"New-00001");
-    EXPECT_EQ(store.current.header.name(), u"New-00001");
-    EXPECT_EQ(store.slot(0).header.name(), u"");
-    EXPECT_TRUE(store.assignDefaultNames(true));
-    EXPECT_EQ(store.slot(0).header.name(), u"New-00003");
-    EXPECT_EQ(store.slot(3).header.name(), u"New-00004");
-    EXPECT_FALSE(store.assignDefaultNames(true));
+    store.SelectMacro(2);
+    EXPECT_TRUE(store.AssignDefaultNames(false));  // only the selected one
+    EXPECT_EQ(store.Slot(2).header.Name(), u"New-00001");
+    EXPECT_EQ(store.current.header.Name(), u"New-00001");
+    EXPECT_EQ(store.Slot(0).header.Name(), u"");
+    EXPECT_TRUE(store.AssignDefaultNames(true));
+    EXPECT_EQ(store.Slot(0).header.Name(), u"New-00003");
+    EXPECT_EQ(store.Slot(3).header.Name(), u"New-00004");
+    EXPECT_FALSE(store.AssignDefaultNames(true));
 
-    store.selectMacro(1);
-    int copy = store.copyCurrent();
+    store.SelectMacro(1);
+    int copy = store.CopyCurrent();
     EXPECT_EQ(copy, 4);
-    EXPECT_EQ(store.slot(4).header.name(), u"Copy-00000");
-    EXPECT_EQ(store.slot(4).assignment, store.slot(1).assignment);
-    EXPECT_EQ(store.list().selected, 4);
-    EXPECT_EQ(store.copyCurrent(), 5);
-    EXPECT_EQ(store.slot(5).header.name(), u"Copy-00001");
+    EXPECT_EQ(store.Slot(4).header.Name(), u"Copy-00000");
+    EXPECT_EQ(store.Slot(4).assignment, store.Slot(1).assignment);
+    EXPECT_EQ(store.List().selected, 4);
+    EXPECT_EQ(store.CopyCurrent(), 5);
+    EXPECT_EQ(store.Slot(5).header.Name(), u"Copy-00001");
 }
 
 TEST(MacroEncoding, DialogKinds) {
@@ -257,45 +257,45 @@ TEST(MacroEncoding, DialogKinds) {
     fire.mouseButtonItem = 1;
     fire.speedText = "300";
     fire.timesText = "abc";
-    ASSERT_TRUE(store.encodeCurrent(fire, false));
+    ASSERT_TRUE(store.EncodeCurrent(fire, false));
     const ButtonAssignment& a = store.current.assignment;
-    EXPECT_EQ(a.eventCount(), 4);
-    EXPECT_EQ(a.event(0), 0x2002);
-    EXPECT_EQ(a.event(1), 0xC0FF);
-    EXPECT_EQ(a.event(2), 0x6002);
-    EXPECT_EQ(a.event(3), 0xC0FF);
-    EXPECT_EQ(a.repeatCount(), 0);
+    EXPECT_EQ(a.EventCount(), 4);
+    EXPECT_EQ(a.Event(0), 0x2002);
+    EXPECT_EQ(a.Event(1), 0xC0FF);
+    EXPECT_EQ(a.Event(2), 0x6002);
+    EXPECT_EQ(a.Event(3), 0xC0FF);
+    EXPECT_EQ(a.RepeatCount(), 0);
 
     store.current.assignment = PresetAssignment(kPresetKeyboardRepeat);
     MacroEncodeInputs keys;
     keys.speedText = "40";
     keys.timesText = "3";
-    EXPECT_FALSE(store.encodeCurrent(keys, false));  // no key captured
+    EXPECT_FALSE(store.EncodeCurrent(keys, false));  // no key captured
     keys.keyCode = 0x0004;
-    ASSERT_TRUE(store.encodeCurrent(keys, false));
-    EXPECT_EQ(a.event(0), 0x0004);
-    EXPECT_EQ(a.event(1), 0xC028);
-    EXPECT_EQ(a.event(2), 0x4004);
-    EXPECT_EQ(a.repeatCount(), 3);
+    ASSERT_TRUE(store.EncodeCurrent(keys, false));
+    EXPECT_EQ(a.Event(0), 0x0004);
+    EXPECT_EQ(a.Event(1), 0xC028);
+    EXPECT_EQ(a.Event(2), 0x4004);
+    EXPECT_EQ(a.RepeatCount(), 3);
 
     store.current.assignment = PresetAssignment(kPresetHotKey);
     MacroEncodeInputs combo;
-    EXPECT_FALSE(store.encodeCurrent(combo, false));  // neither key nor modifier
+    EXPECT_FALSE(store.EncodeCurrent(combo, false));  // neither key nor modifier
     combo.ctrl = true;
     combo.alt = true;
     combo.keyCode = 0x0006;
-    ASSERT_TRUE(store.encodeCurrent(combo, false));
-    EXPECT_EQ(a.eventCount(), 5);
-    EXPECT_EQ(a.event(0), 0x0100);
-    EXPECT_EQ(a.event(1), 0);
-    EXPECT_EQ(a.event(2), 0x0400);
-    EXPECT_EQ(a.event(4), 0x0006);
-    EXPECT_EQ(store.current.header.at(SlotHeader::kModCtrl), 1);
-    EXPECT_EQ(store.current.header.at(SlotHeader::kModShift), 0);
+    ASSERT_TRUE(store.EncodeCurrent(combo, false));
+    EXPECT_EQ(a.EventCount(), 5);
+    EXPECT_EQ(a.Event(0), 0x0100);
+    EXPECT_EQ(a.Event(1), 0);
+    EXPECT_EQ(a.Event(2), 0x0400);
+    EXPECT_EQ(a.Event(4), 0x0006);
+    EXPECT_EQ(store.current.header.At(SlotHeader::kModCtrl), 1);
+    EXPECT_EQ(store.current.header.At(SlotHeader::kModShift), 0);
     combo.noModifier = true;  // "None": no modifier events, header switches left alone
-    ASSERT_TRUE(store.encodeCurrent(combo, false));
-    EXPECT_EQ(a.event(0), 0);
-    EXPECT_EQ(store.current.header.at(SlotHeader::kModCtrl), 1);
+    ASSERT_TRUE(store.EncodeCurrent(combo, false));
+    EXPECT_EQ(a.Event(0), 0);
+    EXPECT_EQ(store.current.header.At(SlotHeader::kModCtrl), 1);
 }
 
 TEST(MacroEncoding, MacroPlaybackModes) {
@@ -304,40 +304,40 @@ TEST(MacroEncoding, MacroPlaybackModes) {
     MacroEncodeInputs in;
     in.rows = {0x0005, 0xC010, 0x4005};
     in.timesText = "7";
-    EXPECT_FALSE(store.encodeCurrent(in, false));  // no macro selected
+    EXPECT_FALSE(store.EncodeCurrent(in, false));  // no macro selected
 
-    store.selectMacro(0);
-    store.current.assignment.setRepeatCount(42);
+    store.SelectMacro(0);
+    store.current.assignment.SetRepeatCount(42);
     in.playback = MacroPlayback::kUntilPressedAgain;
-    ASSERT_TRUE(store.encodeCurrent(in, false));
-    EXPECT_EQ(store.current.assignment.kind(), 0x88);
-    EXPECT_EQ(store.current.assignment.repeatCount(), 42);  // left as it was
-    EXPECT_EQ(store.current.assignment.eventCount(), 3);
-    EXPECT_EQ(store.current.header.loopTimes(), 7);
-    EXPECT_EQ(store.slot(0).assignment, store.current.assignment);  // committed
+    ASSERT_TRUE(store.EncodeCurrent(in, false));
+    EXPECT_EQ(store.current.assignment.Kind(), 0x88);
+    EXPECT_EQ(store.current.assignment.RepeatCount(), 42);  // left as it was
+    EXPECT_EQ(store.current.assignment.EventCount(), 3);
+    EXPECT_EQ(store.current.header.LoopTimes(), 7);
+    EXPECT_EQ(store.Slot(0).assignment, store.current.assignment);  // committed
 
     in.playback = MacroPlayback::kLoopTimes;
-    ASSERT_TRUE(store.encodeCurrent(in, false));
-    EXPECT_EQ(store.current.assignment.kind(), 0x08);
-    EXPECT_EQ(store.current.assignment.repeatCount(), 7);
+    ASSERT_TRUE(store.EncodeCurrent(in, false));
+    EXPECT_EQ(store.current.assignment.Kind(), 0x08);
+    EXPECT_EQ(store.current.assignment.RepeatCount(), 7);
     in.playback = MacroPlayback::kUntilReleased;
     in.timesText = "";
-    ASSERT_TRUE(store.encodeCurrent(in, false));
-    EXPECT_EQ(store.current.assignment.repeatCount(), 0);
-    EXPECT_EQ(store.current.header.loopTimes(), 1);
+    ASSERT_TRUE(store.EncodeCurrent(in, false));
+    EXPECT_EQ(store.current.assignment.RepeatCount(), 0);
+    EXPECT_EQ(store.current.header.LoopTimes(), 1);
 
     in.rows.assign(126, 0x0004);
-    EXPECT_FALSE(store.encodeCurrent(in, false));
-    EXPECT_EQ(store.slot(0).assignment.eventCount(), 3);
+    EXPECT_FALSE(store.EncodeCurrent(in, false));
+    EXPECT_EQ(store.Slot(0).assignment.EventCount(), 3);
 
     // Final in the manager: unnamed macros get names and the store is saved, valid or not.
-    store.newMacro(u"");
-    store.selectMacro(0);
+    store.NewMacro(u"");
+    store.SelectMacro(0);
     in.managerMode = true;
-    EXPECT_FALSE(store.encodeCurrent(in, true));
+    EXPECT_FALSE(store.EncodeCurrent(in, true));
     MacroStore reread(dir.path());
-    ASSERT_TRUE(reread.load(true));
-    EXPECT_EQ(reread.list().items, (std::vector<std::u16string>{u"m", u"New-00001"}));
+    ASSERT_TRUE(reread.Load(true));
+    EXPECT_EQ(reread.List().items, (std::vector<std::u16string>{u"m", u"New-00001"}));
 }
 
 TEST(MacroImport, DeviceMacrosAreNamedFromTheStore) {
@@ -348,35 +348,35 @@ TEST(MacroImport, DeviceMacrosAreNamedFromTheStore) {
 
     // Same events, other repeat settings: takes the stored name, nothing is added.
     AssignmentSlot found = MacroSlot(u"", {0x002C, 0xC010, 0x402C}, 0);
-    found.assignment.setKind(0x88);
-    found.header.at(SlotHeader::kModAlt) = 1;
-    store.importDeviceMacro(found);
-    EXPECT_EQ(found.header.name(), u"jump");
-    EXPECT_EQ(store.count(), 1);
-    EXPECT_EQ(found.header.at(SlotHeader::kRepeatUntilPress), 1);
-    EXPECT_EQ(found.header.at(SlotHeader::kRepeatTimes), 0);
-    EXPECT_EQ(found.header.loopTimes(), 1);
-    EXPECT_EQ(found.header.recordFlags(), 5);
-    EXPECT_EQ(found.header.fixedDelayMs(), 20u);
-    EXPECT_EQ(found.header.at(SlotHeader::kModAlt), 1);  // modifier bytes stay
+    found.assignment.SetKind(0x88);
+    found.header.At(SlotHeader::kModAlt) = 1;
+    store.ImportDeviceMacro(found);
+    EXPECT_EQ(found.header.Name(), u"jump");
+    EXPECT_EQ(store.Count(), 1);
+    EXPECT_EQ(found.header.At(SlotHeader::kRepeatUntilPress), 1);
+    EXPECT_EQ(found.header.At(SlotHeader::kRepeatTimes), 0);
+    EXPECT_EQ(found.header.LoopTimes(), 1);
+    EXPECT_EQ(found.header.RecordFlags(), 5);
+    EXPECT_EQ(found.header.FixedDelayMs(), 20u);
+    EXPECT_EQ(found.header.At(SlotHeader::kModAlt), 1);  // modifier bytes stay
 
     AssignmentSlot fresh = MacroSlot(u"whatever", {0x0004}, 3);
-    store.importDeviceMacro(fresh);
+    store.ImportDeviceMacro(fresh);
     AssignmentSlot other = MacroSlot(u"", {0x0005}, 0);
-    store.importDeviceMacro(other);
-    EXPECT_EQ(fresh.header.name(), u"[00000]");
-    EXPECT_EQ(fresh.header.loopTimes(), 3);
-    EXPECT_EQ(fresh.header.at(SlotHeader::kRepeatTimes), 1);
-    EXPECT_EQ(other.header.name(), u"[00001]");
-    EXPECT_EQ(other.header.at(SlotHeader::kRepeatUntilRelease), 1);
+    store.ImportDeviceMacro(other);
+    EXPECT_EQ(fresh.header.Name(), u"[00000]");
+    EXPECT_EQ(fresh.header.LoopTimes(), 3);
+    EXPECT_EQ(fresh.header.At(SlotHeader::kRepeatTimes), 1);
+    EXPECT_EQ(other.header.Name(), u"[00001]");
+    EXPECT_EQ(other.header.At(SlotHeader::kRepeatUntilRelease), 1);
     MacroStore reread(dir.path());
-    ASSERT_TRUE(reread.load(true));
-    EXPECT_EQ(reread.list().items, (std::vector<std::u16string>{u"jump", u"[00000]", u"[00001]"}));
+    ASSERT_TRUE(reread.Load(true));
+    EXPECT_EQ(reread.List().items, (std::vector<std::u16string>{u"jump", u"[00000]", u"[00001]"}));
     EXPECT_EQ(changes, 3);
 
     AssignmentSlot none = MacroSlot(u"", {}, 1);
-    store.importDeviceMacro(none);
-    EXPECT_EQ(store.count(), 3);
+    store.ImportDeviceMacro(none);
+    EXPECT_EQ(store.Count(), 3);
 }
 
 TEST(MacroImport, ProfileMacrosMergeByNameAndContent) {
@@ -384,31 +384,31 @@ TEST(MacroImport, ProfileMacrosMergeByNameAndContent) {
     MacroStore store = StoreWith(dir.path(), {MacroSlot(u"fire", {0x2001, 0x6001})});
 
     AssignmentSlot clash = MacroSlot(u"fire", {0x0004, 0x4004});
-    clash.header.at(SlotHeader::kLoopTimes) = 9;
-    store.mergeProfileMacro(clash);
-    EXPECT_EQ(clash.header.name(), u"fire#1");
-    ASSERT_EQ(store.count(), 2);
-    EXPECT_EQ(store.slot(1).header.name(), u"fire#1");
-    EXPECT_EQ(store.slot(1).header.loopTimes(), 9);  // the profile's options are kept
-    EXPECT_EQ(store.slot(1).assignment.event(0), 0x0004);
+    clash.header.At(SlotHeader::kLoopTimes) = 9;
+    store.MergeProfileMacro(clash);
+    EXPECT_EQ(clash.header.Name(), u"fire#1");
+    ASSERT_EQ(store.Count(), 2);
+    EXPECT_EQ(store.Slot(1).header.Name(), u"fire#1");
+    EXPECT_EQ(store.Slot(1).header.LoopTimes(), 9);  // the profile's options are kept
+    EXPECT_EQ(store.Slot(1).assignment.Event(0), 0x0004);
 
     // The same clash again finds its earlier copy: no third entry.
     AssignmentSlot again = MacroSlot(u"fire", {0x0004, 0x4004});
-    store.mergeProfileMacro(again);
-    EXPECT_EQ(again.header.name(), u"fire#1");
-    EXPECT_EQ(store.count(), 2);
+    store.MergeProfileMacro(again);
+    EXPECT_EQ(again.header.Name(), u"fire#1");
+    EXPECT_EQ(store.Count(), 2);
 
     // Same name and events: nothing to do.
     AssignmentSlot same = MacroSlot(u"fire", {0x2001, 0x6001});
-    store.mergeProfileMacro(same);
-    EXPECT_EQ(store.count(), 2);
+    store.MergeProfileMacro(same);
+    EXPECT_EQ(store.Count(), 2);
 
     AssignmentSlot newName = MacroSlot(u"dash", {0x0007});
-    store.mergeProfileMacro(newName);
-    EXPECT_EQ(store.count(), 3);
+    store.MergeProfileMacro(newName);
+    EXPECT_EQ(store.Count(), 3);
     MacroStore reread(dir.path());
-    ASSERT_TRUE(reread.load(true));
-    EXPECT_EQ(reread.list().items, (std::vector<std::u16string>{u"fire", u"fire#1", u"dash"}));
+    ASSERT_TRUE(reread.Load(true));
+    EXPECT_EQ(reread.List().items, (std::vector<std::u16string>{u"fire", u"fire#1", u"dash"}));
 }
 
 TEST(MacroFiles, ImportAndExport) {
@@ -416,7 +416,7 @@ TEST(MacroFiles, ImportAndExport) {
     MacroStore store = StoreWith(
         dir.path(), {MacroSlot(u"ABCDEFGHIJKLMNO", {0x0004}), MacroSlot(u"walk", {0x001A})});
     AssignmentSlot exported = MacroSlot(u"walk", {0x001A, 0xC100, 0x401A}, 4);
-    exported.assignment.setKind(0x88);
+    exported.assignment.SetKind(0x88);
     fs::path file = dir / "walk.macro";
     ASSERT_TRUE(WriteMacroFile(file, exported));
     ASSERT_EQ(ReadFileBytes(file)->size(), 302u);
@@ -430,53 +430,53 @@ TEST(MacroFiles, ImportAndExport) {
     changed[60] ^= 1;
     for (const auto& bad : {shorter, longer, changed}) {
         ASSERT_TRUE(WriteFileAtomically(dir / "bad.macro", bad));
-        EXPECT_EQ(store.importMacroFile(dir / "bad.macro"), -1);
+        EXPECT_EQ(store.ImportMacroFile(dir / "bad.macro"), -1);
     }
-    EXPECT_EQ(store.count(), 2);
+    EXPECT_EQ(store.Count(), 2);
 
-    store.current.header.at(SlotHeader::kLoopTimes) = 11;
-    store.current.header.at(SlotHeader::kRepeatUntilRelease) = 1;
-    int first = store.importMacroFile(file);
-    int second = store.importMacroFile(file);
-    EXPECT_EQ(store.slot(first).header.name(), u"walk#1");
-    EXPECT_EQ(store.slot(second).header.name(), u"walk#2");
-    const AssignmentSlot& imported = store.slot(first);
+    store.current.header.At(SlotHeader::kLoopTimes) = 11;
+    store.current.header.At(SlotHeader::kRepeatUntilRelease) = 1;
+    int first = store.ImportMacroFile(file);
+    int second = store.ImportMacroFile(file);
+    EXPECT_EQ(store.Slot(first).header.Name(), u"walk#1");
+    EXPECT_EQ(store.Slot(second).header.Name(), u"walk#2");
+    const AssignmentSlot& imported = store.Slot(first);
     EXPECT_EQ(imported.assignment, exported.assignment);  // events, kind and repeat from the file
-    EXPECT_EQ(imported.header.loopTimes(), 11);           // options as shown before the import
-    EXPECT_EQ(imported.header.at(SlotHeader::kRepeatUntilRelease), 1);
-    EXPECT_EQ(store.list().selected, second);
+    EXPECT_EQ(imported.header.LoopTimes(), 11);           // options as shown before the import
+    EXPECT_EQ(imported.header.At(SlotHeader::kRepeatUntilRelease), 1);
+    EXPECT_EQ(store.List().selected, second);
 
     // A clashing 15-character name keeps 13 characters.
     AssignmentSlot longName = MacroSlot(u"ABCDEFGHIJKLMNO", {0x0009});
     ASSERT_TRUE(WriteMacroFile(dir / "long.macro", longName));
-    int clash = store.importMacroFile(dir / "long.macro");
-    EXPECT_EQ(store.slot(clash).header.name(), u"ABCDEFGHIJKLM#1");
+    int clash = store.ImportMacroFile(dir / "long.macro");
+    EXPECT_EQ(store.Slot(clash).header.Name(), u"ABCDEFGHIJKLM#1");
 
     // Export writes the current slot; without events it does nothing.
-    store.selectMacro(first);
+    store.SelectMacro(first);
     fs::path out = dir / "out.macro";
-    ASSERT_TRUE(store.exportCurrent(out));
+    ASSERT_TRUE(store.ExportCurrent(out));
     MacroFileResult back = ReadMacroFile(out);
-    ASSERT_TRUE(back.valid());
+    ASSERT_TRUE(back.Valid());
     EXPECT_EQ(back.slot, store.current);
-    store.current.assignment.setEventCount(0);
-    EXPECT_FALSE(store.exportCurrent(dir / "empty.macro"));
+    store.current.assignment.SetEventCount(0);
+    EXPECT_FALSE(store.ExportCurrent(dir / "empty.macro"));
     EXPECT_FALSE(fs::exists(dir / "empty.macro"));
 }
 
 TEST(MacroFiles, UnnamedFileGetsADefaultNameNotTheEditedOne) {
     test::TempDir dir;
     MacroStore store = StoreWith(dir.path(), {MacroSlot(u"jump", {0x002C, 0x402C})});
-    store.selectMacro(0);
-    ASSERT_EQ(store.current.header.name(), u"jump");
+    store.SelectMacro(0);
+    ASSERT_EQ(store.current.header.Name(), u"jump");
     ASSERT_TRUE(WriteMacroFile(dir / "unnamed.macro", MacroSlot(u"", {0x0004, 0x4004})));
 
-    const int imported = store.importMacroFile(dir / "unnamed.macro");
+    const int imported = store.ImportMacroFile(dir / "unnamed.macro");
     ASSERT_EQ(imported, 1);
-    EXPECT_EQ(store.slot(imported).header.name(), u"New-00001");
-    EXPECT_EQ(store.slot(imported).assignment.event(0), 0x0004);
-    EXPECT_EQ(store.list().items, (std::vector<std::u16string>{u"jump", u"New-00001"}));
-    EXPECT_EQ(store.findByName(u"jump"), 0);
+    EXPECT_EQ(store.Slot(imported).header.Name(), u"New-00001");
+    EXPECT_EQ(store.Slot(imported).assignment.Event(0), 0x0004);
+    EXPECT_EQ(store.List().items, (std::vector<std::u16string>{u"jump", u"New-00001"}));
+    EXPECT_EQ(store.FindByName(u"jump"), 0);
 }
 
 }  // namespace

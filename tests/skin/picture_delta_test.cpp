@@ -30,8 +30,8 @@ uint32_t Base(int x, int y) {
 
 // Every row read back through the delta equals the picture it was made from.
 void ExpectReadsBack(const PictureDelta& delta, const QImage& normal, const QImage& picture) {
-    ASSERT_EQ(picture.width(), delta.width());
-    ASSERT_EQ(picture.height(), delta.height());
+    ASSERT_EQ(picture.width(), delta.Width());
+    ASSERT_EQ(picture.height(), delta.Height());
     std::vector<uchar> row(static_cast<size_t>(picture.width()) * 3);
     for (int y = 0; y < picture.height(); ++y) {
         delta.ReadRow(normal, y, 0, picture.width(), row.data());

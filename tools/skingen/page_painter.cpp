@@ -453,17 +453,17 @@ std::vector<std::string> CheckPage(const PageSpec& page, const Theme& theme) {
         if (!d.options.count("hide")) {
             continue;
         }
-        for (int y = d.box.y; y < d.box.bottom(); ++y) {
-            for (int x = d.box.x; x < d.box.right(); ++x) {
+        for (int y = d.box.y; y < d.box.Bottom(); ++y) {
+            for (int x = d.box.x; x < d.box.Right(); ++x) {
                 bool covered = false;
                 for (const auto& c : page.controls) {
-                    covered = covered || (x >= c.box.x && x < c.box.right() && y >= c.box.y &&
-                                          y < c.box.bottom());
+                    covered = covered || (x >= c.box.x && x < c.box.Right() && y >= c.box.y &&
+                                          y < c.box.Bottom());
                 }
                 if (!covered) {
                     at(d.line, "the hideable decoration is not covered by controls at (" +
                                    std::to_string(x) + ", " + std::to_string(y) + ")");
-                    y = d.box.bottom();
+                    y = d.box.Bottom();
                     break;
                 }
             }

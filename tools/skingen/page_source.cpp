@@ -232,7 +232,7 @@ ParseResult ParsePageSource(std::string_view text) {
         fail("no page statement");
     }
     for (const auto& c : page.controls) {
-        if (c.box.right() >= page.width || c.box.bottom() >= page.height) {
+        if (c.box.Right() >= page.width || c.box.Bottom() >= page.height) {
             lineNo = c.line;
             fail("control '" + c.name + "' reaches the page's last column or row");
         }

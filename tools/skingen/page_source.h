@@ -25,13 +25,13 @@ struct Box {
     int y = 0;
     int w = 0;
     int h = 0;
-    int right() const { return x + w; }
-    int bottom() const { return y + h; }
+    int Right() const { return x + w; }
+    int Bottom() const { return y + h; }
     bool Intersects(const Box& o) const {
-        return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
+        return x < o.Right() && o.x < Right() && y < o.Bottom() && o.y < Bottom();
     }
     bool Contains(const Box& o) const {
-        return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
+        return o.x >= x && o.y >= y && o.Right() <= Right() && o.Bottom() <= Bottom();
     }
 };
 

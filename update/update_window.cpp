@@ -7,12 +7,10 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QScreen>
-#include <limits>
 #include <string_view>
 
 #include "device/device_driver.h"
 #include "firmware/firmware_file_name.h"
-#include "platform/app_paths.h"
 #include "platform/event_wait.h"
 #include "platform/program_starter.h"
 #include "qorlib/language_table.h"
@@ -21,7 +19,6 @@
 #include "skin/skin_page.h"
 #include "skin/skin_picture.h"
 #include "update/installer_start.h"
-#include "update/online_update.h"
 
 // What the window shows (count, states, progress) at info level, so a whole-program run can
 // follow it from the program's log.
@@ -40,16 +37,7 @@ constexpr int kTextDownload = 217;
 constexpr int kTextInstallQuestion = 219;
 constexpr int kTextFileError = 220;
 constexpr int kTextFlashQuestion = 221;
-constexpr int kTextDownloadStart = 233;
-constexpr int kTextDownloadFailed = 234;
-constexpr int kTextDownloadDone = 235;
 constexpr int kTextHint = 264;
-constexpr int kTextInstallerStarting = 236;
-constexpr int kTextInstallerStarted = 237;
-constexpr int kTextInstallerFailed = 238;
-
-// The installer starts this long after its state text shows.
-constexpr std::int64_t kInstallerStartPauseMs = 500;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kGrey = 0x4B4B4B;
@@ -97,7 +85,8 @@ UpdateWindow::UpdateWindow(std::filesystem::path skinDir, UpdateWindowHost& host
       skinDir_(std::move(skinDir)),
       host_(host),
       driver_(driver),
-      online_(online) {
+      list_(host, driver, online),
+      run_(list_, driver, *this) {
     setModal(true);
     setWindowTitle(QStringLiteral("ZARKEMO-4100"));
     listPicture_ = new SkinPicture(this);
@@ -110,15 +99,15 @@ UpdateWindow::UpdateWindow(std::filesystem::path skinDir, UpdateWindowHost& host
     pathEdit_->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; color: white; border: none; }"));
     pathEdit_->hide();
-    items_.fill(-1);
     internalStartTimer_.setSingleShot(true);
     internalStartTimer_.setInterval(100);
     connect(&internalStartTimer_, &QTimer::timeout, this, [this] { RunLocal(true); });
     pickFolder_ = [this] { return PickFolder(this, QDir::homePath()); };
-    installerStarter_ = [](const std::string& path, const std::function<bool()>& stop) {
+    run_.SetInstallerStarter([](const std::string& path, const std::function<bool()>& stop) {
         const auto starter = CreateProgramStarter();
         return StartInstaller(path, *starter, EventWait(), stop);
-    };
+    });
+    run_.SetRunEnded([this] { Q_EMIT RunEnded(); });
     FirmwarePrompts prompts;
     prompts.pickFile = [this](const DeviceDriver& device) -> std::optional<std::string> {
         if (pickFile_) {
@@ -135,7 +124,7 @@ UpdateWindow::UpdateWindow(std::filesystem::path skinDir, UpdateWindowHost& host
         return file.toStdString();
     };
     prompts.confirm = [this](const DeviceDriver& device, int version) {
-        if (exitRequested_) {
+        if (run_.ExitRequested()) {
             return false;
         }
         const QString question =
@@ -145,7 +134,7 @@ UpdateWindow::UpdateWindow(std::filesystem::path skinDir, UpdateWindowHost& host
         // An exit asked for while the question showed: nothing starts.
         return ShowMessageBox(this, MessageKind::Question, question,
                               QString::fromStdString(device.DisplayName())) == kMessageOk &&
-               !exitRequested_;
+               !run_.ExitRequested();
     };
     prompts.refuse = [this](const DeviceDriver& device, const std::string& why) {
         qCInfo(lcUpdateWindow).noquote() << "firmware refused:" << QString::fromStdString(why);
@@ -165,80 +154,12 @@ void UpdateWindow::SetFilePicker(
     pickFile_ = std::move(picker);
 }
 
-bool UpdateWindow::NeedsFirmware(const DeviceDriver& device) const {
-    if (!device.SupportsFirmwareUpdate() || device.BuiltIn().name.empty() ||
-        !driver_.BuiltInAllowedFor(device)) {
-        return false;
-    }
-    if (!device.IsPlugged()) {
-        // A mouse left in its loader by an interrupted update needs firmware to work again.
-        return device.FirmwareLoaderKind() == 2 && driver_.LoaderWaiting();
-    }
-    const int version = device.Version();
-    const bool unsupported =
-        version < device.MinFirmwareVersion() || version > device.MaxFirmwareVersion();
-    return unsupported || version < device.BuiltIn().version;
-}
-
-bool UpdateWindow::IsOffered(const DeviceDriver& device) const {
-    const auto it = offers_.find(&device);
-    return it != offers_.end() && it->second.offered;
-}
-
-bool UpdateWindow::ApplicationOffered() const {
-    return online_ != nullptr && online_->Available();
-}
-
 bool UpdateWindow::RecountUpdates() {
-    if (running_ || (online_ != nullptr && online_->Downloading())) {
-        return false;
-    }
-    int count = ApplicationOffered() ? 1 : 0;
-    for (DeviceDriver* device : host_.UpdateDevices()) {
-        if (!device->IsPlugged() && device->BuiltIn().name.empty() && driver_.LoaderWaiting()) {
-            // A mouse that never arrived in this run (it waits in its loader) has had no
-            // built-in firmware prepared yet.
-            device->PrepareBuiltInFirmware();
-        }
-        Offer& offer = offers_[device];
-        const bool needs = NeedsFirmware(*device);
-        if (!needs) {
-            // Gone or up to date: a later offer starts unchecked again.
-            offer = Offer{};
-        }
-        offer.offered = needs;
-        count += needs ? 1 : 0;
-    }
-    qCInfo(lcUpdateWindow) << "update count" << count;
-    count_ = count;
-    host_.SetUpdateCount(count);
-    return true;
-}
-
-QString UpdateWindow::DeviceCaption(const DeviceDriver& device) const {
-    QString caption = QString::fromStdString(device.DisplayName()) +
-                      QStringLiteral("(%1, V: %2)")
-                          .arg(QString::fromStdString(device.FirmwareFileCaption()),
-                               QString::fromStdString(VersionWordText(
-                                   static_cast<uint16_t>(device.BuiltIn().version))));
-    return caption;
-}
-
-QString UpdateWindow::UpdateListCaption() const {
-    QStringList lines;
-    if (ApplicationOffered()) {
-        lines << QString::fromStdString(online_->Manifest()->installer);
-    }
-    for (DeviceDriver* device : host_.UpdateDevices()) {
-        if (IsOffered(*device)) {
-            lines << DeviceCaption(*device);
-        }
-    }
-    return lines.join(QLatin1Char('\n'));
+    return run_.Recount();
 }
 
 QString UpdateWindow::ItemCaption(int n) const {
-    if (n < 1 || n > kItems || items_[n - 1] < 0 || !listPage_) {
+    if (n < 1 || n > UpdateList::kSlots || list_.SlotAt(n - 1).item < 0 || !listPage_) {
         return {};
     }
     const SkinControl* b = listPage_->FindButton(ItemName(n));
@@ -265,11 +186,7 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
         setFont(anchor->font());
     }
     RecountUpdates();
-    bool anyDevice = false;
-    for (DeviceDriver* device : host_.UpdateDevices()) {
-        anyDevice = anyDevice || IsOffered(*device);
-    }
-    localMode_ = internalStart || (!ApplicationOffered() && !anyDevice);
+    localMode_ = internalStart || (!list_.ApplicationOffered() && !list_.AnyDeviceOffered());
 
     // Both pages take the same place over the main window.
     QWidget* anchor = host_.UpdateWindowAnchor();
@@ -284,7 +201,7 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
     }
 
     SkinPage& list = *listPage_;
-    for (int k = 1; k <= kItems; ++k) {
+    for (int k = 1; k <= UpdateList::kSlots; ++k) {
         list.MakeRadio(ItemName(k), -1, false);  // a toggle of its own, no group
     }
     Caption(list, "Caption Title", Text(kTextTitle), 0, 16, kWhite);
@@ -319,6 +236,7 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
     internalStartTimer_.stop();
     hide();
     pathEdit_->hide();
+    list_.ClearSlots();
     listPage_.reset();
     progressPage_.reset();
     return result;
@@ -326,39 +244,23 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
 
 void UpdateWindow::FillList() {
     SkinPage& list = *listPage_;
-    items_.fill(-1);
-    int n = 0;
-    if (ApplicationOffered()) {
-        items_[n] = kApplicationItem;
-        ++n;
-        list.SetText(ItemName(n), QString::fromStdString(online_->Manifest()->installer));
-        list.SetChecked(ItemName(n), !applicationDeselected_);
-        const std::string notes = online_->Notes(LanguageCode(false));
-        list.SetHint(ItemName(n), QString::fromStdString(notes), !notes.empty(), false);
-    }
-    const auto devices = host_.UpdateDevices();
-    for (size_t i = 0; i < devices.size() && n < kItems; ++i) {
-        if (!IsOffered(*devices[i])) {
-            continue;
+    list_.Fill(LanguageCode(false));
+    for (int k = 1; k <= UpdateList::kSlots; ++k) {
+        const UpdateList::Slot& slot = list_.SlotAt(k - 1);
+        if (slot.item >= 0) {
+            list.SetText(ItemName(k), slot.caption);
+            list.SetChecked(ItemName(k), slot.checked);
+            list.SetHint(ItemName(k), QString::fromStdString(slot.notes), !slot.notes.empty(),
+                         false);
         }
-        items_[n] = static_cast<int>(i) + 1;
-        ++n;
-        list.SetText(ItemName(n), DeviceCaption(*devices[i]));
-        list.SetChecked(ItemName(n), !offers_[devices[i]].deselected);
-        const std::string notes =
-            online_ != nullptr ? online_->NotesFor(devices[i]->BuiltIn().name, LanguageCode(false))
-                               : std::string();
-        list.SetHint(ItemName(n), QString::fromStdString(notes), !notes.empty(), false);
-    }
-    for (int k = 1; k <= kItems; ++k) {
         SkinTextLayout layout;
         layout.text = list.FindButton(ItemName(k)) != nullptr
                           ? list.FindButton(ItemName(k))->caption
                           : QString();
         layout.alignment = -1;
         list.SetTextStyle(ItemName(k), layout, 12, kGrey, kGrey, kGrey, 0);
-        list.SetVisible(ItemName(k), items_[k - 1] >= 0);
-        if (items_[k - 1] >= 0) {
+        list.SetVisible(ItemName(k), slot.item >= 0);
+        if (slot.item >= 0) {
             const SkinControl* item = list.FindButton(ItemName(k));
             qCInfo(lcUpdateWindow).noquote()
                 << "update item" << k << item->caption
@@ -368,26 +270,12 @@ void UpdateWindow::FillList() {
     RefreshButtons();
 }
 
-bool UpdateWindow::AnySelected(bool downloadableOnly) const {
-    const auto devices = host_.UpdateDevices();
-    for (int k = 0; k < kItems; ++k) {
-        if (items_[k] < 0 || !listPage_ || !listPage_->IsChecked(ItemName(k + 1))) {
-            continue;
-        }
-        // Only the application is downloadable: device firmware is built in.
-        if (!downloadableOnly || items_[k] == kApplicationItem) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void UpdateWindow::RefreshButtons() {
     if (!listPage_) {
         return;
     }
-    listPage_->SetEnabled("Update", AnySelected(false));
-    listPage_->SetEnabled("Download", AnySelected(true));
+    listPage_->SetEnabled("Update", list_.AnySelected(false));
+    listPage_->SetEnabled("Download", list_.AnySelected(true));
 }
 
 void UpdateWindow::ShowPage(bool progress, bool downloadOnly) {
@@ -445,15 +333,15 @@ void UpdateWindow::ShowState(int textId) {
     Q_EMIT StateShown(textId);
 }
 
-int UpdateWindow::Flash(DeviceDriver* device, bool showVersion, bool builtIn) {
-    if (exitRequested_) {
-        return -1;
+void UpdateWindow::ShowItem(const QString& caption) {
+    if (progressPage_) {
+        Caption(*progressPage_, "Caption Download FileName", caption, 0, 10, kLight);
     }
-    const FirmwarePathView pathView = [this](const std::string& text) {
-        pathEdit_->setText(QString::fromStdString(text));
-        pathEdit_->setCursorPosition(static_cast<int>(pathEdit_->text().size()));
-    };
-    return driver_.RunFirmwareUpdate(device, pathView, showVersion, builtIn, this);
+}
+
+void UpdateWindow::ShowPath(const QString& path) {
+    pathEdit_->setText(path);
+    pathEdit_->setCursorPosition(static_cast<int>(pathEdit_->text().size()));
 }
 
 void UpdateWindow::RunLocal(bool builtIn) {
@@ -474,16 +362,12 @@ void UpdateWindow::RunLocal(bool builtIn) {
     p.SetEnabled("Exit", false);
     p.SetEnabled("Borwse", false);
     if (builtIn) {
-        Caption(p, "Caption Download FileName",
-                QString::fromStdString(device->DisplayName()) +
-                    QStringLiteral("(V: %1)").arg(QString::fromStdString(
-                        VersionWordText(static_cast<uint16_t>(device->BuiltIn().version)))),
-                0, 10, kLight);
+        ShowItem(QString::fromStdString(device->DisplayName()) +
+                 QStringLiteral("(V: %1)").arg(QString::fromStdString(
+                     VersionWordText(static_cast<uint16_t>(device->BuiltIn().version)))));
     }
-    BeginRun();
-    running_ = true;
-    const int result = Flash(device, builtIn, builtIn);
-    running_ = false;
+    run_.Begin();
+    const int result = run_.FlashOne(device, builtIn);
     p.SetEnabled("Close", true);
     p.SetEnabled("Exit", true);
     p.SetEnabled("Borwse", browseEnabled);
@@ -492,125 +376,21 @@ void UpdateWindow::RunLocal(bool builtIn) {
     if (builtIn && result != 0) {
         reject();
     }
-    EndRun();
-}
-
-void UpdateWindow::EndRun() {
-    if (--runDepth_ == 0) {
-        Q_EMIT RunEnded();
-    }
+    run_.End();
 }
 
 void UpdateWindow::EndRunForExit() {
-    if (!exitRequested_) {
-        qCInfo(lcUpdateWindow) << "exit requested while updating: the program ends when the "
-                                  "running update has finished";
-    }
-    exitRequested_ = true;
-    if (online_) {
-        online_->Cancel();
-    }
+    run_.EndForExit();
 }
 
-bool UpdateWindow::Download(const QString& folder) {
-    Caption(*progressPage_, "Caption Download FileName",
-            QString::fromStdString(online_->Manifest()->installer), 0, 10, kLight);
-    ShowState(kTextDownloadStart);
-    ShowProgress(0, 100, 0);
-    bool done = false;
-    bool ok = false;
-    QString path;
-    const auto progress = connect(online_, &OnlineUpdate::DownloadProgress, this,
-                                  [this](int percent) { ShowProgress(0, 100, percent); });
-    const auto finished = connect(online_, &OnlineUpdate::DownloadFinished, this,
-                                  [&](bool good, const QString& file, const QString&) {
-                                      done = true;
-                                      ok = good;
-                                      path = file;
-                                  });
-    online_->StartDownload(folder);
-    // The download ends by itself (done, refused or failed); events flow meanwhile.
-    EventWait().WaitUntil([&] { return done || online_ == nullptr; },
-                          std::numeric_limits<int>::max());
-    QObject::disconnect(progress);
-    QObject::disconnect(finished);
-    ShowState(ok ? kTextDownloadDone : kTextDownloadFailed);
-    if (ok) {
-        ShowProgress(0, 100, 100);
-        installerPath_ = path;
-    }
-    return ok;
-}
-
-bool UpdateWindow::ProcessUpdates(const QString& folderIn, bool downloadOnly) {
-    BeginRun();
+bool UpdateWindow::ProcessUpdates(const QString& folder, bool downloadOnly) {
+    run_.Begin();
     ShowPage(true, downloadOnly);
-    RecountUpdates();
-    running_ = true;
-    bool result = true;
-    installerPath_.clear();
-    QString folder = folderIn;
-    if (downloadOnly) {
-        if (folder.isEmpty()) {
-            folder = QString::fromStdString((CacheDir() / "download").string());
-        }
-        QDir().mkpath(folder);
-        pathEdit_->setText(folder);
-    } else {
-        folder = QString::fromStdString(CacheDir().string());
-    }
-    const auto devices = host_.UpdateDevices();
-    std::vector<int> selected;
-    for (int k = 0; k < kItems; ++k) {
-        if (items_[k] >= 0 && listPage_ && listPage_->IsChecked(ItemName(k + 1))) {
-            selected.push_back(items_[k]);
-        }
-    }
-    bool startInstaller = false;
-    for (int item : selected) {
-        if (exitRequested_) {
-            result = false;
-            break;
-        }
-        if (item == kApplicationItem) {
-            if (!ApplicationOffered() || !Download(folder)) {
-                result = !ApplicationOffered();
-                if (!result) {
-                    break;
-                }
-                continue;
-            }
-            if (downloadOnly) {
-                continue;
-            }
-            ShowState(kTextInstallerStarting);
-            startInstaller = true;
-            break;
-        }
-        if (downloadOnly) {
-            continue;
-        }
-        DeviceDriver* device = devices.at(static_cast<size_t>(item - 1));
-        Caption(*progressPage_, "Caption Download FileName", DeviceCaption(*device), 0, 10, kLight);
-        Flash(device, false, true);
-    }
-    running_ = false;
-    if (startInstaller && installerStarter_) {
-        // The state text shows for a moment before the installer takes the screen; the window
-        // keeps painting and answering meanwhile. An exit asked for in the pause starts nothing.
-        const auto exitRequested = [this] { return exitRequested_; };
-        EventWait(*clock_).WaitUntil(exitRequested, kInstallerStartPauseMs);
-        if (!exitRequested_) {
-            const int started = installerStarter_(installerPath_.toStdString(), exitRequested);
-            ShowState(started >= 0 ? kTextInstallerStarted : kTextInstallerFailed);
-        }
-    } else if (!downloadOnly) {
-        RecountUpdates();
-    }
+    const bool result = run_.Process(list_.SelectedItems(), folder, downloadOnly);
     progressPage_->SetVisible("Close", true);
     progressPage_->SetVisible("Exit", true);
     progressPage_->Flush(false);
-    EndRun();
+    run_.End();
     return result;
 }
 
@@ -618,35 +398,23 @@ void UpdateWindow::OnClick(SkinPage* page, SkinControl* button) {
     const std::string& name = button->name;
     if (page == listPage_.get() && name.rfind("DeviceSel", 0) == 0) {
         const int n = std::atoi(name.c_str() + 9);
-        if (n >= 1 && n <= kItems && items_[n - 1] >= 0) {
-            const bool checked = listPage_->IsChecked(name);
-            if (items_[n - 1] == kApplicationItem) {
-                applicationDeselected_ = !checked;
-            } else {
-                const auto devices = host_.UpdateDevices();
-                offers_[devices.at(static_cast<size_t>(items_[n - 1] - 1))].deselected = !checked;
-            }
-        }
+        list_.SetChecked(n - 1, listPage_->IsChecked(name));
         RefreshButtons();
         return;
     }
     if (name == "Update") {
-        if (!AnySelected(false)) {
+        if (!list_.AnySelected(false)) {
             return;
         }
-        for (int k = 0; k < kItems; ++k) {
-            if (items_[k] == kApplicationItem && listPage_->IsChecked(ItemName(k + 1)) &&
-                ApplicationOffered() &&
-                ShowMessageBox(this, MessageKind::Question, Text(kTextInstallQuestion)) !=
-                    kMessageOk) {
-                return;
-            }
+        if (list_.AnySelected(true) && list_.ApplicationOffered() &&
+            ShowMessageBox(this, MessageKind::Question, Text(kTextInstallQuestion)) != kMessageOk) {
+            return;
         }
         ProcessUpdates({}, false);
         return;
     }
     if (name == "Download") {
-        if (AnySelected(true)) {
+        if (list_.AnySelected(true)) {
             const QString folder = pickFolder_ ? pickFolder_() : QString();
             if (!folder.isEmpty()) {
                 ProcessUpdates(folder, true);
@@ -667,14 +435,14 @@ void UpdateWindow::OnClick(SkinPage* page, SkinControl* button) {
 
 void UpdateWindow::reject() {
     // Closing under a running flash would leave the mouse in its loader.
-    if (running_ || driver_.Running()) {
+    if (run_.Working()) {
         return;
     }
     QDialog::reject();
 }
 
 void UpdateWindow::closeEvent(QCloseEvent* event) {
-    if (running_ || driver_.Running()) {
+    if (run_.Working()) {
         event->ignore();
         return;
     }

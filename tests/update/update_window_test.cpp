@@ -20,6 +20,8 @@
 #include "tools/sim/sim_control.h"
 #include "update/loopback_http_server.h"
 #include "update/online_update.h"
+#include "update/update_list.h"
+#include "update/update_run.h"
 
 namespace zk {
 namespace {
@@ -222,6 +224,89 @@ TEST(UpdateWindow, InstallerStartsAPauseAfterItsStateTextWhileTheWindowKeepsWork
     ASSERT_GE(shownAt, 0);
     EXPECT_GE(startedAt - shownAt, 500);
     EXPECT_TRUE(eventsFlowedInThePause);
+}
+
+// The update run's view, as lines of what it was told.
+struct RecordingView : UpdateRunView {
+    void ShowProgress(int, int, int) override {}
+    void ShowState(int textId) override { states.push_back(textId); }
+    void ShowItem(const QString& caption) override { items.push_back(caption); }
+    void ShowPath(const QString& path) override { paths.push_back(path); }
+    std::vector<int> states;
+    QStringList items;
+    QStringList paths;
+};
+
+TEST(UpdateList, OfferStartsUncheckedAndTheChoiceLastsUntilTheMouseLeaves) {
+    Rig rig;
+    UpdateList list(rig.host, *rig.driver, nullptr);
+    EXPECT_EQ(1, list.Recount());
+    EXPECT_EQ(1, rig.host.count);
+    list.Fill("EN");
+    EXPECT_EQ(1, list.SlotAt(0).item);
+    EXPECT_TRUE(list.SlotAt(0).caption.contains("V: 1.01"));
+    EXPECT_FALSE(list.SlotAt(0).checked);
+    EXPECT_EQ(-1, list.SlotAt(1).item);
+    EXPECT_FALSE(list.AnySelected(false));
+
+    list.SetChecked(0, true);
+    list.SetChecked(1, true);  // an unused slot stays unused
+    EXPECT_TRUE(list.AnySelected(false));
+    EXPECT_FALSE(list.AnySelected(true));  // built-in firmware is not downloaded
+    EXPECT_EQ(std::vector<int>{1}, list.SelectedItems());
+    list.ClearSlots();
+    list.Recount();
+    list.Fill("EN");
+    EXPECT_TRUE(list.SlotAt(0).checked);  // the choice outlives the window
+
+    rig.mouse.Unplug();
+    rig.wait.WaitUntil([&] { return !rig.dev->IsPlugged(); }, 5000);
+    EXPECT_EQ(0, list.Recount());
+    EXPECT_FALSE(list.IsOffered(*rig.dev));
+    rig.mouse.Plug();
+    rig.wait.WaitUntil([&] { return rig.dev->IsPlugged() && rig.dev->IsProfileLoaded(); }, 5000);
+    EXPECT_EQ(1, list.Recount());
+    list.Fill("EN");
+    EXPECT_FALSE(list.SlotAt(0).checked);
+}
+
+TEST(UpdateRun, FlashesTheCheckedItemsInOrderAndEndsOnce) {
+    Rig rig;
+    UpdateList list(rig.host, *rig.driver, nullptr);
+    RecordingView view;
+    UpdateRun run(list, *rig.driver, view);
+    int ended = 0;
+    run.SetRunEnded([&] { ++ended; });
+    list.Recount();
+    list.Fill("EN");
+    list.SetChecked(0, true);
+
+    run.Begin();
+    EXPECT_TRUE(run.Process(list.SelectedItems(), {}, false));
+    EXPECT_EQ(0, ended);
+    run.End();
+    EXPECT_EQ(1, ended);
+    EXPECT_EQ((std::vector<int>{222, 224, 226, 228, 230}), view.states);
+    ASSERT_EQ(1, view.items.size());
+    EXPECT_TRUE(view.items[0].contains("V: 1.01"));
+    EXPECT_EQ(0x0101, rig.dev->Version());
+    EXPECT_EQ(0, list.Count());  // recounted after the run
+}
+
+TEST(UpdateRun, AnExitAskedForFirstStartsNoFlash) {
+    Rig rig;
+    UpdateList list(rig.host, *rig.driver, nullptr);
+    RecordingView view;
+    UpdateRun run(list, *rig.driver, view);
+    list.Recount();
+    list.Fill("EN");
+    list.SetChecked(0, true);
+    run.EndForExit();
+    EXPECT_FALSE(run.Process(list.SelectedItems(), {}, false));
+    EXPECT_EQ(-1, run.FlashOne(rig.dev.get(), true));
+    EXPECT_TRUE(view.states.empty());
+    EXPECT_EQ(0, rig.world.Loader().RequestCount());
+    EXPECT_EQ(0x0100, rig.dev->Version());
 }
 
 }  // namespace

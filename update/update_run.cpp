@@ -1,0 +1,172 @@
+#include "update/update_run.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <limits>
+
+#include "device/device_driver.h"
+#include "platform/app_paths.h"
+#include "platform/event_wait.h"
+#include "update/firmware_update_driver.h"
+#include "update/online_update.h"
+#include "update/update_list.h"
+
+Q_LOGGING_CATEGORY(lcUpdateRun, "zk.update.window", QtInfoMsg)
+
+namespace zk {
+namespace {
+
+constexpr int kTextDownloadStart = 233;
+constexpr int kTextDownloadFailed = 234;
+constexpr int kTextDownloadDone = 235;
+constexpr int kTextInstallerStarting = 236;
+constexpr int kTextInstallerStarted = 237;
+constexpr int kTextInstallerFailed = 238;
+
+}  // namespace
+
+UpdateRun::UpdateRun(UpdateList& list, FirmwareUpdateDriver& driver, UpdateRunView& view)
+    : list_(list), driver_(driver), view_(view) {}
+
+bool UpdateRun::Busy() const {
+    return depth_ > 0 || driver_.Running();
+}
+
+bool UpdateRun::Working() const {
+    return working_ || driver_.Running();
+}
+
+void UpdateRun::End() {
+    if (--depth_ == 0 && runEnded_) {
+        runEnded_();
+    }
+}
+
+void UpdateRun::EndForExit() {
+    if (!exitRequested_) {
+        qCInfo(lcUpdateRun) << "exit requested while updating: the program ends when the "
+                               "running update has finished";
+    }
+    exitRequested_ = true;
+    if (OnlineUpdate* online = list_.Online()) {
+        online->Cancel();
+    }
+}
+
+bool UpdateRun::Recount() {
+    const OnlineUpdate* online = list_.Online();
+    if (working_ || (online != nullptr && online->Downloading())) {
+        return false;
+    }
+    list_.Recount();
+    return true;
+}
+
+int UpdateRun::Flash(DeviceDriver* device, bool showVersion, bool builtIn) {
+    if (exitRequested_) {
+        return -1;
+    }
+    const FirmwarePathView pathView = [this](const std::string& text) {
+        view_.ShowPath(QString::fromStdString(text));
+    };
+    return driver_.RunFirmwareUpdate(device, pathView, showVersion, builtIn, &view_);
+}
+
+int UpdateRun::FlashOne(DeviceDriver* device, bool builtIn) {
+    working_ = true;
+    const int result = Flash(device, builtIn, builtIn);
+    working_ = false;
+    return result;
+}
+
+bool UpdateRun::Download(const QString& folder) {
+    OnlineUpdate* online = list_.Online();
+    view_.ShowItem(QString::fromStdString(online->Manifest()->installer));
+    view_.ShowState(kTextDownloadStart);
+    view_.ShowProgress(0, 100, 0);
+    bool done = false;
+    bool ok = false;
+    QString path;
+    const auto progress =
+        QObject::connect(online, &OnlineUpdate::DownloadProgress, online,
+                         [this](int percent) { view_.ShowProgress(0, 100, percent); });
+    const auto finished = QObject::connect(online, &OnlineUpdate::DownloadFinished, online,
+                                           [&](bool good, const QString& file, const QString&) {
+                                               done = true;
+                                               ok = good;
+                                               path = file;
+                                           });
+    online->StartDownload(folder);
+    // The download ends by itself (done, refused or failed); events flow meanwhile.
+    EventWait().WaitUntil([&] { return done || list_.Online() == nullptr; },
+                          std::numeric_limits<int>::max());
+    QObject::disconnect(progress);
+    QObject::disconnect(finished);
+    view_.ShowState(ok ? kTextDownloadDone : kTextDownloadFailed);
+    if (ok) {
+        view_.ShowProgress(0, 100, 100);
+        installerPath_ = path;
+    }
+    return ok;
+}
+
+bool UpdateRun::Process(const std::vector<int>& items, const QString& folderIn, bool downloadOnly) {
+    Recount();
+    working_ = true;
+    bool result = true;
+    installerPath_.clear();
+    QString folder = folderIn;
+    if (downloadOnly) {
+        if (folder.isEmpty()) {
+            folder = QString::fromStdString((CacheDir() / "download").string());
+        }
+        QDir().mkpath(folder);
+        view_.ShowPath(folder);
+    } else {
+        folder = QString::fromStdString(CacheDir().string());
+    }
+    bool startInstaller = false;
+    for (int item : items) {
+        if (exitRequested_) {
+            result = false;
+            break;
+        }
+        if (item == UpdateList::kApplicationItem) {
+            if (!list_.ApplicationOffered() || !Download(folder)) {
+                result = !list_.ApplicationOffered();
+                if (!result) {
+                    break;
+                }
+                continue;
+            }
+            if (downloadOnly) {
+                continue;
+            }
+            view_.ShowState(kTextInstallerStarting);
+            startInstaller = true;
+            break;
+        }
+        DeviceDriver* device = list_.DeviceOf(item);
+        if (downloadOnly || device == nullptr) {
+            continue;
+        }
+        view_.ShowItem(UpdateList::DeviceCaption(*device));
+        Flash(device, false, true);
+    }
+    working_ = false;
+    if (startInstaller && installerStarter_) {
+        // The state text shows for a moment before the installer takes the screen; the window
+        // keeps painting and answering meanwhile. An exit asked for in the pause starts nothing.
+        const auto exitRequested = [this] { return exitRequested_; };
+        EventWait(*clock_).WaitUntil(exitRequested, kInstallerStartPauseMs);
+        if (!exitRequested_) {
+            const int started = installerStarter_(installerPath_.toStdString(), exitRequested);
+            view_.ShowState(started >= 0 ? kTextInstallerStarted : kTextInstallerFailed);
+        }
+    } else if (!downloadOnly) {
+        Recount();
+    }
+    return result;
+}
+
+}  // namespace zk

@@ -14,7 +14,7 @@
 namespace zk {
 
 inline constexpr int kLanguageCount = 5;
-inline constexpr int kTextRowCount = 277;
+inline constexpr int kTextRowCount = 278;
 
 struct LanguageInfo {
     int number;            // 0..4, the column

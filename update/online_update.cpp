@@ -119,6 +119,7 @@ void OnlineUpdate::Start(Fetch what, const QString& fileName) {
     text_.clear();
     received_ = 0;
     failure_.clear();
+    failureKind_ = DownloadFailure::None;
     const QUrl url = AddressOf(fileName);
     if (!UpdateAddressAllowed(url)) {
         const QString why = QStringLiteral("the update server must be an https:// address");
@@ -135,6 +136,7 @@ void OnlineUpdate::Start(Fetch what, const QString& fileName) {
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("zarkemo-4100/" ZK_VERSION_TEXT));
     request.setMaximumRedirectsAllowed(5);
+    request.setTransferTimeout(options_.transferTimeoutMs);
     reply_ = network_.get(request);
     qCDebug(lcOnline) << "fetching" << url.toString();
     connect(reply_, &QNetworkReply::readyRead, this, &OnlineUpdate::OnReadyRead);
@@ -195,6 +197,12 @@ void OnlineUpdate::OnFinished() {
     }
     reply_ = nullptr;
     reply->deleteLater();
+    if (failure_.isEmpty() && reply->error() == QNetworkReply::OperationCanceledError) {
+        // Not aborted here: the transfer timeout ended it.
+        failure_ =
+            QStringLiteral("the server sent nothing for %1 ms").arg(options_.transferTimeoutMs);
+        failureKind_ = DownloadFailure::Stalled;
+    }
     if (failure_.isEmpty() && reply->error() != QNetworkReply::NoError) {
         failure_ = reply->errorString();
     }
@@ -273,6 +281,7 @@ void OnlineUpdate::CheckFailed(const QString& why) {
 }
 
 void OnlineUpdate::StartDownload(const QString& folder) {
+    lastFailure_ = DownloadFailure::Refused;
     if (!manifest_ || reply_ != nullptr || downloading_) {
         Q_EMIT DownloadFinished(false, {}, QStringLiteral("no update to download"));
         return;
@@ -298,7 +307,8 @@ void OnlineUpdate::StartDownload(const QString& folder) {
 
 void OnlineUpdate::Cancel() {
     if (reply_ != nullptr) {
-        failure_ = QStringLiteral("the download was cancelled");
+        failure_ = QStringLiteral("cancelled");
+        failureKind_ = DownloadFailure::Cancelled;
         reply_->abort();
     }
 }
@@ -326,6 +336,9 @@ void OnlineUpdate::FinishDownload(bool ok, const QString& errorIn) {
         qCWarning(lcOnline) << "installer download refused:" << error;
     }
     file_.reset();
+    lastFailure_ =
+        ok ? DownloadFailure::None
+           : (failureKind_ != DownloadFailure::None ? failureKind_ : DownloadFailure::Refused);
     Q_EMIT DownloadProgress(ok ? 100 : 0);
     Q_EMIT DownloadFinished(ok, ok ? path : QString(), ok ? QString() : error);
 }

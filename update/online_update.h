@@ -12,7 +12,9 @@
 // the manifest's size, and counts as done only when its size and SHA-256 equal the manifest's.
 // Until then it is kept under a ".part" name, and a refused file is deleted.
 //
-// A failed check is tried again `retries` times, `retryIntervalMs` apart (3 times, 10 s).
+// A failed check is tried again `retries` times, `retryIntervalMs` apart (3 times, 10 s). A
+// transfer that receives nothing for `transferTimeoutMs` (30 s) fails: a server that sends its
+// headers and then stops can never hold the check or the download for ever.
 #pragma once
 
 #include <QCryptographicHash>
@@ -59,7 +61,11 @@ class OnlineUpdate : public QObject {
         bool beta = false;
         int retries = 3;
         int retryIntervalMs = 10000;
+        int transferTimeoutMs = 30000;
     };
+
+    // Why the last download failed.
+    enum class DownloadFailure { None, Cancelled, Stalled, Refused };
 
     OnlineUpdate(OnlineUpdateSettings settings, Options options, QObject* parent = nullptr);
     ~OnlineUpdate() override;
@@ -80,8 +86,10 @@ class OnlineUpdate : public QObject {
     // Downloads the installer into `folder` (created when missing). Ends with DownloadFinished.
     void StartDownload(const QString& folder);
     bool Downloading() const { return reply_ != nullptr && downloading_; }
-    // Stops a running download; it ends as failed.
+    // Stops a running check or download; a download ends as failed (Cancelled), its partial file
+    // removed.
     void Cancel();
+    DownloadFailure LastDownloadFailure() const { return lastFailure_; }
 
     QUrl AddressOf(const QString& fileName) const;
 
@@ -119,6 +127,8 @@ class OnlineUpdate : public QObject {
     QCryptographicHash hash_{QCryptographicHash::Sha256};
     std::int64_t received_ = 0;
     QString failure_;
+    DownloadFailure failureKind_ = DownloadFailure::None;
+    DownloadFailure lastFailure_ = DownloadFailure::None;
 };
 
 }  // namespace zk

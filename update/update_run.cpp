@@ -22,6 +22,7 @@ constexpr int kTextDownloadDone = 235;
 constexpr int kTextInstallerStarting = 236;
 constexpr int kTextInstallerStarted = 237;
 constexpr int kTextInstallerFailed = 238;
+constexpr int kTextDownloadStalled = 277;
 
 }  // namespace
 
@@ -51,6 +52,26 @@ void UpdateRun::EndForExit() {
     if (OnlineUpdate* online = list_.Online()) {
         online->Cancel();
     }
+}
+
+void UpdateRun::SetCancellable(bool cancellable) {
+    if (cancellable_ != cancellable) {
+        cancellable_ = cancellable;
+        view_.AllowCancel(cancellable);
+    }
+}
+
+bool UpdateRun::Cancel() {
+    if (!cancellable_) {
+        return false;
+    }
+    qCInfo(lcUpdateRun) << "update cancelled";
+    cancelled_ = true;
+    SetCancellable(false);
+    if (OnlineUpdate* online = list_.Online()) {
+        online->Cancel();
+    }
+    return true;
 }
 
 bool UpdateRun::Recount() {
@@ -96,13 +117,19 @@ bool UpdateRun::Download(const QString& folder) {
                                                ok = good;
                                                path = file;
                                            });
+    SetCancellable(true);
     online->StartDownload(folder);
-    // The download ends by itself (done, refused or failed); events flow meanwhile.
+    // The download ends by itself (done, refused, stalled past the transfer timeout) or on
+    // Cancel; events flow meanwhile.
     EventWait().WaitUntil([&] { return done || list_.Online() == nullptr; },
                           std::numeric_limits<int>::max());
     QObject::disconnect(progress);
     QObject::disconnect(finished);
-    view_.ShowState(ok ? kTextDownloadDone : kTextDownloadFailed);
+    const bool stalled =
+        !ok && list_.Online() != nullptr &&
+        list_.Online()->LastDownloadFailure() == OnlineUpdate::DownloadFailure::Stalled;
+    view_.ShowState(ok ? kTextDownloadDone
+                       : (stalled ? kTextDownloadStalled : kTextDownloadFailed));
     if (ok) {
         view_.ShowProgress(0, 100, 100);
         installerPath_ = path;
@@ -113,6 +140,7 @@ bool UpdateRun::Download(const QString& folder) {
 bool UpdateRun::Process(const std::vector<int>& items, const QString& folderIn, bool downloadOnly) {
     Recount();
     working_ = true;
+    cancelled_ = false;
     bool result = true;
     installerPath_.clear();
     QString folder = folderIn;
@@ -127,13 +155,15 @@ bool UpdateRun::Process(const std::vector<int>& items, const QString& folderIn, 
     }
     bool startInstaller = false;
     for (int item : items) {
-        if (exitRequested_) {
+        if (Stopped()) {
             result = false;
             break;
         }
         if (item == UpdateList::kApplicationItem) {
-            if (!list_.ApplicationOffered() || !Download(folder)) {
-                result = !list_.ApplicationOffered();
+            const bool downloaded = list_.ApplicationOffered() && Download(folder);
+            SetCancellable(false);
+            if (!downloaded || cancelled_) {
+                result = !list_.ApplicationOffered() && !cancelled_;
                 if (!result) {
                     break;
                 }
@@ -156,17 +186,20 @@ bool UpdateRun::Process(const std::vector<int>& items, const QString& folderIn, 
     working_ = false;
     if (startInstaller && installerStarter_) {
         // The state text shows for a moment before the installer takes the screen; the window
-        // keeps painting and answering meanwhile. An exit asked for in the pause starts nothing.
+        // keeps painting and answering meanwhile. An exit or a cancel in the pause starts
+        // nothing.
+        SetCancellable(true);
+        EventWait(*clock_).WaitUntil([this] { return Stopped(); }, kInstallerStartPauseMs);
+        SetCancellable(false);
         const auto exitRequested = [this] { return exitRequested_; };
-        EventWait(*clock_).WaitUntil(exitRequested, kInstallerStartPauseMs);
-        if (!exitRequested_) {
+        if (!Stopped()) {
             const int started = installerStarter_(installerPath_.toStdString(), exitRequested);
             view_.ShowState(started >= 0 ? kTextInstallerStarted : kTextInstallerFailed);
         }
     } else if (!downloadOnly) {
         Recount();
     }
-    return result;
+    return result && !cancelled_;
 }
 
 }  // namespace zk

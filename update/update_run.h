@@ -7,8 +7,11 @@
 // leaving the mouse in its loader, so the flash in progress finishes, a download stops, nothing
 // new starts (no further flash, download or installer), and the run ends as usual.
 //
-// What the run shows goes to its view: the bar and state line, the item being updated and the
-// path in use. Nothing here draws.
+// A download or the pause before the installer can be cancelled at any moment (a flash cannot):
+// the download stops, its partial file is removed and the run ends without starting anything.
+//
+// What the run shows goes to its view: the bar and state line, the item being updated, the path
+// in use and whether a cancel is possible now. Nothing here draws.
 #pragma once
 
 #include <QString>
@@ -32,6 +35,8 @@ class UpdateRunView : public ProgressTarget {
     virtual void ShowItem(const QString& caption) = 0;
     // The firmware file or the download folder in use.
     virtual void ShowPath(const QString& path) = 0;
+    // Whether Cancel would stop the run now (during a download or the installer's pause).
+    virtual void AllowCancel(bool allowed) = 0;
 };
 
 class UpdateRun {
@@ -58,6 +63,11 @@ class UpdateRun {
     bool ExitRequested() const { return exitRequested_; }
     // The program is asked to end: see above.
     void EndForExit();
+    // A download or the installer's pause is under way: Cancel stops the run.
+    bool Cancellable() const { return cancellable_; }
+    // Stops the run when Cancellable; false when a flash runs or nothing does.
+    bool Cancel();
+    bool Cancelled() const { return cancelled_; }
 
     void Begin() { ++depth_; }
     // Closes a run; the outermost calls `runEnded`.
@@ -78,6 +88,8 @@ class UpdateRun {
   private:
     int Flash(DeviceDriver* device, bool showVersion, bool builtIn);
     bool Download(const QString& folder);
+    void SetCancellable(bool cancellable);
+    bool Stopped() const { return exitRequested_ || cancelled_; }
 
     UpdateList& list_;
     FirmwareUpdateDriver& driver_;
@@ -89,6 +101,8 @@ class UpdateRun {
     int depth_ = 0;
     bool working_ = false;
     bool exitRequested_ = false;
+    bool cancellable_ = false;
+    bool cancelled_ = false;
 };
 
 }  // namespace zk

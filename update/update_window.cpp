@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <string_view>
+#include <utility>
 
 #include "device/device_driver.h"
 #include "firmware/firmware_file_name.h"
@@ -385,13 +386,40 @@ void UpdateWindow::EndRunForExit() {
 
 bool UpdateWindow::ProcessUpdates(const QString& folder, bool downloadOnly) {
     run_.Begin();
+    closeAfterRun_ = false;
     ShowPage(true, downloadOnly);
     const bool result = run_.Process(list_.SelectedItems(), folder, downloadOnly);
-    progressPage_->SetVisible("Close", true);
-    progressPage_->SetVisible("Exit", true);
-    progressPage_->Flush(false);
+    if (progressPage_) {
+        Button(*progressPage_, "Close", kTextClose);
+        progressPage_->SetVisible("Close", true);
+        progressPage_->SetVisible("Exit", true);
+        progressPage_->Flush(false);
+    }
+    const bool close = std::exchange(closeAfterRun_, false);
     run_.End();
+    if (close) {
+        QDialog::reject();
+    }
     return result;
+}
+
+void UpdateWindow::AllowCancel(bool allowed) {
+    if (!progressPage_) {
+        return;
+    }
+    // While cancellable the page's button says "Cancel"; the close glyph cancels too.
+    Button(*progressPage_, "Close", allowed ? kTextCancel : kTextClose);
+    progressPage_->SetVisible("Close", allowed);
+    progressPage_->SetVisible("Exit", allowed);
+    progressPage_->Flush(false);
+}
+
+bool UpdateWindow::CancelRun() {
+    if (!run_.Cancel()) {
+        return false;
+    }
+    closeAfterRun_ = true;
+    return true;
 }
 
 void UpdateWindow::OnClick(SkinPage* page, SkinControl* button) {
@@ -435,14 +463,14 @@ void UpdateWindow::OnClick(SkinPage* page, SkinControl* button) {
 
 void UpdateWindow::reject() {
     // Closing under a running flash would leave the mouse in its loader.
-    if (run_.Working()) {
+    if (CancelRun() || run_.Working()) {
         return;
     }
     QDialog::reject();
 }
 
 void UpdateWindow::closeEvent(QCloseEvent* event) {
-    if (run_.Working()) {
+    if (CancelRun() || run_.Working()) {
         event->ignore();
         return;
     }

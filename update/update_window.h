@@ -87,7 +87,7 @@ class UpdateWindow : public QDialog, private UpdateRunView {
     bool ProcessUpdates(const QString& folder, bool downloadOnly);
 
     // Closes the window unless a flash runs (closing under it would leave the mouse in its
-    // loader).
+    // loader); a download or the installer's pause is cancelled first.
     void reject() override;
 
   Q_SIGNALS:
@@ -110,6 +110,9 @@ class UpdateWindow : public QDialog, private UpdateRunView {
     void ShowState(int textId) override;
     void ShowItem(const QString& caption) override;
     void ShowPath(const QString& path) override;
+    void AllowCancel(bool allowed) override;
+    // Cancels a download or the installer's pause; the window closes once the run has returned.
+    bool CancelRun();
 
     std::filesystem::path skinDir_;
     UpdateWindowHost& host_;
@@ -125,6 +128,7 @@ class UpdateWindow : public QDialog, private UpdateRunView {
     bool progressShown_ = false;
     bool localMode_ = false;
     bool internalStart_ = false;
+    bool closeAfterRun_ = false;
     QTimer internalStartTimer_;
     std::function<std::optional<std::string>(const DeviceDriver&)> pickFile_;
     std::function<QString()> pickFolder_;

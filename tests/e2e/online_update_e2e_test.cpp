@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
+#include <iostream>
 
 #include "e2e/e2e_session.h"
 #include "update/loopback_http_server.h"
@@ -113,6 +117,47 @@ TEST_F(OnlineUpdateE2e, TamperedOrOversizedInstallerIsRefusedAndNeverStarted) {
         EXPECT_FALSE(log.contains("update state 236"));
         EXPECT_FALSE(log.contains("update state 237"));
         EXPECT_FALSE(log.contains("zk.update.installer"));
+        EXPECT_EQ(s.RunProgram({"Destroy"}, kWaitMs), 0);
+        EXPECT_EQ(s.WaitProgramEnd(kWaitMs), 0);
+    }
+}
+
+TEST_F(OnlineUpdateE2e, StalledDownloadIsCancelledByCloseOrEscapeAndLeavesNothing) {
+    const QByteArray installer(50 * 1024, 'i');
+    struct Case {
+        const char* what;
+        std::function<bool()> cancel;
+    };
+    const Case cases[] = {
+        {"Cancel button",
+         [&] { return s.ClickInWindow(kUpdateWindow, "skin_update_exe.ini", "Close"); }},
+        {"Escape", [&] { return s.Keys({"Escape"}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Serve(installer, installer);
+        server.Set(kFolder + kInstaller, {200, installer, {}, 0, true});  // headers, then silence
+        Configure(true);
+        OpenWithApplicationItem(QStringLiteral("Faster updates."));
+        QTemporaryDir folder;
+        const qsizetype mark = s.Log().size();
+        DownloadInto(folder.path());
+        ASSERT_TRUE(s.WaitForLog("update state 233", kWaitMs, mark));
+        ASSERT_TRUE(E2eSession::WaitFor(
+            [&] { return server.Requests().contains(kFolder + kInstaller); }, kWaitMs));
+        ASSERT_TRUE(WaitActive(kUpdateWindow));
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(c.cancel());
+        // Far below the transfer timeout (30 s): the window went because of the cancel.
+        ASSERT_TRUE(WaitWindow(kUpdateWindow, false));
+        std::cerr << c.what << ": the window closed " << clock.elapsed()
+                  << " ms after the cancel\n";
+        const QString log = s.Log().mid(mark);
+        EXPECT_TRUE(log.contains("update cancelled"));
+        EXPECT_FALSE(log.contains("update state 277"));  // not the stall's own end
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty())
+            << QDir(folder.path()).entryList(QDir::Files).join(", ").toStdString();
         EXPECT_EQ(s.RunProgram({"Destroy"}, kWaitMs), 0);
         EXPECT_EQ(s.WaitProgramEnd(kWaitMs), 0);
     }

@@ -1,5 +1,6 @@
 // A tiny HTTP/1.0 server on 127.0.0.1 for the online-update tests: it serves the files it was
-// given, or a redirect, and counts the requests it saw. One request per connection.
+// given, or a redirect, and counts the requests it saw. One request per connection. A response
+// may stall: its headers are sent, then nothing more while the connection stays open.
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +20,7 @@ class LoopbackHttpServer : public QObject {
         QByteArray body;
         QString location;       // for a redirect
         int failuresFirst = 0;  // answer 503 this many times before serving
+        bool stall = false;     // the headers only, then silence
     };
 
     LoopbackHttpServer() {
@@ -62,6 +64,10 @@ class LoopbackHttpServer : public QObject {
             answer = "HTTP/1.0 " + QByteArray::number(it->status) +
                      " OK\r\nContent-Length: " + QByteArray::number(it->body.size()) + "\r\n\r\n" +
                      it->body;
+        }
+        if (it != files_.end() && it->stall) {
+            socket->write(answer.left(answer.indexOf("\r\n\r\n") + 4));
+            return;
         }
         socket->write(answer);
         socket->disconnectFromHost();

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "support/temp_dir.h"
 #include "update/loopback_http_server.h"
@@ -39,11 +40,13 @@ struct OnlineRig {
     test::LoopbackHttpServer server;
     QTemporaryDir cache;
 
-    std::unique_ptr<OnlineUpdate> Update(bool check = true, int retries = 3) {
+    std::unique_ptr<OnlineUpdate> Update(bool check = true, int retries = 3,
+                                         int transferTimeoutMs = 30000) {
         OnlineUpdate::Options options;
         options.current = {1, 0, 0, 0};
         options.retries = retries;
         options.retryIntervalMs = 10;
+        options.transferTimeoutMs = transferTimeoutMs;
         return std::make_unique<OnlineUpdate>(OnlineUpdateSettings{check, server.Base()}, options);
     }
     // Runs a check to its end; its result.
@@ -153,6 +156,38 @@ TEST(OnlineUpdate, TamperedShortOrOversizedInstallerIsRefusedAndRemoved) {
         EXPECT_TRUE(d.path.isEmpty()) << c.what;
         EXPECT_TRUE(d.error.contains(c.error)) << c.what << ": " << d.error.toStdString();
         EXPECT_TRUE(rig.CacheFiles().isEmpty()) << c.what;
+    }
+}
+
+TEST(OnlineUpdate, StalledServerEndsTheCheckAndTheDownloadAndCancelRemovesThePart) {
+    const QByteArray installer(30 * 1024, 'i');
+    OnlineRig stalledCheck;
+    stalledCheck.server.Set(kFolder + "update.ini", {200, Manifest(installer), {}, 0, true});
+    auto check = stalledCheck.Update(true, 0, 200);
+    EXPECT_FALSE(OnlineRig::Check(*check));
+    EXPECT_FALSE(check->Checking());
+
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "timed out");
+        OnlineRig rig;
+        rig.server.Set(kFolder + "update.ini", {200, Manifest(installer), {}, 0});
+        rig.server.Set(kFolder + kInstaller, {200, installer, {}, 0, true});
+        auto update = rig.Update(true, 0, cancel ? 60000 : 200);
+        ASSERT_TRUE(OnlineRig::Check(*update));
+        if (cancel) {
+            // Once the headers are in and the part file exists.
+            QTimer::singleShot(300, update.get(), [&] {
+                EXPECT_FALSE(rig.CacheFiles().isEmpty());
+                update->Cancel();
+            });
+        }
+        const auto d = rig.Fetch(*update);
+        EXPECT_FALSE(d.ok);
+        EXPECT_EQ(cancel ? OnlineUpdate::DownloadFailure::Cancelled
+                         : OnlineUpdate::DownloadFailure::Stalled,
+                  update->LastDownloadFailure());
+        EXPECT_TRUE(rig.CacheFiles().isEmpty());
+        EXPECT_FALSE(update->Downloading());
     }
 }
 

@@ -232,9 +232,11 @@ struct RecordingView : UpdateRunView {
     void ShowState(int textId) override { states.push_back(textId); }
     void ShowItem(const QString& caption) override { items.push_back(caption); }
     void ShowPath(const QString& path) override { paths.push_back(path); }
+    void AllowCancel(bool allowed) override { cancellable.push_back(allowed); }
     std::vector<int> states;
     QStringList items;
     QStringList paths;
+    std::vector<bool> cancellable;
 };
 
 TEST(UpdateList, OfferStartsUncheckedAndTheChoiceLastsUntilTheMouseLeaves) {

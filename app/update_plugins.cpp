@@ -103,6 +103,20 @@ void UpdateWindowPlugin::Attach(MainWindow& window) {
 #endif
     window_ =
         std::make_unique<UpdateWindow>(window.Folders().skinDir, *this, *driver_, online_.get());
+    // A window closed while a mouse waits in its loader: the offer comes again unless that
+    // window listed the loader and the user closed it without running anything.
+    QObject::connect(window_.get(), &UpdateWindow::WindowClosed, window_.get(),
+                     [this](bool declinedLoader) {
+                         loaderOffer_.WindowClosed(declinedLoader);
+                         if (!window_) {
+                             return;
+                         }
+                         QTimer::singleShot(0, window_.get(), [this] { OfferWaitingLoader(); });
+                     });
+    loaderRetry_.setSingleShot(true);
+    loaderRetry_.setInterval(1000);
+    QObject::connect(&loaderRetry_, &QTimer::timeout, window_.get(),
+                     [this] { OfferWaitingLoader(); });
     // The exit that waited for the run goes ahead from the event loop, once the run's frames
     // have returned.
     QObject::connect(window_.get(), &UpdateWindow::RunEnded, window_.get(), [this] {
@@ -122,6 +136,10 @@ void UpdateWindowPlugin::Attach(MainWindow& window) {
 }
 
 void UpdateWindowPlugin::Detach() {
+    loaderRetry_.stop();
+    if (window_) {
+        QObject::disconnect(window_.get(), &UpdateWindow::WindowClosed, nullptr, nullptr);
+    }
     if (window_ && window_->isVisible()) {
         // Torn down from inside the window's own modal loop (the program was told to end while
         // the window shows): it closes now and is deleted once that loop has returned.
@@ -136,28 +154,33 @@ void UpdateWindowPlugin::Detach() {
 }
 
 void UpdateWindowPlugin::OfferWaitingLoader() {
-    // A mouse left in its loader has no device of its own, so the main window never shows for
-    // it: the update window opens by itself, once per appearance of the loader, offering it.
-    const bool waiting = !update_->Running() && update_->Kind2().LoaderWaiting();
-    bool anyPlugged = false;
+    if (!update_ || !window_) {
+        return;
+    }
+    LoaderRecoveryOffer::Facts facts;
+    facts.loaderWaiting = update_->Kind2().LoaderWaiting();
+    facts.updateRunning = update_->Running() || window_->Busy();
     for (DeviceDriver* device : UpdateDevices()) {
-        anyPlugged = anyPlugged || device->IsPlugged();
+        facts.mousePlugged = facts.mousePlugged || device->IsPlugged();
     }
-    if (!waiting || anyPlugged) {
-        loaderOffered_ = waiting && loaderOffered_;
-        return;
-    }
-    if (loaderOffered_) {
-        return;
-    }
-    loaderOffered_ = true;
-    qCInfo(lcUpdatePlugin) << "a mouse waits in its loader for firmware";
-    QTimer::singleShot(0, window_.get(), [this] {
-        if (window_ && !window_->isVisible() && ModalDepth() == 0 && update_ &&
-            update_->Kind2().LoaderWaiting()) {
+    facts.windowShown = window_->isVisible();
+    facts.modalOpen = ModalDepth() > 0;
+    if (loaderOffer_.Due(facts)) {
+        qCInfo(lcUpdatePlugin) << "a mouse waits in its loader for firmware";
+        // From the event loop: this may run inside a device change or a closing window.
+        QTimer::singleShot(0, window_.get(), [this] {
+            if (!window_ || window_->isVisible() || !update_ || !update_->Kind2().LoaderWaiting()) {
+                return;
+            }
+            if (ModalDepth() > 0) {
+                loaderRetry_.start();
+                return;
+            }
             window_->ShowUpdateWindow(false);
-        }
-    });
+        });
+    } else if (loaderOffer_.Pending()) {
+        loaderRetry_.start();
+    }
 }
 
 std::vector<DeviceDriver*> UpdateWindowPlugin::UpdateDevices() {

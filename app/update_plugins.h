@@ -8,8 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include <QTimer>
 #include "app/main_window_plugins.h"
 #include "platform/event_wait.h"
+
+#include "update/loader_recovery_offer.h"
 #include "update/progress_target.h"
 #include "update/update_window.h"
 
@@ -50,7 +53,9 @@ class UpdateWindowPlugin final : public UpdateWindowHost {
     std::unique_ptr<FirmwareUpdateDriver> driver_;
     std::unique_ptr<OnlineUpdate> online_;
     std::unique_ptr<UpdateWindow> window_;
-    bool loaderOffered_ = false;
+    LoaderRecoveryOffer loaderOffer_;
+    // Tries the loader's offer again while a modal dialog was in its way.
+    QTimer loaderRetry_;
     std::function<void()> pendingExit_;
 };
 

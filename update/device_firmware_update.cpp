@@ -48,6 +48,11 @@ bool DeviceFirmwareUpdate::Run(DeviceDriver& device, const FirmwareImage& image)
     bool ok = false;
     if (device.FirmwareLoaderKind() == 2) {
         ok = kind2_.RunLoaderKind2([&device] { return device.Device(); }, image);
+        if (kind2_.FlashUnverified()) {
+            unverified_.insert(&device);
+        } else if (ok) {
+            unverified_.erase(&device);
+        }
     } else if (device.FirmwareLoaderKind() == 3) {
         Kind3OverDevice target(device);
         Kind3Loader loader({target, wait_, progress_, [this] { loaderHold_ = false; },

@@ -4,6 +4,8 @@
 // it, so its normal traffic is refused), and the loader of the device's kind.
 #pragma once
 
+#include <set>
+
 #include "device/device_driver.h"
 #include "firmware/firmware_image.h"
 #include "platform/event_wait.h"
@@ -28,6 +30,10 @@ class DeviceFirmwareUpdate {
     // True when the update succeeded (the state texts say how it went).
     bool Run(DeviceDriver& device, const FirmwareImage& image);
 
+    // The last update of `device` wrote its flash but did not verify it (the mouse may report
+    // the new version over a damaged program); a verified update of it clears this.
+    bool FlashUnverified(const DeviceDriver& device) const { return unverified_.contains(&device); }
+
     // The kind 2 loader; its owner connects it to the controller's events (ConnectLoader).
     Kind2Loader& Kind2() { return kind2_; }
     HidController& Controller() { return hid_; }
@@ -40,6 +46,7 @@ class DeviceFirmwareUpdate {
     bool running_ = false;
     bool loaderHold_ = false;
     const DeviceDriver* device_ = nullptr;
+    std::set<const DeviceDriver*> unverified_;
 };
 
 }  // namespace zk

@@ -47,6 +47,10 @@ class FirmwareUpdateDriver {
     bool Running() const { return update_.Running(); }
     // A mouse waits in its loader for firmware.
     bool LoaderWaiting() const { return update_.Kind2().LoaderWaiting(); }
+    // The device's last flash did not verify: it needs firmware whatever its version says.
+    bool FlashUnverified(const DeviceDriver& device) const {
+        return update_.FlashUnverified(device);
+    }
     void SetPrompts(FirmwarePrompts prompts) { prompts_ = std::move(prompts); }
 
   private:

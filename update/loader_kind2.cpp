@@ -147,6 +147,7 @@ bool Kind2Loader::RunLoaderKind2(const std::function<HidDevice*()>& mouse,
     HidDevice* const device = mouse();
     searching_ = true;
     accessRefused_ = false;
+    flashUnverified_ = false;
     if (HidIsUsable(device)) {
         accessRefused_ = !AskMouseToSwitch(*device);
         if (!accessRefused_) {
@@ -174,6 +175,7 @@ bool Kind2Loader::RunLoaderKind2(const std::function<HidDevice*()>& mouse,
     }
 
     const Kind2FlashResult result = FlashKind2(*this, *sendImage, progress_);
+    flashUnverified_ = result != Kind2FlashResult::kVerified;
     switch (result) {
         case Kind2FlashResult::kVerified:
             break;

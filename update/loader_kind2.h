@@ -69,6 +69,9 @@ class Kind2Loader final : private Kind2Link {
     bool LoaderWaiting() const;
     // The last update ended because the system refused access to the mouse or its loader.
     bool AccessRefused() const { return accessRefused_; }
+    // The last update reached the loader but did not verify its flash: whatever the mouse says
+    // of its version afterwards, its program may be damaged.
+    bool FlashUnverified() const { return flashUnverified_; }
 
   private:
     std::optional<Kind2Reply> Request(const Kind2Report& request) override;
@@ -88,6 +91,7 @@ class Kind2Loader final : private Kind2Link {
     bool searching_ = false;
     bool replyArrived_ = false;
     bool accessRefused_ = false;
+    bool flashUnverified_ = false;
     Kind2Reply reply_{};
 };
 

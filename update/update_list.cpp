@@ -27,7 +27,7 @@ bool UpdateList::NeedsFirmware(const DeviceDriver& device) const {
     const int version = device.Version();
     const bool unsupported =
         version < device.MinFirmwareVersion() || version > device.MaxFirmwareVersion();
-    return unsupported || version < device.BuiltIn().version;
+    return unsupported || version < device.BuiltIn().version || driver_.FlashUnverified(device);
 }
 
 bool UpdateList::IsOffered(const DeviceDriver& device) const {

@@ -38,7 +38,11 @@ bool UpdateRun::Working() const {
 }
 
 void UpdateRun::End() {
-    if (--depth_ == 0 && runEnded_) {
+    if (--depth_ != 0) {
+        return;
+    }
+    qCInfo(lcUpdateRun) << "update run ended";
+    if (runEnded_) {
         runEnded_();
     }
 }

@@ -233,6 +233,7 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
     if (internalStart) {
         internalStartTimer_.start();
     }
+    ranSinceShown_ = false;
     const int result = exec();
     internalStartTimer_.stop();
     hide();
@@ -240,15 +241,21 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
     list_.ClearSlots();
     listPage_.reset();
     progressPage_.reset();
+    const bool declinedLoader = listedLoader_ && !ranSinceShown_;
+    qCInfo(lcUpdateWindow) << "update window closed" << (declinedLoader ? "(loader declined)" : "");
+    Q_EMIT WindowClosed(declinedLoader);
     return result;
 }
 
 void UpdateWindow::FillList() {
     SkinPage& list = *listPage_;
     list_.Fill(LanguageCode(false));
+    listedLoader_ = false;
     for (int k = 1; k <= UpdateList::kSlots; ++k) {
         const UpdateList::Slot& slot = list_.SlotAt(k - 1);
         if (slot.item >= 0) {
+            const DeviceDriver* device = list_.DeviceOf(slot.item);
+            listedLoader_ = listedLoader_ || (device != nullptr && !device->IsPlugged());
             list.SetText(ItemName(k), slot.caption);
             list.SetChecked(ItemName(k), slot.checked);
             list.SetHint(ItemName(k), QString::fromStdString(slot.notes), !slot.notes.empty(),
@@ -368,6 +375,7 @@ void UpdateWindow::RunLocal(bool builtIn) {
                      VersionWordText(static_cast<uint16_t>(device->BuiltIn().version)))));
     }
     run_.Begin();
+    ranSinceShown_ = true;
     const int result = run_.FlashOne(device, builtIn);
     p.SetEnabled("Close", true);
     p.SetEnabled("Exit", true);
@@ -386,6 +394,7 @@ void UpdateWindow::EndRunForExit() {
 
 bool UpdateWindow::ProcessUpdates(const QString& folder, bool downloadOnly) {
     run_.Begin();
+    ranSinceShown_ = true;
     closeAfterRun_ = false;
     ShowPage(true, downloadOnly);
     const bool result = run_.Process(list_.SelectedItems(), folder, downloadOnly);

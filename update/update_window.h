@@ -94,6 +94,9 @@ class UpdateWindow : public QDialog, private UpdateRunView {
     void StateShown(int textId);
     // The outermost run (ProcessUpdates, a flash from "Borwse" or the internal start) returned.
     void RunEnded();
+    // The window closed; `declinedLoader`: it listed a mouse waiting in its loader and ran
+    // nothing.
+    void WindowClosed(bool declinedLoader);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +132,8 @@ class UpdateWindow : public QDialog, private UpdateRunView {
     bool localMode_ = false;
     bool internalStart_ = false;
     bool closeAfterRun_ = false;
+    bool listedLoader_ = false;
+    bool ranSinceShown_ = false;
     QTimer internalStartTimer_;
     std::function<std::optional<std::string>(const DeviceDriver&)> pickFile_;
     std::function<QString()> pickFolder_;

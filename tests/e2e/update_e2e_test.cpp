@@ -202,6 +202,85 @@ TEST_F(UpdateE2e, UnplugWhileProgrammingLeavesTheLoaderWhichTheNextStartOffersAn
     EXPECT_TRUE(WaitLog("update count 0", again));
 }
 
+// A flash cut by the cable leaves the mouse in its loader; the window showing the failure is
+// closed before or after the mouse is plugged in again. Either way the window comes back by
+// itself, offering the built-in firmware, and brings the mouse back.
+class LoaderRecoveryE2e : public UpdateE2e, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LoaderRecoveryE2e, LoaderIsOfferedAgainOnceTheFailedRunsWindowIsClosed) {
+    const bool closeBeforePlugging = GetParam();
+    StartMouse("0100");
+    ASSERT_FALSE(s.Sim({"loader-fault", "unplug-programming"}).isEmpty());
+    ASSERT_TRUE(s.StartProgram());
+    ASSERT_TRUE(WaitShown());
+    ASSERT_TRUE(s.WaitForLog("update count 1", kWaitMs));
+    ASSERT_TRUE(s.ClickMain("Update Tool"));
+    ASSERT_TRUE(WaitWindow(kUpdateWindow));
+    UpdateFirstItem(274);
+    ASSERT_TRUE(s.SimDump()["waitsInLoader"].toBool());
+    const auto plug = [&] {
+        ASSERT_FALSE(s.Sim({"plug"}).isEmpty());
+        ASSERT_TRUE(
+            E2eSession::WaitFor([&] { return s.SimDump()["loaderPresent"].toBool(); }, kWaitMs));
+    };
+    if (!closeBeforePlugging) {
+        plug();
+    }
+    const qsizetype closed = s.Log().size();
+    ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kProgressPage, "Close"));
+    ASSERT_TRUE(WaitLog("update window closed", closed));
+    if (closeBeforePlugging) {
+        plug();
+    }
+    ASSERT_TRUE(WaitLog("a mouse waits in its loader", closed));
+    ASSERT_TRUE(WaitWindow(kUpdateWindow));
+    ASSERT_TRUE(WaitLog("update window: list ZARKEMO-4100(QX740R F/W file, V: 1.01)", closed));
+    const qsizetype again = s.Log().size();
+    UpdateFirstItem(230);
+    EXPECT_EQ(LoggedNumbers(s.Log(), "update state", again), (QList<int>{222, 224, 226, 228, 230}));
+    const QJsonObject dump = s.SimDump();
+    EXPECT_EQ(dump["version"].toString(), "0101");
+    EXPECT_FALSE(dump["waitsInLoader"].toBool());
+    EXPECT_TRUE(WaitLog("update count 0", again));
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedBeforeOrAfterPlugging, LoaderRecoveryE2e, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ClosedFirst")
+                                               : std::string("PluggedFirst");
+                         });
+
+TEST_F(UpdateE2e, FlashThatFailedItsVerificationIsOfferedAgainThoughTheVersionIsNew) {
+    StartMouse("0100");
+    ASSERT_FALSE(s.Sim({"loader-fault", "flip-byte"}).isEmpty());
+    ASSERT_TRUE(s.StartProgram());
+    ASSERT_TRUE(WaitShown());
+    ASSERT_TRUE(s.WaitForLog("update count 1", kWaitMs));
+    ASSERT_TRUE(s.ClickMain("Update Tool"));
+    ASSERT_TRUE(WaitWindow(kUpdateWindow));
+    const qsizetype mark = s.Log().size();
+    UpdateFirstItem(227);  // "Data verification failed!": the loader reboots the mouse
+    // The mouse is back and says 1.01, but its program is not the built-in one.
+    ASSERT_TRUE(WaitLog("update run ended", mark));
+    ASSERT_TRUE(WaitLog("FW: 1.01", mark));
+    ASSERT_NE(s.SimDump()["flash"].toString().mid(2 * 0xC000, 2 * (0xF800 - 0xC000)),
+              BuiltInProgramHex());
+    ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kProgressPage, "Close"));
+    ASSERT_TRUE(WaitWindow(kUpdateWindow, false));
+    EXPECT_EQ(LoggedNumbers(s.Log(), "update count", mark).last(), 1);
+
+    ASSERT_TRUE(s.ClickMain("Update Tool"));
+    ASSERT_TRUE(WaitWindow(kUpdateWindow));
+    ASSERT_TRUE(WaitLog("update window: list ZARKEMO-4100(QX740R F/W file, V: 1.01)", mark));
+    // The item is still checked from the first run: "Update" flashes it again.
+    const qsizetype again = s.Log().size();
+    ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kListPage, "Update"));
+    ASSERT_TRUE(WaitLog("update state 230", again, kFlashWaitMs));
+    EXPECT_EQ(s.SimDump()["flash"].toString().mid(2 * 0xC000, 2 * (0xF800 - 0xC000)),
+              BuiltInProgramHex());
+    EXPECT_TRUE(WaitLog("update count 0", again));
+}
+
 TEST_F(UpdateE2e, SecondStartsDestroyDuringTheFlashWaitsForItThenTheProgramEnds) {
     // 4 ms a request: the writing takes longer than the second start's plain 5 s wait, after
     // which it would end the program by force.

@@ -18,6 +18,7 @@
 #include "skin/skin_page.h"
 #include "support/temp_dir.h"
 #include "tools/sim/sim_control.h"
+#include "update/loader_recovery_offer.h"
 #include "update/loopback_http_server.h"
 #include "update/online_update.h"
 #include "update/update_list.h"
@@ -309,6 +310,39 @@ TEST(UpdateRun, AnExitAskedForFirstStartsNoFlash) {
     EXPECT_TRUE(view.states.empty());
     EXPECT_EQ(0, rig.world.Loader().RequestCount());
     EXPECT_EQ(0x0100, rig.dev->Version());
+}
+
+TEST(LoaderRecoveryOffer, DueWheneverALoaderWaitsUnshownUntilTheUserDeclinesIt) {
+    using Facts = LoaderRecoveryOffer::Facts;
+    const Facts waiting{true, false, false, false, false};
+    struct Case {
+        const char* what;
+        Facts facts;
+        bool due;
+    };
+    const Case cases[] = {
+        {"a loader waits, nothing shows", waiting, true},
+        {"no loader", {false, false, false, false, false}, false},
+        {"an update runs", {true, true, false, false, false}, false},
+        {"the mouse is back", {true, false, true, false, false}, false},
+        {"a window shows", {true, false, false, true, false}, false},
+    };
+    for (const Case& c : cases) {
+        LoaderRecoveryOffer offer;
+        EXPECT_EQ(c.due, offer.Due(c.facts)) << c.what;
+        EXPECT_FALSE(offer.Pending()) << c.what;
+    }
+
+    LoaderRecoveryOffer offer;
+    EXPECT_FALSE(offer.Due({true, false, false, false, true}));  // a modal dialog in the way
+    EXPECT_TRUE(offer.Pending());
+    EXPECT_TRUE(offer.Due(waiting));
+    offer.WindowClosed(false);  // the failed run's window: not an answer to the offer
+    EXPECT_TRUE(offer.Due(waiting));
+    offer.WindowClosed(true);  // the offer itself closed unused
+    EXPECT_FALSE(offer.Due(waiting));
+    EXPECT_FALSE(offer.Due({false, false, false, false, false}));  // the loader left
+    EXPECT_TRUE(offer.Due(waiting));                               // and came back
 }
 
 }  // namespace

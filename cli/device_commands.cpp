@@ -1,6 +1,6 @@
-// zarkemo-ctl device ...: list, status, read, apply, watch. They act as the windows do: the same
-// driver, the same profile files and "Config_QX740R.ini" in ConfigDir, the system's HID devices
-// or the simulator named by ZARKEMO_SIM_SOCKET.
+// zarkemo-ctl device ...: list, status, read, apply, set, watch. They act as the windows do: the
+// same driver, the same profile files and "Config_QX740R.ini" in ConfigDir, the system's HID
+// devices or the simulator named by ZARKEMO_SIM_SOCKET.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,10 +9,12 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "cli/command_table.h"
 #include "device/device_wiring.h"
+#include "device/lighting_settings.h"
 #include "device/mouse_driver.h"
 #include "device/profile_files.h"
 #include "macro/macro_store.h"
@@ -210,6 +212,12 @@ int Status(const std::vector<std::string>& argsIn, CliContext& ctx) {
         ctx.out << " (" << st.DpiValue(st.DpiLevel()) << " DPI)";
     }
     ctx.out << '\n';
+    if (const int hz = ReportRateHzFromCode(st.ReportRate()); hz > 0) {
+        ctx.out << "report rate: " << hz << " Hz\n";
+    }
+    ctx.out << "colour cycle: " << (st.ColorCycle() != 0 ? "on" : "off") << '\n'
+            << "brightness: " << int{st.LightBright()} << '\n'
+            << "lighting speed: " << int{st.LightSpeed()} << '\n';
     return 0;
 }
 
@@ -281,6 +289,100 @@ int Apply(const std::vector<std::string>& argsIn, CliContext& ctx) {
     }
     ctx.out << "profile " << index + 1 << " applied\n";
     return 0;
+}
+
+// A whole decimal number, or nothing.
+std::optional<int> ParseWholeNumber(const std::string& text) {
+    if (text.empty() || text.size() > 6) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+int Set(const std::vector<std::string>& argsIn, CliContext& ctx) {
+    std::vector<std::string> args = argsIn;
+    const char* usage =
+        "set [--report-rate 1000|500|250|125] [--brightness 0..4] [--speed 0..4] "
+        "[--colour-cycle on|off]";
+    std::string rate;
+    std::string brightness;
+    std::string speed;
+    std::string cycle;
+    if (!TakeOption(args, "--report-rate", rate, ctx) ||
+        !TakeOption(args, "--brightness", brightness, ctx) ||
+        !TakeOption(args, "--speed", speed, ctx) ||
+        !TakeOption(args, "--colour-cycle", cycle, ctx)) {
+        return 2;
+    }
+    if (!RejectUnknownOptions(args, ctx) || !args.empty()) {
+        return Usage(ctx, usage);
+    }
+    LightingChange change;
+    struct NumberOption {
+        const char* option;
+        const std::string* text;
+        std::optional<int>* value;
+    };
+    const NumberOption numbers[] = {{"--report-rate", &rate, &change.reportRateHz},
+                                    {"--brightness", &brightness, &change.brightness},
+                                    {"--speed", &speed, &change.speed}};
+    for (const auto& [option, text, target] : numbers) {
+        if (text->empty()) {
+            continue;
+        }
+        const std::optional<int> value = ParseWholeNumber(*text);
+        if (!value) {
+            ctx.err << "zarkemo-ctl: " << option << " needs a whole number, not \"" << *text
+                    << "\"\n";
+            return 2;
+        }
+        *target = *value;
+    }
+    if (!cycle.empty()) {
+        if (cycle != "on" && cycle != "off") {
+            ctx.err << "zarkemo-ctl: --colour-cycle takes on or off, not \"" << cycle << "\"\n";
+            return 2;
+        }
+        change.colourCycle = cycle == "on";
+    }
+    if (change.Empty()) {
+        ctx.err << "zarkemo-ctl: nothing to set\n";
+        return Usage(ctx, usage);
+    }
+    if (const std::string error = CheckLightingChange(change); !error.empty()) {
+        ctx.err << "zarkemo-ctl: " << error << "; nothing changed\n";
+        return 2;
+    }
+    Session s(ctx);
+    if (int rc = s.Attach(); rc != 0) {
+        return rc;
+    }
+    bool written = false;
+    if (const std::string error = s.driver->ChangeActiveLighting(change, &written);
+        !error.empty()) {
+        ctx.err << "zarkemo-ctl: " << error << '\n';
+        return 1;
+    }
+    const int a = s.driver->ActiveProfile();
+    const bool saved = s.ReportSaveFailures();
+    if (!written) {
+        ctx.err << "zarkemo-ctl: writing profile " << a + 1 << " to the mouse failed; "
+                << (saved ? "its file keeps the change" : "not every profile file could be saved")
+                << '\n';
+        return 1;
+    }
+    const SettingsBlock& st = s.driver->Model().profiles[static_cast<std::size_t>(a)].settings;
+    ctx.out << "profile " << a + 1 << ": report rate " << ReportRateHzFromCode(st.ReportRate())
+            << " Hz, colour cycle " << (st.ColorCycle() != 0 ? "on" : "off") << ", brightness "
+            << int{st.LightBright()} << ", lighting speed " << int{st.LightSpeed()} << '\n';
+    return saved ? 0 : 1;
 }
 
 int gSignalPipe[2] = {-1, -1};
@@ -378,6 +480,10 @@ const CliCommand kCommands[] = {
      "import FILE into profile N (1..5) if given, make N active and home and write it to the "
      "mouse (only changed blocks unless --full)",
      Apply},
+    {"set", "[--report-rate HZ] [--brightness N] [--speed N] [--colour-cycle on|off]",
+     "change the active profile's report rate (1000, 500, 250 or 125 Hz), brightness and lighting "
+     "speed (0..4) or colour cycle and write it to the mouse",
+     Set},
     {"watch", "[--max-events N]",
      "print status changes, button actions and plugging until Ctrl+C (or N events)", Watch},
 };

@@ -194,6 +194,29 @@ bool Qx740rDriver::WriteProfileOf(int s, bool setActive, bool full) {
     return ok;
 }
 
+std::string Qx740rDriver::ChangeActiveLighting(const LightingChange& change, bool* written) {
+    if (written != nullptr) {
+        *written = false;
+    }
+    const int a = model_.activeProfile;
+    if (a < 0 || a >= kProfileCount) {
+        return "no profile is active";
+    }
+    std::string error = CheckLightingChange(change);
+    if (!error.empty()) {
+        return error;
+    }
+    ApplyLightingChange(model_.profiles[static_cast<std::size_t>(a)], change);
+    const bool ok = WriteProfileOf(a, false, false);
+    if (written != nullptr) {
+        *written = ok;
+    }
+    if (model_.shownProfile == a) {
+        page_->RefreshPage();
+    }
+    return {};
+}
+
 void Qx740rDriver::ApplyHostSettings(int profile) {
     if (desktop_ == nullptr || !IsPlugged() || !IsSupported()) {
         return;
@@ -312,6 +335,7 @@ void Qx740rDriver::HandleStatus(std::span<const std::uint8_t> data) {
     }
     if (model_.shownProfile == a) {
         page_->RefreshDpiCaption();
+        page_->RefreshRateAndLighting();
     }
     if (statusListener_) {
         statusListener_(settings.ReportRate(), settings.DpiLevel());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "device/device_driver.h"
+#include "device/lighting_settings.h"
 #include "device/profile_model.h"
 #include "platform/desktop_mouse_settings.h"
 
@@ -36,6 +37,8 @@ class DevicePageObserver {
     virtual void CloseDpiBox(bool /*commit*/) {}
     virtual void RefreshPage() {}
     virtual void RefreshDpiCaption() {}
+    // The report rate and lighting controls show the shown profile again.
+    virtual void RefreshRateAndLighting() {}
 };
 
 class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
@@ -77,6 +80,11 @@ class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
     // that failed goes out again at the next write.
     bool WriteProfile(bool setActive, bool full);
     void ApplyHostSettings(int profile) override;
+    // Changes the report rate and lighting of the active profile (the one the mouse runs) and
+    // writes it to the mouse, what the window shows aside. A value out of range changes nothing:
+    // the result then says why (CheckLightingChange); otherwise it is empty and `written` tells
+    // whether the mouse took the write (the files hold the change either way).
+    std::string ChangeActiveLighting(const LightingChange& change, bool* written);
     bool ReadChunked(std::uint16_t address, int count);
     bool WriteChunked(std::uint16_t address, int count, std::span<const std::uint8_t> data,
                       bool toSettings);

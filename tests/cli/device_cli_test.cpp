@@ -116,6 +116,53 @@ TEST_F(DeviceCliTest, ReadThenApplyLeavesProfile2InTheMouse) {
     EXPECT_TRUE(r.out.contains("active profile: 2")) << r.out.toStdString();
 }
 
+TEST_F(DeviceCliTest, SetWritesTheReportRateAndLightingAsExactBytes) {
+    StartSim();
+    ProcResult r = Ctl({"set", "--report-rate", "1000", "--brightness", "3", "--speed", "2",
+                        "--colour-cycle", "off"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "profile 1: report rate 1000 Hz, colour cycle off, brightness 3, lighting "
+              "speed 2\n");
+    // The factory settings with rate code 1, colour cycle 0, brightness 3, speed 2 and their sum.
+    EXPECT_EQ(Dump().value("settings").toString(),
+              "0100000302019001ffff00014006"
+              "00ff00000a0a00163a");
+    const ProfileFileResult p1 =
+        ReadProfileFile(std::filesystem::path(config_.toStdString()) / "Default1.QX740R");
+    ASSERT_TRUE(p1.Valid());
+    EXPECT_EQ(Hex(p1.image.settings.bytes), "0100000302019001ffff0001400600ff00000a0a00163a");
+
+    r = Ctl({"status"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.out.contains("report rate: 1000 Hz\ncolour cycle: off\nbrightness: 3\n"
+                       "lighting speed: 2\n"))
+        << r.out.toStdString();
+
+    // Refused before the mouse is asked anything.
+    ASSERT_EQ(SimCtl({"clear-traffic"}).code, 0);
+    struct Case {
+        QStringList args;
+        const char* message;
+    };
+    const Case refused[] = {
+        {{"--report-rate", "300"}, "the report rate must be 1000, 500, 250 or 125 Hz, not 300"},
+        {{"--brightness", "5"}, "the brightness must be 0..4, not 5"},
+        {{"--speed", "7", "--brightness", "1"}, "the lighting speed must be 0..4, not 7"},
+        {{"--brightness", "-1"}, "--brightness needs a whole number, not \"-1\""},
+        {{"--report-rate", "fast"}, "--report-rate needs a whole number, not \"fast\""},
+        {{"--colour-cycle", "yes"}, "--colour-cycle takes on or off, not \"yes\""},
+        {{}, "nothing to set"},
+    };
+    for (const Case& c : refused) {
+        r = Ctl(QStringList{"set"} + c.args);
+        EXPECT_EQ(r.code, 2) << c.message;
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+    EXPECT_TRUE(Dump().value("traffic").toArray().isEmpty());
+}
+
 TEST_F(DeviceCliTest, NoMouseUnsupportedFirmwareAndLostEchoesFail) {
     StartSim({"--unplugged"});
     ProcResult r = Ctl({"read"});

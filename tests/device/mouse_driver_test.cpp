@@ -331,6 +331,51 @@ TEST(MouseDriverTest, ChangesMadeOnTheMouseAndButtonActions) {
     EXPECT_EQ(rig.host.actions, std::vector<int>{5 + 256});
 }
 
+TEST(MouseDriverTest, LightingChangesGoToTheActiveProfileAndTheMouseAlone) {
+    Rig rig;
+    rig.mouse.Plug();
+    rig.Settle();
+    struct CountingPage : DevicePageObserver {
+        void RefreshPage() override { ++pages; }
+        void RefreshRateAndLighting() override { ++lighting; }
+        int pages = 0;
+        int lighting = 0;
+    } page;
+    rig.dev->SetPageObserver(&page);
+    rig.dev->SelectProfile(2);  // the window shows another profile
+    rig.mouse.ClearTraffic();
+    page.pages = 0;
+
+    bool written = false;
+    EXPECT_EQ(rig.dev->ChangeActiveLighting({.brightness = 9}, &written),
+              "the brightness must be 0..4, not 9");
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(rig.mouse.Traffic().empty());
+
+    EXPECT_EQ(rig.dev->ChangeActiveLighting({.reportRateHz = 250, .colourCycle = false}, &written),
+              "");
+    EXPECT_TRUE(written);
+    // One settings write (begin, 23 bytes in one command 5, end); the buttons are untouched.
+    EXPECT_EQ(rig.mouse.TrafficCommands(), (std::vector<int>{2, 5, 7}));
+    EXPECT_EQ(rig.mouse.Settings()[0], 4);
+    EXPECT_EQ(rig.mouse.Settings()[2], 0);
+    EXPECT_TRUE(rig.MouseHolds(0));
+    EXPECT_TRUE(rig.Profile(0).settings.SumIsValid());
+    EXPECT_EQ(rig.dev->Model().shownProfile, 2);
+    EXPECT_EQ(rig.dev->ActiveProfile(), 0);
+    EXPECT_EQ(ReadProfileFile(ProfileFileName(rig.dir.path(), 0)).image.settings,
+              rig.Profile(0).settings);
+    EXPECT_EQ(page.pages, 0);  // profile 2 is shown: its controls stay as they are
+
+    // The mouse's own report-rate button reaches the controls of the active profile when shown.
+    rig.dev->SelectProfile(0);
+    rig.mouse.PressReportRateButton();
+    rig.Settle();
+    EXPECT_EQ(rig.Profile(0).settings.ReportRate(), 8);
+    EXPECT_EQ(page.lighting, 1);
+    rig.dev->SetPageObserver(nullptr);
+}
+
 TEST(MouseDriverTest, HostSettingsGoToTheDesktopOnlyWhenTheMouseIsThere) {
     Rig rig;
     rig.desktop.doubleClickMs = 500;

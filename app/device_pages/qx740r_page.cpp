@@ -1,14 +1,19 @@
 #include "app/device_pages/qx740r_page.h"
 
+#include <QLoggingCategory>
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "app/device_pages/track_mappings.h"
 #include "device/assignment_menu.h"
+#include "device/lighting_settings.h"
 #include "device/profile_files.h"
 #include "device/utf16_field.h"
 #include "qorlib/language_table.h"
 #include "skin/skin_overlay.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
 namespace zk {
 
@@ -33,6 +38,11 @@ constexpr const char* kDpiLowPlace = "DPI Setup Box Low Edit";
 constexpr const char* kClickTrack = "Click TrackBar";
 constexpr const char* kCursorTrack = "Cursor Speed TrackBar";
 constexpr const char* kScrollTrack = "Scroll Line TrackBar";
+constexpr const char* kReportRate = "Report Rate Select";
+constexpr const char* kLightCaption = "Light Caption";
+constexpr const char* kLightCycle = "Light Cycle";
+constexpr const char* kBrightTrack = "Light Bright TrackBar";
+constexpr const char* kSpeedTrack = "Light Speed TrackBar";
 
 QString Text(int textId) {
     return QString::fromStdString(LanguageText(textId));
@@ -107,20 +117,40 @@ void Qx740rPage::SetUpControls() {
             p.SetTextStyle(*b, centre, 10, kWhite, kHoverText, kBlack, kDisabledText, kSkinBold);
         }
     }
-    for (const char* name :
-         {"Double Click Caption", "Cursor Speed Caption", "Scroll Line Caption"}) {
-        p.SetTextStyle(name, centre, 12, kWhite, kWhite, kWhite, kSkinBold);
+    for (const char* name : {"Double Click Caption", "Cursor Speed Caption", "Scroll Line Caption",
+                             kLightCaption, "Light Bright Caption", "Light Speed Caption"}) {
+        // Plain: the longest of them ("Zeigergeschwindigkeit") fills a column in bold.
+        p.SetTextStyle(name, centre, 10, kWhite, kWhite, kWhite, 0);
     }
-    for (const char* prefix : {"Click", "Cursor Speed", "Scroll Line"}) {
-        const std::string base(prefix);
-        p.SetTextStyle(base + " Fast Caption", right, 10, kHoverText, kHoverText, kHoverText,
-                       kSkinBold);
-        p.SetTextStyle(base + " Slow Caption", left, 10, kHoverText, kHoverText, kHoverText,
-                       kSkinBold);
+    // Each track bar has a plate at its low end (left) and one at its high end (right).
+    const std::pair<const char*, const char*> plates[] = {
+        {"Click Slow Caption", "Click Fast Caption"},
+        {"Cursor Speed Slow Caption", "Cursor Speed Fast Caption"},
+        {"Scroll Line Slow Caption", "Scroll Line Fast Caption"},
+        {"Light Bright Dim Caption", "Light Bright High Caption"},
+        {"Light Speed Slow Caption", "Light Speed Fast Caption"}};
+    for (const auto& [low, high] : plates) {
+        p.SetTextStyle(low, left, 10, kHoverText, kHoverText, kHoverText, kSkinBold);
+        p.SetTextStyle(high, right, 10, kHoverText, kHoverText, kHoverText, kSkinBold);
     }
     p.MakeTrackBar(kClickTrack, 0, 10, 0, true, true, false, 0, 0, 0, 0, false);
     p.MakeTrackBar(kCursorTrack, -5, 5, 0, false, true, false, 0, 0, 0, 0, false);
     p.MakeTrackBar(kScrollTrack, 1, 13, 3, false, true, false, 0, 0, 0, 0, false);
+    p.MakeTrackBar(kBrightTrack, kMinLightLevel, kMaxLightLevel, kMaxLightLevel, false, true, false,
+                   0, 0, 0, 0, false);
+    p.MakeTrackBar(kSpeedTrack, kMinLightLevel, kMaxLightLevel, kMaxLightLevel, false, true, false,
+                   0, 0, 0, 0, false);
+    p.MakeRadio(kLightCycle, -1, false);
+    for (const char* name : {kReportRate, kLightCycle}) {
+        if (SkinControl* b = p.FindButton(name)) {
+            p.SetTextStyle(*b, centre, 10, kWhite, kHoverText, kBlack, kDisabledText, kSkinBold);
+        }
+    }
+    for (int hz : kReportRatesHz) {
+        QAction* item = reportRateMenu_.addAction(QString::number(hz) + QStringLiteral(" Hz"));
+        item->setCheckable(true);
+        item->setData(hz);
+    }
     p.MakeRadio(kDpiBox, -1, false);
     if (SkinControl* b = p.FindButton(kDpiBox)) {
         p.SetTextStyle(*b, centre, 10, kWhite, kHoverText, kBlack, kDisabledText, kSkinBold);
@@ -165,19 +195,34 @@ void Qx740rPage::ClearHover() {
 }
 
 void Qx740rPage::RefreshTexts() {
-    SkinPage& p = *page_;
-    p.SetText("Double Click Caption", Text(243));
-    p.SetText("Cursor Speed Caption", Text(244));
-    p.SetText("Scroll Line Caption", Text(268));
-    for (const char* prefix : {"Click", "Cursor Speed", "Scroll Line"}) {
-        const std::string base(prefix);
-        p.SetText(base + " Fast Caption", Text(99));
-        p.SetText(base + " Slow Caption", Text(98));
+    // The fixed captions of the page and their TextIds.
+    static constexpr std::pair<const char*, int> kTexts[] = {
+        {"Double Click Caption", 243},
+        {"Cursor Speed Caption", 244},
+        {"Scroll Line Caption", 268},
+        {"Click Fast Caption", 99},
+        {"Click Slow Caption", 98},
+        {"Cursor Speed Fast Caption", 99},
+        {"Cursor Speed Slow Caption", 98},
+        {"Scroll Line Fast Caption", 99},
+        {"Scroll Line Slow Caption", 98},
+        {kLightCaption, 88},
+        {kLightCycle, 129},
+        {"Light Bright Caption", 111},
+        {"Light Bright Dim Caption", 112},
+        {"Light Bright High Caption", 113},
+        {"Light Speed Caption", 114},
+        {"Light Speed Slow Caption", 98},
+        {"Light Speed Fast Caption", 99},
+        {kDpiCaption, 241},
+        {kDpiOk, 80},
+    };
+    for (const auto& [name, textId] : kTexts) {
+        page_->SetText(name, Text(textId));
     }
-    p.SetText(kDpiCaption, Text(241));
-    p.SetText(kDpiOk, Text(80));
     RefreshButtonCaptions(-1);
     RefreshDpiCaption();
+    RefreshRateAndLighting();
 }
 
 void Qx740rPage::RefreshPage() {
@@ -193,6 +238,41 @@ void Qx740rPage::RefreshPage() {
     page_->SetTrackValue(kClickTrack, PositionFromDoubleClick(shown->host.DoubleClickMs()));
     page_->SetTrackValue(kCursorTrack, PositionFromCursorSpeed(shown->host.CursorSpeed()));
     page_->SetTrackValue(kScrollTrack, PositionFromWheelLines(shown->host.WheelLines()));
+    RefreshRateAndLighting();
+}
+
+void Qx740rPage::RefreshRateAndLighting() {
+    const ProfileImage* shown = page_ != nullptr ? driver_.ProfileRef(-1) : nullptr;
+    if (shown == nullptr) {
+        return;
+    }
+    const SettingsBlock& s = shown->settings;
+    // A code the mouse does not use (the profile carries it unchanged) shows as "---".
+    const int hz = ReportRateHzFromCode(s.ReportRate());
+    page_->SetText(kReportRate,
+                   (hz > 0 ? QString::number(hz) : QStringLiteral("---")) + QStringLiteral(" Hz"));
+    for (QAction* item : reportRateMenu_.actions()) {
+        item->setChecked(item->data().toInt() == hz);
+    }
+    page_->SetChecked(kLightCycle, s.ColorCycle() != 0);
+    page_->SetTrackValue(kBrightTrack, s.LightBright());
+    page_->SetTrackValue(kSpeedTrack, s.LightSpeed());
+    qCDebug(lcApp).noquote() << QStringLiteral(
+                                    "device page: report rate %1 Hz, colour cycle %2, brightness "
+                                    "%3, lighting speed %4")
+                                    .arg(hz)
+                                    .arg(s.ColorCycle() != 0 ? "on" : "off")
+                                    .arg(s.LightBright())
+                                    .arg(s.LightSpeed());
+}
+
+void Qx740rPage::PopupReportRateMenu() {
+    QAction* chosen = ShowSkinPopupMenu(&reportRateMenu_, page_.get(), kReportRate, false, {});
+    ProfileImage* shown = driver_.ProfileRef(-1);
+    if (chosen != nullptr && shown != nullptr) {
+        ApplyLightingChange(*shown, {.reportRateHz = chosen->data().toInt()});
+    }
+    RefreshRateAndLighting();
 }
 
 void Qx740rPage::RefreshDpiCaption() {
@@ -349,6 +429,18 @@ void Qx740rPage::OnEvent(SkinControl& control) {
     } else if (name == kScrollTrack) {
         if (shown != nullptr) {
             shown->host.SetWheelLines(WheelLinesFromPosition(control.trackValue));
+        }
+    } else if (name == kReportRate) {
+        PopupReportRateMenu();
+    } else if (name == kLightCycle) {
+        if (shown != nullptr) {
+            ApplyLightingChange(*shown, {.colourCycle = control.checked});
+        }
+    } else if (name == kBrightTrack || name == kSpeedTrack) {
+        if (shown != nullptr) {
+            const int level = std::clamp(control.trackValue, kMinLightLevel, kMaxLightLevel);
+            ApplyLightingChange(*shown, name == kBrightTrack ? LightingChange{.brightness = level}
+                                                             : LightingChange{.speed = level});
         }
     } else if (name == kDpiBox) {
         DpiBox(control.checked, false);

@@ -1,10 +1,12 @@
 // The device page of the ZARKEMO-4100 ("QX740R/skin_assignment.ini"): sixteen button captions
-// that open the assignment menu, the DPI box with its High and Low edits, and the three host-
-// setting track bars (double-click time, cursor speed, wheel lines). Every edit changes only the
-// shown profile in the driver's model; "Apply" of the main window writes it to the mouse.
+// that open the assignment menu, the DPI box with its High and Low edits, the report rate menu,
+// the three host-setting track bars (double-click time, cursor speed, wheel lines) and the
+// mouse's lighting (colour cycle, brightness, speed). Every edit changes only the shown profile in
+// the driver's model; "Apply" of the main window writes it to the mouse.
 #pragma once
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <filesystem>
 #include <memory>
@@ -46,6 +48,7 @@ class Qx740rPage final : public DevicePageSet, public DevicePageObserver {
     void CloseDpiBox(bool commit) override { DpiBox(false, commit); }
     void RefreshPage() override;
     void RefreshDpiCaption() override;
+    void RefreshRateAndLighting() override;
 
     void DpiBox(bool show, bool commit);
     void RefreshButtonCaptions(int button);
@@ -57,12 +60,14 @@ class Qx740rPage final : public DevicePageSet, public DevicePageObserver {
     void SetUpControls();
     void OnEvent(SkinControl& control);
     void PlaceEdit(QLineEdit* edit, const char* controlName);
+    void PopupReportRateMenu();
 
     Qx740rDriver& driver_;
     DevicePageHooks hooks_;
     std::unique_ptr<SkinPage> page_;
     QPointer<QLineEdit> high_;
     QPointer<QLineEdit> low_;
+    QMenu reportRateMenu_;
     bool dpiBoxShown_ = false;
 };
 

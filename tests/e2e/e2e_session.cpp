@@ -287,7 +287,7 @@ std::optional<QRect> E2eSession::MainWindow() {
     return VisibleWindow(kMainWindowPattern);
 }
 
-std::optional<QPoint> E2eSession::ControlCentre(const QString& pageFile, const QString& control) {
+std::optional<QRect> E2eSession::ControlRect(const QString& pageFile, const QString& control) {
     const std::optional<IniFile> ini = IniFile::Load((SkinDir() + '/' + pageFile).toStdString());
     if (!ini) {
         return std::nullopt;
@@ -295,10 +295,18 @@ std::optional<QPoint> E2eSession::ControlCentre(const QString& pageFile, const Q
     for (const std::string& value : ini->SectionValues("BUTTONPOS")) {
         const ControlLineScan scan = ScanControlLine(value);
         if (QString::fromStdString(scan.name) == control && scan.NumbersRead() >= 4) {
-            return QPoint(scan.values[0] + scan.values[2] / 2, scan.values[1] + scan.values[3] / 2);
+            return QRect(scan.values[0], scan.values[1], scan.values[2], scan.values[3]);
         }
     }
     return std::nullopt;
+}
+
+std::optional<QPoint> E2eSession::ControlCentre(const QString& pageFile, const QString& control) {
+    const std::optional<QRect> r = ControlRect(pageFile, control);
+    if (!r) {
+        return std::nullopt;
+    }
+    return QPoint(r->x() + r->width() / 2, r->y() + r->height() / 2);
 }
 
 bool E2eSession::MoveTo(const QPoint& screen) {
@@ -342,7 +350,7 @@ bool E2eSession::ClickMain(const QString& control) {
     return window && centre && ClickAt(window->topLeft() + *centre);
 }
 
-bool E2eSession::ClickDevicePage(const QString& control) {
+bool E2eSession::ClickDevicePage(const QString& control, double across) {
     const std::optional<QRect> window = WindowToClick(kMainWindowPattern);
     const std::optional<QPoint> pagePos =
         ControlCentre(QStringLiteral("skin_main.ini"), QStringLiteral("Page Pos"));
@@ -357,9 +365,14 @@ bool E2eSession::ClickDevicePage(const QString& control) {
             }
         }
     }
-    const std::optional<QPoint> centre =
-        ControlCentre(QStringLiteral("QX740R/skin_assignment.ini"), control);
-    return window && origin && centre && pagePos && ClickAt(window->topLeft() + *origin + *centre);
+    const std::optional<QRect> rect =
+        ControlRect(QStringLiteral("QX740R/skin_assignment.ini"), control);
+    if (!window || !origin || !rect || !pagePos) {
+        return false;
+    }
+    const QPoint at(rect->x() + static_cast<int>(rect->width() * across),
+                    rect->y() + rect->height() / 2);
+    return ClickAt(window->topLeft() + *origin + at);
 }
 
 bool E2eSession::TypeText(const QString& text) {

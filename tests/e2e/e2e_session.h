@@ -75,10 +75,12 @@ class E2eSession {
     std::optional<QRect> VisibleWindow(const QString& namePattern);
     // The centre of a control of a skin page file (relative to the skin folder), in page pixels.
     static std::optional<QPoint> ControlCentre(const QString& pageFile, const QString& control);
+    static std::optional<QRect> ControlRect(const QString& pageFile, const QString& control);
     // Clicks a control of the main window's page or of the device page (which lies at the
-    // control "Page Pos" of the main page).
+    // control "Page Pos" of the main page). A device page control is clicked on its middle line,
+    // `across` its width from its left edge (a track bar's value lies there).
     bool ClickMain(const QString& control);
-    bool ClickDevicePage(const QString& control);
+    bool ClickDevicePage(const QString& control, double across = 0.5);
     // Clicks a control of the page file shown in a visible top-level window (the message box
     // "ZARKEMO-4100", say).
     bool ClickInWindow(const QString& namePattern, const QString& pageFile, const QString& control);

@@ -57,8 +57,8 @@ MainWindow::MainWindow(AppServices services, StartOptions options, AppFolders fo
         ClearHover();
         SetProfileSwitching(true, false);
         tray_.SetEventsEnabled(deviceEventsEnabled_);
-        for (const auto& [wParam, lParam] : std::exchange(deferredSelects_, {})) {
-            PostWindowMessage(kSelectProfileEvent, wParam, lParam);
+        for (const SelectProfileMessage& message : std::exchange(deferredSelects_, {})) {
+            PostWindowMessage(message);
         }
     };
     keyboard_ = std::make_unique<KeyboardHook>(std::move(services_.keyCapture));
@@ -339,10 +339,10 @@ void MainWindow::OnInstanceMessage(const InstanceMessage& message) {
     if (!IsAcceptedInstanceMessage(message)) {
         return;
     }
-    if (message.message == UM_QUIT_INSTANCE) {
+    if (message.kind == kQuitInstanceMessage) {
         options_.deleteFilesOnExit = message.code == CodeExitDelete;
         RequestExit();
-    } else if (message.message == UM_SHOW_INSTANCE && deviceEventsEnabled_ &&
+    } else if (message.kind == kShowInstanceMessage && deviceEventsEnabled_ &&
                constructionComplete_) {
         // The second start's activation token lets the window manager raise us despite its
         // focus-stealing prevention.
@@ -417,11 +417,11 @@ void MainWindow::DestroyWindow() {
 
 void MainWindow::customEvent(QEvent* event) {
     if (event->type() == kSelectProfileEvent) {
-        const auto* m = static_cast<WindowMessageEvent*>(event);
-        OnSelectProfileMessage(m->WParam(), m->LParam());
+        OnSelectProfileMessage(
+            static_cast<WindowMessageEvent<SelectProfileMessage>*>(event)->Content());
     } else if (event->type() == kButtonActionEvent) {
-        const auto* m = static_cast<WindowMessageEvent*>(event);
-        OnButtonActionMessage(m->WParam(), m->LParam());
+        OnButtonActionMessage(
+            static_cast<WindowMessageEvent<ButtonActionMessage>*>(event)->Content());
     } else if (event->type() == kWindowMovedEventType) {
         if (static_cast<SkinWindowMovedEvent*>(event)->IsGenuine()) {
             for (int i = 0; i < devices_.Count(); ++i) {
@@ -431,17 +431,20 @@ void MainWindow::customEvent(QEvent* event) {
     }
 }
 
-void MainWindow::PostWindowMessage(QEvent::Type type, int wParam, quintptr lParam) {
-    QCoreApplication::postEvent(this, new WindowMessageEvent(type, wParam, lParam));
+void MainWindow::PostWindowMessage(const SelectProfileMessage& message) {
+    QCoreApplication::postEvent(this, new WindowMessageEvent(kSelectProfileEvent, message));
+}
+
+void MainWindow::PostWindowMessage(const ButtonActionMessage& message) {
+    QCoreApplication::postEvent(this, new WindowMessageEvent(kButtonActionEvent, message));
 }
 
 void MainWindow::PostSelectProfile(int profile, int device) {
-    PostWindowMessage(kSelectProfileEvent, (profile & 0xFF) | ((device & 0xFF) << 8),
-                      MessageToken());
+    PostWindowMessage(SelectProfileMessage{profile, device, MessageToken()});
 }
 
-void MainWindow::PostButtonAction(int wParam) {
-    PostWindowMessage(kButtonActionEvent, wParam, MessageToken());
+void MainWindow::PostButtonAction(const ButtonActionRequest& request) {
+    PostWindowMessage(ButtonActionMessage{request, MessageToken()});
 }
 
 void MainWindow::ShowPlainMessage(const std::string& text) {

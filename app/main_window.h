@@ -96,7 +96,8 @@ class MainWindow : public QWidget, public DeviceHost {
     // The window messages, queued with their guard (the token of this window).
     quintptr MessageToken() const { return reinterpret_cast<quintptr>(this); }
     void PostSelectProfile(int profile, int device);
-    void PostWindowMessage(QEvent::Type type, int wParam, quintptr lParam);
+    void PostWindowMessage(const SelectProfileMessage& message);
+    void PostWindowMessage(const ButtonActionMessage& message);
 
     // Language.
     void ChangeLanguage(int number);
@@ -160,7 +161,7 @@ class MainWindow : public QWidget, public DeviceHost {
     bool FirmwareUpdateRunning() const override;
     bool IsBeingUpdated(const DeviceDriver& device) const override;
     bool IsHeldByLoader(const DeviceDriver& device) const override;
-    void PostButtonAction(int wParam) override;
+    void PostButtonAction(const ButtonActionRequest& request) override;
     void ShowPlainMessage(const std::string& text) override;
     void ProfileSaveFailed(const std::string& path) override;
 
@@ -192,8 +193,8 @@ class MainWindow : public QWidget, public DeviceHost {
     bool AnyAvailable(bool requireLoaded) const;
     int AvailableLoadedCount() const;
     void OnTick();
-    void OnSelectProfileMessage(int wParam, quintptr lParam);
-    void OnButtonActionMessage(int wParam, quintptr lParam);
+    void OnSelectProfileMessage(const SelectProfileMessage& message);
+    void OnButtonActionMessage(const ButtonActionMessage& message);
 
     // Header and tabs (main_window_header.cpp).
     void RebuildPageTabs();
@@ -237,7 +238,7 @@ class MainWindow : public QWidget, public DeviceHost {
     LanguageFonts fonts_;
     std::unique_ptr<LanguageSetting> language_;
     LightSyncData lightSync_;
-    bool exitFlag_ = false;  // the window's Tag: 1 = closing ends the program
+    bool exitFlag_ = false;  // closing ends the program (else it hides the window to the tray)
     bool constructionComplete_ = false;
     bool deviceEventsEnabled_ = false;
     bool showGuard_ = false;
@@ -251,8 +252,8 @@ class MainWindow : public QWidget, public DeviceHost {
     std::vector<QMetaObject::Connection> hidConnections_;
     std::unique_ptr<KeyboardHook> keyboard_;
     std::unique_ptr<ProfileSwitching> switching_;
-    // Profile switches that arrived during a device write (wParam, lParam), posted after it.
-    std::vector<std::pair<int, quintptr>> deferredSelects_;
+    // Profile switches that arrived during a device write, posted after it.
+    std::vector<SelectProfileMessage> deferredSelects_;
     std::unique_ptr<MessageBox> messageBox_;
 };
 

@@ -316,11 +316,10 @@ bool MainWindow::ChooseColour(uint32_t& colour, uint32_t value, uint8_t* extra) 
                             colour, value, extra);
 }
 
-void MainWindow::OnButtonActionMessage(int wParam, quintptr lParam) {
-    const int code = wParam & 0xFF;
-    const int index = (wParam >> 8) & 0xFF;
-    DeviceDriver* d = devices_.At(index);
-    if (d == nullptr || (code & 0x80) == 0 || lParam != MessageToken() ||
+void MainWindow::OnButtonActionMessage(const ButtonActionMessage& message) {
+    const int code = message.request.action;
+    DeviceDriver* d = devices_.At(message.request.device);
+    if (d == nullptr || (code & 0x80) == 0 || message.token != MessageToken() ||
         (code >= kFirstReservedAction && code <= kLastReservedAction)) {
         return;
     }

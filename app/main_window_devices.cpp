@@ -279,17 +279,18 @@ WatchMode MainWindow::ProgramWatchMode() const {
     return services_.watcher != nullptr ? services_.watcher->Mode() : WatchMode::Windows;
 }
 
-void MainWindow::OnSelectProfileMessage(int wParam, quintptr lParam) {
-    const int profile = wParam & 0xFF;
-    const int index = (wParam >> 8) & 0xFF;
+void MainWindow::OnSelectProfileMessage(const SelectProfileMessage& message) {
+    const int profile = message.profile;
+    const int index = message.device;
     DeviceDriver* d = devices_.At(index);
-    if (profile >= kProfileCount || d == nullptr || lParam != MessageToken()) {
+    if (profile < 0 || profile >= kProfileCount || d == nullptr ||
+        message.token != MessageToken()) {
         return;
     }
     // A device write keeps events flowing while it waits for the mouse: a switch that arrives
     // then is written after it, in order, never inside it.
     if (busy_.IsBusy()) {
-        deferredSelects_.emplace_back(wParam, lParam);
+        deferredSelects_.push_back(message);
         return;
     }
     d->SelectProfile(profile);

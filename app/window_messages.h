@@ -6,23 +6,35 @@
 #include <QEvent>
 #include <QtGlobal>
 
+#include "device/device_host.h"
+
 namespace zk {
 
-// Select and write profile: bits 0-7 profile (0..4), bits 8-15 device index.
 inline const QEvent::Type kSelectProfileEvent = static_cast<QEvent::Type>(QEvent::User + 112);
-// Button action: bits 0-5 button, bit 6 send string (else launch), bit 7 set, bits 8-15 device.
 inline const QEvent::Type kButtonActionEvent = static_cast<QEvent::Type>(QEvent::User + 114);
 
+// Select and write a profile of a device (the automatic switch).
+struct SelectProfileMessage {
+    int profile = 0;  // 0..4; another number is ignored
+    int device = 0;   // the device's index in the device table
+    quintptr token = 0;
+};
+
+// Start a button's program or type its text.
+struct ButtonActionMessage {
+    ButtonActionRequest request;
+    quintptr token = 0;
+};
+
+template <class Message>
 class WindowMessageEvent : public QEvent {
   public:
-    WindowMessageEvent(QEvent::Type type, int wParam, quintptr lParam)
-        : QEvent(type), wParam_(wParam), lParam_(lParam) {}
-    int WParam() const { return wParam_; }
-    quintptr LParam() const { return lParam_; }
+    WindowMessageEvent(QEvent::Type type, const Message& message)
+        : QEvent(type), message_(message) {}
+    const Message& Content() const { return message_; }
 
   private:
-    int wParam_;
-    quintptr lParam_;
+    Message message_;
 };
 
 }  // namespace zk

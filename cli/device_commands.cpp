@@ -40,10 +40,10 @@ void EnsureCoreApplication() {
 
 class CliHost : public DeviceHost {
   public:
-    std::function<void(int)> onButtonAction;
-    void PostButtonAction(int wParam) override {
+    std::function<void(const ButtonActionRequest&)> onButtonAction;
+    void PostButtonAction(const ButtonActionRequest& request) override {
         if (onButtonAction) {
-            onButtonAction(wParam);
+            onButtonAction(request);
         }
     }
 };
@@ -428,8 +428,8 @@ int Watch(const std::vector<std::string>& argsIn, CliContext& ctx) {
         ctx.out << "status: report rate code " << rate << ", dpi level " << level << '\n';
         counted();
     });
-    s.host.onButtonAction = [&](int wParam) {
-        ctx.out << "button action: " << (wParam & 0xFF) << '\n';
+    s.host.onButtonAction = [&](const ButtonActionRequest& request) {
+        ctx.out << "button action: " << static_cast<int>(request.action) << '\n';
         counted();
     };
     s.onCheck = [&](int r) {

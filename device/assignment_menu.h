@@ -36,7 +36,7 @@ struct AssignmentMenuItem {
     const char* name;  // the item's name ("MacroManagement", "Copy" ...)
     int parent;        // index of the parent group in the table, -1 for the menu itself
     int textId;        // caption
-    int preset;        // PresetAssignment row (the item's Tag), -1 for a group
+    int preset;        // the PresetAssignment row the item copies, -1 for a group
     MenuVisibility visibility;
     MenuAction action;
     int dialogMode;        // macro dialog mode, -1 when none

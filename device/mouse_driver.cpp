@@ -290,9 +290,9 @@ bool Qx740rDriver::HandleInput(std::uint8_t reportId, std::span<const std::uint8
         case kButtonAction: {
             // Posted: the host starts programs or types text from the event loop, never from
             // inside the handling of an input report.
-            const int wParam = data[1] + 256 * TableIndex();
+            const ButtonActionRequest request{data[1], TableIndex()};
             QMetaObject::invokeMethod(
-                &postContext_, [this, wParam] { Host().PostButtonAction(wParam); },
+                &postContext_, [this, request] { Host().PostButtonAction(request); },
                 Qt::QueuedConnection);
             break;
         }

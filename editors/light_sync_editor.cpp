@@ -67,10 +67,10 @@ void EditorWindow::LightSyncClick(const std::string& name) {
     }
     if (name == "Light Effect Select") {
         effectMenu_ = std::make_unique<QMenu>();
-        for (int tag = 0; tag < 4; ++tag)
-            effectMenu_->addAction(Text(kEffectTexts[tag]))->setData(tag);
+        for (int effect = 0; effect < 4; ++effect)
+            effectMenu_->addAction(Text(kEffectTexts[effect]))->setData(effect);
         ShowSkinPopupMenu(effectMenu_.get(), page_.get(), name, false,
-                          [this](int tag) { ChooseLightEffect(tag); });
+                          [this](int effect) { ChooseLightEffect(effect); });
         return;
     }
     if (name == "Led RGB Mode" || name == "Led Single Mode") {

@@ -18,7 +18,7 @@ namespace {
 
 class CountingHost : public zk::DeviceHost {
   public:
-    void PostButtonAction(int) override { ++actions; }
+    void PostButtonAction(const zk::ButtonActionRequest&) override { ++actions; }
     int actions = 0;
 };
 

@@ -711,8 +711,8 @@ void MacroDialog::PopupInsertModes(SkinControl* at) {
     if (panel == nullptr)
         return;
     QMenu menu(this);
-    for (int tag = 0; tag < 4; ++tag)
-        menu.addAction(Text(tag < 2 ? 142 + tag : 194 + tag))->setData(tag);
+    for (int mode = 0; mode < 4; ++mode)
+        menu.addAction(Text(mode < 2 ? 142 + mode : 194 + mode))->setData(mode);
     if (QAction* chosen = SkinPopupMenu(&menu, ScreenPointBelow(*panel, *at)))
         model_.ChooseInsertMode(static_cast<InsertMode>(chosen->data().toInt()));
 }

@@ -36,7 +36,7 @@ struct MacroDialogHost {
     std::function<void(int row, bool centre)> rowsInserted;
 };
 
-// The insert panel's modes (the tags of its menu items).
+// The insert panel's modes (the values of its menu items).
 enum class InsertMode : int {
     kRecordBefore = 0,
     kRecordAfter = 1,

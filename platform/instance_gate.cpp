@@ -10,7 +10,7 @@ namespace zk {
 
 std::array<uint8_t, kInstanceMessageSize> EncodeInstanceMessage(const InstanceMessage& message) {
     std::array<uint8_t, kInstanceMessageSize> bytes{};
-    PutU32LE(bytes, 0, message.message);
+    PutU32LE(bytes, 0, message.kind);
     PutU16LE(bytes, 4, message.code);
     PutU32LE(bytes, 6, message.guard);
     return bytes;
@@ -58,10 +58,10 @@ std::string ActivationTokenFromEnvironment() {
 bool IsAcceptedInstanceMessage(const InstanceMessage& message) {
     if (message.guard != InstanceGuard)
         return false;
-    if (message.message == UM_QUIT_INSTANCE) {
+    if (message.kind == kQuitInstanceMessage) {
         return message.code == CodeExit || message.code == CodeExitDelete;
     }
-    if (message.message == UM_SHOW_INSTANCE)
+    if (message.kind == kShowInstanceMessage)
         return message.code == CodeExit;
     return false;
 }
@@ -71,10 +71,10 @@ bool NotifyRunningInstance(InstanceGate& gate, bool exitRequest, bool deleteFile
     if (!exitRequest) {
         return gate
             .SendToRunningInstance(
-                {UM_SHOW_INSTANCE, CodeExit, InstanceGuard, ActivationTokenFromEnvironment()})
+                {kShowInstanceMessage, CodeExit, InstanceGuard, ActivationTokenFromEnvironment()})
             .has_value();
     }
-    const InstanceMessage quit{UM_QUIT_INSTANCE, deleteFiles ? CodeExitDelete : CodeExit,
+    const InstanceMessage quit{kQuitInstanceMessage, deleteFiles ? CodeExitDelete : CodeExit,
                                InstanceGuard};
     const std::optional<ProcessHandle> process = gate.SendToRunningInstance(quit);
     if (!process)

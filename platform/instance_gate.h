@@ -22,8 +22,8 @@ namespace zk {
 inline constexpr char kInstanceName[] = "HK-QX74R-VB58LNW Gaming Device Semaphore";
 
 inline constexpr uint32_t kWmUser = 0x400;
-inline constexpr uint32_t UM_QUIT_INSTANCE = kWmUser + 111;
-inline constexpr uint32_t UM_SHOW_INSTANCE = kWmUser + 113;
+inline constexpr uint32_t kQuitInstanceMessage = kWmUser + 111;
+inline constexpr uint32_t kShowInstanceMessage = kWmUser + 113;
 // Carried by every instance message; a message without it is ignored.
 inline constexpr uint32_t InstanceGuard = 0x5A4B3431;
 inline constexpr uint16_t CodeExit = 0x51E1;
@@ -31,16 +31,16 @@ inline constexpr uint16_t CodeExitDelete = 0x51ED;
 
 struct InstanceMessage {
     InstanceMessage() = default;
-    InstanceMessage(uint32_t messageNumber, uint16_t messageCode, uint32_t messageGuard,
+    InstanceMessage(uint32_t messageKind, uint16_t messageCode, uint32_t messageGuard,
                     std::string token = {})
-        : message(messageNumber),
+        : kind(messageKind),
           code(messageCode),
           guard(messageGuard),
           activationToken(std::move(token)) {}
 
-    uint32_t message = 0;  // UM_QUIT_INSTANCE or UM_SHOW_INSTANCE
-    uint16_t code = 0;     // CodeExit or CodeExitDelete
-    uint32_t guard = 0;    // InstanceGuard
+    uint32_t kind = 0;   // kQuitInstanceMessage or kShowInstanceMessage
+    uint16_t code = 0;   // CodeExit or CodeExitDelete
+    uint32_t guard = 0;  // InstanceGuard
     // The desktop's token for bringing a window forward, which the second instance was started
     // with (window managers that prevent focus stealing want it); empty when there is none.
     std::string activationToken;
@@ -48,7 +48,7 @@ struct InstanceMessage {
     bool operator==(const InstanceMessage&) const = default;
 };
 
-// Wire form: message (u32), code (u16), guard (u32), little-endian.
+// Wire form: kind (u32), code (u16), guard (u32), little-endian.
 inline constexpr size_t kInstanceMessageSize = 10;
 std::array<uint8_t, kInstanceMessageSize> EncodeInstanceMessage(const InstanceMessage& message);
 std::optional<InstanceMessage> DecodeInstanceMessage(std::span<const uint8_t> bytes);

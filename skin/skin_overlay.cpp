@@ -192,7 +192,7 @@ QPoint PopupPointAt(const SkinPage& page, const SkinControl& control, bool besid
 }
 
 QAction* ShowSkinPopupMenu(QMenu* menu, SkinPage* page, std::string_view name, bool beside,
-                           const std::function<void(int tag)>& handler, int minWidth) {
+                           const std::function<void(int value)>& handler, int minWidth) {
     const SkinControl* control = page != nullptr ? page->FindButton(name) : nullptr;
     if (menu == nullptr || control == nullptr || page->Picture() == nullptr) {
         return nullptr;

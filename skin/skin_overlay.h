@@ -91,9 +91,10 @@ QPoint PopupPointAt(const SkinPage& page, const SkinControl& control, bool besid
 
 // Pops `menu` up at the control `name` of `page` in the skinned look, at least as wide as the
 // control (or `minWidth`, when given), after clearing the page's hover look. A chosen item without
-// a submenu calls `handler` with the item's tag (its data() as an int) and is returned. Nothing
+// a submenu calls `handler` with the item's value (its data() as an int: the profile, language or
+// table row the item stands for) and is returned. Nothing
 // happens without the menu, the page, the page's picture or the control.
 QAction* ShowSkinPopupMenu(QMenu* menu, SkinPage* page, std::string_view name, bool beside,
-                           const std::function<void(int tag)>& handler, int minWidth = 0);
+                           const std::function<void(int value)>& handler, int minWidth = 0);
 
 }  // namespace zk

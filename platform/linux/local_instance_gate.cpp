@@ -243,7 +243,7 @@ void LocalInstanceGate::State::Read(QLocalSocket* socket) {
     socket->write(&receipt, 1);
     socket->flush();
     socket->disconnectFromServer();
-    qCDebug(lcInstance) << "instance message" << message->message << "code" << Qt::hex
+    qCDebug(lcInstance) << "instance message" << message->kind << "code" << Qt::hex
                         << message->code;
     if (handler)
         handler(*message);

@@ -243,9 +243,9 @@ TEST(MainWindow, SelectProfileMessagesNeedTheGuardAndValidFields) {
     Rig rig;
     MainWindow& w = rig.Start();
     rig.mouse->ClearTraffic();
-    w.PostWindowMessage(kSelectProfileEvent, 2, w.MessageToken() + 1);         // foreign guard
-    w.PostWindowMessage(kSelectProfileEvent, 5, w.MessageToken());             // no such profile
-    w.PostWindowMessage(kSelectProfileEvent, 2 | (1 << 8), w.MessageToken());  // no device 1
+    w.PostWindowMessage(SelectProfileMessage{2, 0, w.MessageToken() + 1});  // foreign guard
+    w.PostWindowMessage(SelectProfileMessage{5, 0, w.MessageToken()});      // no such profile
+    w.PostWindowMessage(SelectProfileMessage{2, 1, w.MessageToken()});      // no device 1
     rig.Pump();
     EXPECT_TRUE(rig.mouse->TrafficCommands().empty());
     EXPECT_EQ(rig.Driver().ActiveProfile(), 0);
@@ -287,9 +287,9 @@ TEST(MainWindow, ButtonActionsTypeTheTextOrOpenTheProgram) {
     WriteUtf16Field(p.sendTexts[3], u"ab Cd", 520);
     WriteUtf16Field(p.launchPaths[4], u"/usr/bin/xterm", 520);
     // Bit 7 must be set, the guard must match, and 0xF0..0xF3 name no button.
-    w.PostWindowMessage(kButtonActionEvent, 0x40 | 3, w.MessageToken());
-    w.PostWindowMessage(kButtonActionEvent, 0xC0 | 3, w.MessageToken() + 1);
-    w.PostWindowMessage(kButtonActionEvent, 0xF3, w.MessageToken());
+    w.PostWindowMessage(ButtonActionMessage{{0x40 | 3, 0}, w.MessageToken()});
+    w.PostWindowMessage(ButtonActionMessage{{0xC0 | 3, 0}, w.MessageToken() + 1});
+    w.PostWindowMessage(ButtonActionMessage{{0xF3, 0}, w.MessageToken()});
     rig.Pump();
     EXPECT_TRUE(rig.typist->typed.empty());
     EXPECT_TRUE(rig.starter->opened.empty());

@@ -283,7 +283,7 @@ TEST(MouseDriverFaults, TheMouseRunsWhatWasWritten) {
 
     ASSERT_TRUE(rig.world.Control({"press", "5"}).ok);
     rig.Settle();
-    EXPECT_EQ(rig.host.actions, std::vector<int>{0x84});
+    EXPECT_EQ(rig.host.actions, (std::vector<ButtonActionRequest>{{0x84, 0}}));
 
     ASSERT_TRUE(rig.world.Control({"press", "6"}).ok);
     std::vector<std::pair<sim::HostEvent::Type, int>> events;

@@ -328,7 +328,7 @@ TEST(MouseDriverTest, ChangesMadeOnTheMouseAndButtonActions) {
     rig.dev->SetTableIndex(1);
     rig.mouse.SendButtonAction(5);
     rig.Settle();
-    EXPECT_EQ(rig.host.actions, std::vector<int>{5 + 256});
+    EXPECT_EQ(rig.host.actions, (std::vector<ButtonActionRequest>{{5, 1}}));
 }
 
 TEST(MouseDriverTest, LightingChangesGoToTheActiveProfileAndTheMouseAlone) {

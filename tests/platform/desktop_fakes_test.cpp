@@ -15,10 +15,10 @@ TEST(NotifyRunningInstance, SendsShowOrQuitWithTheRightCode) {
         InstanceMessage sent;
     };
     const Case cases[] = {
-        {false, false, {UM_SHOW_INSTANCE, CodeExit, InstanceGuard}},
-        {false, true, {UM_SHOW_INSTANCE, CodeExit, InstanceGuard}},
-        {true, false, {UM_QUIT_INSTANCE, CodeExit, InstanceGuard}},
-        {true, true, {UM_QUIT_INSTANCE, CodeExitDelete, InstanceGuard}},
+        {false, false, {kShowInstanceMessage, CodeExit, InstanceGuard}},
+        {false, true, {kShowInstanceMessage, CodeExit, InstanceGuard}},
+        {true, false, {kQuitInstanceMessage, CodeExit, InstanceGuard}},
+        {true, true, {kQuitInstanceMessage, CodeExitDelete, InstanceGuard}},
     };
     for (const Case& c : cases) {
         FakeInstanceGate gate;
@@ -35,10 +35,10 @@ TEST(NotifyRunningInstance, SendsShowOrQuitWithTheRightCode) {
 TEST(FakeInstanceGate, DeliversOnlyAcceptedMessagesToAnOpenEndpoint) {
     FakeInstanceGate gate;
     std::vector<InstanceMessage> received;
-    const InstanceMessage show{UM_SHOW_INSTANCE, CodeExit, InstanceGuard};
+    const InstanceMessage show{kShowInstanceMessage, CodeExit, InstanceGuard};
     EXPECT_FALSE(gate.Deliver(show));
     gate.OpenEndpoint([&](const InstanceMessage& m) { received.push_back(m); });
-    EXPECT_FALSE(gate.Deliver({UM_SHOW_INSTANCE, CodeExit, 0}));
+    EXPECT_FALSE(gate.Deliver({kShowInstanceMessage, CodeExit, 0}));
     EXPECT_TRUE(gate.Deliver(show));
     EXPECT_EQ(received, std::vector<InstanceMessage>{show});
 }

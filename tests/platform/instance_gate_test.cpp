@@ -30,7 +30,7 @@ QString UniqueName() {
 }
 
 TEST(InstanceMessages, RoundTripAndTheReceiverChecksGuardAndCode) {
-    const InstanceMessage show{UM_SHOW_INSTANCE, CodeExit, InstanceGuard};
+    const InstanceMessage show{kShowInstanceMessage, CodeExit, InstanceGuard};
     const auto bytes = EncodeInstanceMessage(show);
     EXPECT_EQ(bytes[0], 0x71);  // 1137, little-endian
     EXPECT_EQ(bytes[1], 0x04);
@@ -42,18 +42,18 @@ TEST(InstanceMessages, RoundTripAndTheReceiverChecksGuardAndCode) {
         bool accepted;
     };
     const Case cases[] = {
-        {{UM_SHOW_INSTANCE, CodeExit, InstanceGuard}, true},
-        {{UM_QUIT_INSTANCE, CodeExit, InstanceGuard}, true},
-        {{UM_QUIT_INSTANCE, CodeExitDelete, InstanceGuard}, true},
-        {{UM_SHOW_INSTANCE, CodeExitDelete, InstanceGuard}, false},
-        {{UM_QUIT_INSTANCE, 0, InstanceGuard}, false},
-        {{UM_QUIT_INSTANCE, CodeExit, InstanceGuard ^ 1}, false},
-        {{UM_SHOW_INSTANCE, CodeExit, 0}, false},
+        {{kShowInstanceMessage, CodeExit, InstanceGuard}, true},
+        {{kQuitInstanceMessage, CodeExit, InstanceGuard}, true},
+        {{kQuitInstanceMessage, CodeExitDelete, InstanceGuard}, true},
+        {{kShowInstanceMessage, CodeExitDelete, InstanceGuard}, false},
+        {{kQuitInstanceMessage, 0, InstanceGuard}, false},
+        {{kQuitInstanceMessage, CodeExit, InstanceGuard ^ 1}, false},
+        {{kShowInstanceMessage, CodeExit, 0}, false},
         {{kWmUser + 112, CodeExit, InstanceGuard}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsAcceptedInstanceMessage(c.message), c.accepted)
-            << c.message.message << " " << c.message.code << " " << c.message.guard;
+            << c.message.kind << " " << c.message.code << " " << c.message.guard;
     }
 }
 
@@ -100,14 +100,14 @@ TEST(InstanceGate, TheSecondInstancePassesOnTheDesktopsActivationToken) {
 }
 
 TEST(InstanceMessages, TheEnvelopeCarriesAUsableTokenOnly) {
-    InstanceMessage show{UM_SHOW_INSTANCE, CodeExit, InstanceGuard, "abc_TIME9"};
+    InstanceMessage show{kShowInstanceMessage, CodeExit, InstanceGuard, "abc_TIME9"};
     std::vector<uint8_t> bytes = EncodeInstanceEnvelope(show);
     ASSERT_EQ(bytes.size(), kInstanceMessageSize + 2 + 9);
     EXPECT_EQ(bytes[10], 9);
     EXPECT_EQ(bytes[11], 0);
     EXPECT_EQ(std::string(bytes.begin() + 12, bytes.end()), "abc_TIME9");
-    EXPECT_EQ(DecodeInstanceMessage(std::span(bytes).first(kInstanceMessageSize))->message,
-              UM_SHOW_INSTANCE);
+    EXPECT_EQ(DecodeInstanceMessage(std::span(bytes).first(kInstanceMessageSize))->kind,
+              kShowInstanceMessage);
     show.activationToken = std::string(256, 'x');
     EXPECT_EQ(EncodeInstanceEnvelope(show).size(), kInstanceMessageSize + 2);
     EXPECT_TRUE(IsUsableActivationToken(std::string(255, 'x')));
@@ -191,9 +191,11 @@ TEST(InstanceGate, AMessageWithAWrongGuardIsIgnored) {
 
     LocalInstanceGate gate(name.toStdString());
     // Wrong guard, then a show message with a wrong code, then a good one: only the last shows.
-    EXPECT_TRUE(gate.SendToRunningInstance({UM_QUIT_INSTANCE, CodeExit, 0x12345678}).has_value());
-    EXPECT_TRUE(gate.SendToRunningInstance({UM_SHOW_INSTANCE, 7, InstanceGuard}).has_value());
-    const auto process = gate.SendToRunningInstance({UM_SHOW_INSTANCE, CodeExit, InstanceGuard});
+    EXPECT_TRUE(
+        gate.SendToRunningInstance({kQuitInstanceMessage, CodeExit, 0x12345678}).has_value());
+    EXPECT_TRUE(gate.SendToRunningInstance({kShowInstanceMessage, 7, InstanceGuard}).has_value());
+    const auto process =
+        gate.SendToRunningInstance({kShowInstanceMessage, CodeExit, InstanceGuard});
     ASSERT_TRUE(process.has_value());
     EXPECT_EQ(process->ProcessId(), first.ProcessId());
     EXPECT_EQ(first.NextLine(), "show");
@@ -207,7 +209,7 @@ TEST(InstanceGate, TheLockIsHeldOncePerNameAndFreedWithTheGate) {
     EXPECT_TRUE(a->TryLock());
     EXPECT_FALSE(b.TryLock());
     // No endpoint until start-up succeeded: a starting instance is not found.
-    EXPECT_FALSE(b.SendToRunningInstance({UM_SHOW_INSTANCE, CodeExit, InstanceGuard}));
+    EXPECT_FALSE(b.SendToRunningInstance({kShowInstanceMessage, CodeExit, InstanceGuard}));
     a.reset();
     EXPECT_TRUE(b.TryLock());
 }

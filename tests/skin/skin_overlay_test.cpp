@@ -114,7 +114,7 @@ TEST_F(SkinOverlayTest, ADigitEditWithARangeShowsTheNearestBoundAtOnce) {
     EXPECT_EQ(edited.back(), 10);
 }
 
-TEST_F(SkinOverlayTest, AMenuOpensBelowOrBesideTheControlAndReportsTheTag) {
+TEST_F(SkinOverlayTest, AMenuOpensBelowOrBesideTheControlAndReportsTheValue) {
     owner_.show();
     QMenu menu;
     menu.addAction(QStringLiteral("one"))->setData(11);
@@ -136,13 +136,13 @@ TEST_F(SkinOverlayTest, AMenuOpensBelowOrBesideTheControlAndReportsTheTag) {
                 QTest::keyClick(popup, Qt::Key_Return);
             }
         });
-        int tag = -1;
+        int value = -1;
         QAction* chosen =
-            ShowSkinPopupMenu(&menu, page_.get(), "Menu", c.beside, [&](int t) { tag = t; });
+            ShowSkinPopupMenu(&menu, page_.get(), "Menu", c.beside, [&](int v) { value = v; });
         EXPECT_EQ(openedAt, picture->mapToGlobal(c.at)) << c.beside;
         EXPECT_GE(width, 60 - 19);
         ASSERT_NE(chosen, nullptr);
-        EXPECT_EQ(tag, 22);
+        EXPECT_EQ(value, 22);
     }
     EXPECT_EQ(ShowSkinPopupMenu(&menu, page_.get(), "missing", false, [](int) {}), nullptr);
     EXPECT_EQ(ShowSkinPopupMenu(nullptr, page_.get(), "Menu", false, [](int) {}), nullptr);

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     gate->OpenEndpoint([&](const zk::InstanceMessage& message) {
-        if (message.message == zk::UM_SHOW_INSTANCE) {
+        if (message.kind == zk::kShowInstanceMessage) {
             if (message.activationToken.empty()) {
                 std::printf("show\n");
             } else {

@@ -85,6 +85,7 @@ MainWindow::MainWindow(AppServices services, StartOptions options, AppFolders fo
             plugins_.recountUpdates();
         }
     });
+    BuildClickTable();
 }
 
 MainWindow::~MainWindow() {
@@ -475,57 +476,35 @@ void MainWindow::ClearHover() {
 }
 
 void MainWindow::OnMainClick(const std::string& name) {
-    if (name == "Min") {
-        showMinimized();
-    } else if (name == "Exit" || name == "Cancel") {
-        close();
-    } else if (name == "Ok") {
+    clicks_.Dispatch(name);
+}
+
+void MainWindow::BuildClickTable() {
+    // "Help", "Web" and "Page Pos" do nothing; a page tab that is not used carries a name no
+    // entry matches.
+    clicks_.On("Min", [this] { showMinimized(); });
+    clicks_.On("Exit", [this] { close(); });
+    clicks_.On("Cancel", [this] { close(); });
+    clicks_.On("Ok", [this] {
         Apply();
         close();
-    } else if (name == "Apply") {
-        Apply();
-    } else if (name == "Language") {
-        PopupLanguageMenu();
-    } else if (name == "Prev Device Page") {
-        SelectPrevDevice();
-    } else if (name == "Next Device Page") {
-        SelectNextDevice();
-    } else if (name == "Profile Select") {
-        PopupProfileMenu();
-    } else if (name == "Profile Management") {
-        OpenProfileManager();
-    } else if (name == "Update Tool" || name == "Update Button") {
-        CommitMacroEdit();
-        // With nothing to update, "Update Tool" (enabled while the mouse is plugged) opens the
-        // window on its page for flashing a chosen file.
-        const DeviceDriver* d = devices_.At(currentDevice_);
-        const bool plugged = d != nullptr && d->IsPlugged();
-        if ((updateCount_ > 0 || (name == "Update Tool" && plugged)) && plugins_.showUpdateWindow) {
-            plugins_.showUpdateWindow(false, name == "Update Button");
-        }
-    } else if (name == "Device Select Popup") {
-        PopupDeviceMenu();
-    } else if (name == "RESET DEFAULT") {
-        ResetDefault();
-    } else if (name == "Reset") {
-        for (int i = 0; i < devices_.Count(); ++i) {
-            devices_.At(i)->DiscardEdits(false);
-        }
-        SelectDevice(currentDevice_, true);
-        ProgramsChanged();
-    } else if (name == "Import") {
-        ImportProfile();
-    } else if (name == "Export") {
-        ExportProfile();
-    } else if (name == "Light Sync") {
-        DeviceDriver* d = devices_.At(currentDevice_);
-        if (d != nullptr && d->SupportsLightSync() && plugins_.openLightSync) {
-            plugins_.openLightSync();
-            SendTickToDevices(-1);
-        }
-    } else if (name.size() == 5 && name.compare(0, 4, "Page") == 0 && name[4] >= '1' &&
-               name[4] <= '4') {
-        SwitchPage(name[4] - '1');
+    });
+    clicks_.On("Apply", [this] { Apply(); });
+    clicks_.On("Language", [this] { PopupLanguageMenu(); });
+    clicks_.On("Prev Device Page", [this] { SelectPrevDevice(); });
+    clicks_.On("Next Device Page", [this] { SelectNextDevice(); });
+    clicks_.On("Profile Select", [this] { PopupProfileMenu(); });
+    clicks_.On("Profile Management", [this] { OpenProfileManager(); });
+    clicks_.On("Update Tool", [this] { OpenUpdateWindow(false); });
+    clicks_.On("Update Button", [this] { OpenUpdateWindow(true); });
+    clicks_.On("Device Select Popup", [this] { PopupDeviceMenu(); });
+    clicks_.On("RESET DEFAULT", [this] { ResetDefault(); });
+    clicks_.On("Reset", [this] { DiscardEdits(); });
+    clicks_.On("Import", [this] { ImportProfile(); });
+    clicks_.On("Export", [this] { ExportProfile(); });
+    clicks_.On("Light Sync", [this] { OpenLightSync(); });
+    for (int k = 0; k < 4; ++k) {
+        clicks_.On("Page" + std::to_string(k + 1), [this, k] { SwitchPage(k); });
     }
 }
 

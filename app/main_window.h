@@ -33,6 +33,7 @@
 #include "device/game_profile_set.h"
 #include "device/light_sync_data.h"
 #include "qorlib/language_choice.h"
+#include "skin/click_table.h"
 #include "skin/skin_page.h"
 #include "skin/skin_picture.h"
 
@@ -127,7 +128,8 @@ class MainWindow : public QWidget, public DeviceHost {
     void RequestExit();
     // The program is ending (the exit went ahead).
     bool Exiting() const { return exitFlag_; }
-    // The clicks of the main page (by control name); the tests use it as the page does.
+    // The clicks of the main page (by control name, through the click table); the tests use it
+    // as the page does.
     void OnMainClick(const std::string& name);
     // A question or notice in the skinned message box: 1 OK, 2 otherwise.
     int ShowMessageBox(const std::string& skinFile, const QString& message, const QString& title,
@@ -181,6 +183,8 @@ class MainWindow : public QWidget, public DeviceHost {
     SkinPage* MacroPage();
     void GiveTextStyles();
     void BuildLanguageMenu();
+    // The handlers of the main page's command controls and page tabs, by control name.
+    void BuildClickTable();
     void DestroyWindow();
     void OnInstanceMessage(const InstanceMessage& message);
     void ClearHover();
@@ -204,7 +208,13 @@ class MainWindow : public QWidget, public DeviceHost {
 
     // Actions (main_window_actions.cpp).
     void Apply();
+    // "Reset": every device's edits are dropped and the stored profiles shown again.
+    void DiscardEdits();
     void ResetDefault();
+    // "Update Tool" (any update, or a chosen file while the mouse is plugged) and "Update
+    // Button" (the firmware offered for the device).
+    void OpenUpdateWindow(bool firmwareOnly);
+    void OpenLightSync();
     void ExportProfile();
     void ImportProfile();
     void OpenProfileManager();
@@ -255,6 +265,7 @@ class MainWindow : public QWidget, public DeviceHost {
     // Profile switches that arrived during a device write, posted after it.
     std::vector<SelectProfileMessage> deferredSelects_;
     std::unique_ptr<MessageBox> messageBox_;
+    ClickTable clicks_;
 };
 
 }  // namespace zk

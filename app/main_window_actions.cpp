@@ -125,6 +125,33 @@ void MainWindow::RefuseStoredProfileFile(const QString& path) {
                    QString(), QString());
 }
 
+void MainWindow::OpenUpdateWindow(bool firmwareOnly) {
+    CommitMacroEdit();
+    // With nothing to update, "Update Tool" (enabled while the mouse is plugged) opens the
+    // window on its page for flashing a chosen file.
+    const DeviceDriver* d = devices_.At(currentDevice_);
+    const bool plugged = d != nullptr && d->IsPlugged();
+    if ((updateCount_ > 0 || (!firmwareOnly && plugged)) && plugins_.showUpdateWindow) {
+        plugins_.showUpdateWindow(false, firmwareOnly);
+    }
+}
+
+void MainWindow::OpenLightSync() {
+    DeviceDriver* d = devices_.At(currentDevice_);
+    if (d != nullptr && d->SupportsLightSync() && plugins_.openLightSync) {
+        plugins_.openLightSync();
+        SendTickToDevices(-1);
+    }
+}
+
+void MainWindow::DiscardEdits() {
+    for (int i = 0; i < devices_.Count(); ++i) {
+        devices_.At(i)->DiscardEdits(false);
+    }
+    SelectDevice(currentDevice_, true);
+    ProgramsChanged();
+}
+
 void MainWindow::ResetDefault() {
     DeviceDriver* d = devices_.At(currentDevice_);
     if (d == nullptr) {

@@ -410,6 +410,28 @@ TEST(MainWindow, DpiBoxEntriesReachTheMouseOnApplyAndOnOk) {
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST(MainWindow, ResetDropsTheEditsAndClicksRouteOnlyByTheExactName) {
+    Rig rig;
+    MainWindow& w = rig.Start();
+    SettingsBlock& shown = rig.Driver().Model().profiles[0].settings;
+    const int level = shown.DpiLevel();
+    const int stored = shown.DpiValue(level);
+    const int edited = stored == 1000 ? 1100 : 1000;
+    shown.SetDpiValue(level, edited);
+    rig.mouse->ClearTraffic();
+    // Another case, a trailing space, a tab that is not used and a display-only control.
+    for (const char* name : {"reset", "Reset ", "[Qor-Remove-Page-2]", "Device Caption"}) {
+        w.OnMainClick(name);
+    }
+    EXPECT_EQ(shown.DpiValue(level), edited);
+    w.OnMainClick("Reset");
+    rig.Pump();
+    EXPECT_EQ(shown.DpiValue(level), stored);
+    EXPECT_EQ(rig.Page().Page().FindButton("DPI Setup Box")->caption,
+              QString::number(stored) + " DPI");
+    EXPECT_TRUE(rig.mouse->TrafficCommands().empty());
+}
+
 TEST(MainWindow, ResetDefaultAsksAndWritesTheFactoryProfile) {
     Rig rig;
     MainWindow& w = rig.Start();

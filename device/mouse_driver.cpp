@@ -366,9 +366,17 @@ int Qx740rDriver::MapPageIndex(int i) {
     return i;
 }
 
+void Qx740rDriver::ReloadProfileFiles() {
+    // The files hold what was applied, the mirror what the mouse holds. After a write that
+    // failed the two differ, and the next write must still send what the mouse did not take.
+    const DeviceMirror onMouse = model_.mirror;
+    LoadProfiles(model_, configDir_, -1);
+    model_.mirror = onMouse;
+}
+
 void Qx740rDriver::ShowActiveProfile(bool) {
     if (IsVirtual() || IsPlugged()) {
-        LoadProfiles(model_, configDir_, -1);
+        ReloadProfileFiles();
         SendCommand(kStatus);
         SelectProfile(model_.activeProfile);
     }
@@ -377,7 +385,7 @@ void Qx740rDriver::ShowActiveProfile(bool) {
 void Qx740rDriver::DiscardEdits(bool programEnds) {
     page_->CloseDpiBox(false);
     if (!programEnds) {
-        LoadProfiles(model_, configDir_, -1);
+        ReloadProfileFiles();
         SelectProfile(model_.activeProfile);
     }
 }

@@ -149,6 +149,8 @@ class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
     // runs, whatever the window shows).
     bool WriteProfileOf(int s, bool setActive, bool full);
     void SetWriteIncomplete(bool incomplete);
+    // The five profile files read again, the mirror kept (it stands for the mouse).
+    void ReloadProfileFiles();
     void NoteSaveFailures(std::vector<std::filesystem::path> failed);
 
     std::filesystem::path configDir_;

@@ -52,6 +52,33 @@ TEST(MouseDriverFaults, AFailedBlockIsSentAgainByTheNextWrite) {
     EXPECT_FALSE(ReadMouseWriteIncomplete(rig.dir.path()));
 }
 
+TEST(MouseDriverFaults, WhatAFailedWriteLeftOnTheMouseIsWrittenAfterAnUndoAndAReload) {
+    Rig rig;
+    rig.mouse.Plug();
+    rig.Settle();
+    const AssignmentSlot button3 = *rig.dev->ButtonSlot(2, -1);
+    rig.dev->ButtonSlot(2, -1)->assignment = PresetAssignment(23);  // block 2
+    rig.dev->ButtonSlot(5, -1)->assignment = PresetAssignment(24);  // block 5
+    rig.mouse.ClearTraffic();
+    // Block 2's fifth data command is carried out but not answered: the mouse keeps half of
+    // the new block 2, and block 5 is never reached.
+    rig.mouse.InjectFault(Fault::LoseEcho, 1, 4, 4);
+    EXPECT_FALSE(rig.dev->ApplyEdits(false));
+    EXPECT_EQ(rig.mouse.TrafficCommands(), Concat({{2, 6}, Repeat(4, 5), {7}}));
+
+    // The window is shown again from the tray (the profile files are read again: they hold
+    // the applied edits), and button 3 gets its old function back.
+    rig.dev->ShowActiveProfile(true);
+    *rig.dev->ButtonSlot(2, -1) = button3;
+    rig.mouse.ClearTraffic();
+    EXPECT_TRUE(rig.dev->ApplyEdits(false));
+    // Both blocks go out: the half-written one, though the profile holds its old content
+    // again, and the one the failed write never reached.
+    EXPECT_EQ(rig.mouse.TrafficCommands(), Concat({{2}, Block(), Block(), {7}}));
+    EXPECT_TRUE(rig.MouseHolds(0));
+    EXPECT_FALSE(rig.dev->MouseWriteIncomplete());
+}
+
 TEST(MouseDriverFaults, AWriteCutShortIsFinishedAtTheNextArrivalNotAdopted) {
     Rig rig;
     rig.mouse.Plug();

@@ -31,16 +31,16 @@ bool SkinPage::OwnerIsForeground() const {
     return owner_ != nullptr && owner_->isActiveWindow();
 }
 
-void SkinPage::MouseEvent(int x, int y, bool leftDown) {
-    Dispatch(x, y, leftDown, OwnerIsForeground());
+void SkinPage::MouseEvent(int x, int y, bool leftDown, bool leftPress) {
+    Dispatch(x, y, leftDown, OwnerIsForeground(), leftPress);
 }
 
 void SkinPage::MouseLeave() {
     Dispatch(0, 0, false, false);
 }
 
-void SkinPage::Dispatch(int x, int y, bool down, bool fg) {
-    if (!down) {
+void SkinPage::Dispatch(int x, int y, bool down, bool fg, bool pressEvent) {
+    if (!down || pressEvent) {
         pressBlocked_ = false;
     } else if (pressBlocked_) {
         down = false;

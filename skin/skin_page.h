@@ -142,11 +142,15 @@ class SkinPage {
 
     // Input (skin_input.cpp).
     void FireEvent(std::string_view name);
-    // Entry of the picture widget's mouse events (picture coordinates).
-    void MouseEvent(int x, int y, bool leftDown);
+    // Entry of the picture widget's mouse events (picture coordinates). `leftPress` marks the
+    // event of a left-button press itself, as opposed to a move with the button held.
+    void MouseEvent(int x, int y, bool leftDown, bool leftPress = false);
     void MouseLeave();
-    // One dispatch with an explicit foreground flag.
-    void Dispatch(int x, int y, bool down, bool fg);
+    // One dispatch with an explicit foreground flag. After a handler that ran on a release the
+    // held button counts again only from a release or a press event: a press event always
+    // counts where it lands (X11 sends no move between two clicks at one spot), while a button
+    // seen held in a move (pressed elsewhere, say in a window that closed meanwhile) does not.
+    void Dispatch(int x, int y, bool down, bool fg, bool pressEvent = false);
     void SetDragMovesWindow(bool on) { dragMovesWindow_ = on; }
     bool DragMovesWindow() const { return dragMovesWindow_; }
     bool IsDragging() const { return dragging_; }

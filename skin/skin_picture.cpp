@@ -46,7 +46,10 @@ void SkinPicture::paintEvent(QPaintEvent* event) {
 void SkinPicture::Forward(QMouseEvent* event) {
     if (page_ != nullptr) {
         const QPoint p = event->position().toPoint();
-        page_->MouseEvent(p.x(), p.y(), (event->buttons() & Qt::LeftButton) != 0);
+        const bool press = (event->type() == QEvent::MouseButtonPress ||
+                            event->type() == QEvent::MouseButtonDblClick) &&
+                           event->button() == Qt::LeftButton;
+        page_->MouseEvent(p.x(), p.y(), (event->buttons() & Qt::LeftButton) != 0, press);
     }
 }
 

@@ -309,19 +309,40 @@ std::optional<QPoint> E2eSession::ControlCentre(const QString& pageFile, const Q
     return QPoint(r->x() + r->width() / 2, r->y() + r->height() / 2);
 }
 
+std::optional<QPoint> E2eSession::PointerPosition() {
+    QString shell;
+    if (RunOnDisplay(QStringLiteral("xdotool"),
+                     {QStringLiteral("getmouselocation"), QStringLiteral("--shell")},
+                     &shell) != 0) {
+        return std::nullopt;
+    }
+    std::optional<int> x;
+    std::optional<int> y;
+    for (const QString& line : shell.split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(QStringLiteral("X="))) {
+            x = line.mid(2).toInt();
+        } else if (line.startsWith(QStringLiteral("Y="))) {
+            y = line.mid(2).toInt();
+        }
+    }
+    return x && y ? std::optional<QPoint>(QPoint(*x, *y)) : std::nullopt;
+}
+
 bool E2eSession::MoveTo(const QPoint& screen) {
+    // "mousemove --sync" waits for a motion, which never comes when the pointer is there.
+    if (PointerPosition() == screen) {
+        return true;
+    }
     return RunOnDisplay(QStringLiteral("xdotool"),
                         {QStringLiteral("mousemove"), QStringLiteral("--sync"),
                          QString::number(screen.x()), QString::number(screen.y())}) == 0;
 }
 
 bool E2eSession::ClickAt(const QPoint& screen) {
-    // A move first, so the page sees the pointer over the control before the press.
-    return MoveTo(screen) &&
-           RunOnDisplay(
-               QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QString::number(screen.x() + 1),
-                QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
+    // As a user clicks: the pointer goes to the control (no motion when it is there already),
+    // then the button goes down and up.
+    return MoveTo(screen) && RunOnDisplay(QStringLiteral("xdotool"),
+                                          {QStringLiteral("click"), QStringLiteral("1")}) == 0;
 }
 
 std::optional<QRect> E2eSession::WindowToClick(const QString& namePattern) {

@@ -86,6 +86,7 @@ class E2eSession {
     bool ClickInWindow(const QString& namePattern, const QString& pageFile, const QString& control);
     bool ClickAt(const QPoint& screen);
     bool MoveTo(const QPoint& screen);
+    std::optional<QPoint> PointerPosition();
     bool TypeText(const QString& text);
     bool Keys(const QStringList& keys);
     // Runs a program on the session's display (xdotool, xterm ...); its exit code.

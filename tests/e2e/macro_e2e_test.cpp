@@ -156,6 +156,8 @@ TEST_F(MacroE2e, ARecordedMacroIsAppliedToButtonFive) {
     ASSERT_TRUE(typed.installed);
     ASSERT_EQ(s.RunOnDisplay("xdotool", {"type", "--delay", "150", "hello"}), 0);
     ASSERT_TRUE(typed.WaitFor(10));
+    // STOP is the REC control clicked again where the pointer still is: no motion between the
+    // two clicks.
     ASSERT_TRUE(ClickMacro("BUTTON_Start_Record"));
     ASSERT_TRUE(ClickMacro("BUTTON_LoopTimes_Until_Press"));
     ASSERT_TRUE(ClickMacro("Ok"));

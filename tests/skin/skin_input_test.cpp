@@ -118,19 +118,27 @@ TEST_F(SkinInputTest, OnceControlShowsDisabledWhileItsHandlerRuns) {
     EXPECT_EQ(2u, events_.size());
 }
 
-TEST_F(SkinInputTest, PressBeforeAnyReleaseAfterAHandlerIsIgnored) {
+TEST_F(SkinInputTest, AfterAHandlerAHeldButtonInAMoveIsIgnoredButEveryPressCounts) {
     auto page = Load({"B, 10,10,40,20"});
     ASSERT_NE(nullptr, page);
     Click(*page, 20, 20);
     ASSERT_EQ(1u, events_.size());
     EXPECT_TRUE(page->PressBlocked());
-    page->Dispatch(20, 20, true, true);  // queued press from before the handler returned
+    // The button seen held in a move, without a press on the page (pressed in a window that
+    // closed meanwhile): no press look, no click on the release.
+    page->Dispatch(22, 20, true, true);
     EXPECT_FALSE(page->FindButton("B")->main.pressed);
-    page->Dispatch(20, 20, false, true);
+    page->Dispatch(22, 20, false, true);
     EXPECT_EQ(1u, events_.size());
     EXPECT_FALSE(page->PressBlocked());
-    Click(*page, 20, 20);
-    EXPECT_EQ(2u, events_.size());
+
+    // Clicks at one spot with no move between them, as X11 delivers them: each one counts.
+    for (int i = 0; i < 3; ++i) {
+        page->Dispatch(20, 20, true, true, true);
+        EXPECT_TRUE(page->FindButton("B")->main.pressed) << "click " << i;
+        page->Dispatch(20, 20, false, true);
+    }
+    EXPECT_EQ(4u, events_.size());
 }
 
 TEST_F(SkinInputTest, DraggingTheBackgroundMovesTheWindowByTheCursorMovement) {

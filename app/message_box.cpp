@@ -53,6 +53,9 @@ MessageBox::MessageBox(std::filesystem::path skinDir, QWidget* mainWindow, bool 
     setModal(true);
     setWindowTitle(QStringLiteral("ZARKEMO-4100"));
     picture_ = new SkinPicture(this);
+    // The picture holds the keyboard focus: Enter and Escape answer the box before the page
+    // would press its focused control with them.
+    picture_->installEventFilter(this);
     SetDoubleBuffered(this, true);
     if (installed_) {
         SetMessageBoxHandler(
@@ -98,6 +101,13 @@ int MessageBox::Show(QWidget* over, const std::string& skinFile, const QString& 
         StyleTexts(message, title, detail);
         page_->Redraw("", false);
         page_->Flush(true);
+        // The keyboard starts on "Ok", as on a dialog's default button (showing the box gives
+        // the picture the focus at its first control first).
+        QTimer::singleShot(0, this, [this] {
+            if (SkinControl* ok = page_ ? page_->FindButton("Ok") : nullptr) {
+                page_->SetFocusedButton(ok);
+            }
+        });
         if (shown_) {
             QTimer::singleShot(0, this, [this] {
                 if (shown_ && page_) {
@@ -166,14 +176,36 @@ void MessageBox::OnClick(SkinPage* /*page*/, SkinControl* button) {
     }
 }
 
-void MessageBox::keyPressEvent(QKeyEvent* event) {
-    // Enter answers as "Ok" would where the box has one; Escape closes as "Cancel" (QDialog).
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && page_ &&
-        page_->FindButton("Ok") != nullptr) {
-        accept();
-        return;
+bool MessageBox::AnswerKey(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Enter answers as "Ok" would where the box has one, whichever control has the focus.
+            if (page_ && page_->FindButton("Ok") != nullptr) {
+                accept();
+                return true;
+            }
+            return false;
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        default:
+            return false;
     }
-    QDialog::keyPressEvent(event);
+}
+
+bool MessageBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picture_ && event->type() == QEvent::KeyPress &&
+        AnswerKey(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MessageBox::keyPressEvent(QKeyEvent* event) {
+    if (!AnswerKey(*event)) {
+        QDialog::keyPressEvent(event);
+    }
 }
 
 }  // namespace zk

@@ -47,12 +47,15 @@ class MessageBox : public QDialog {
     }
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // A box for a question asked while this one is open (it stays open below the new one).
     MessageBox(std::filesystem::path skinDir, QWidget* mainWindow, bool install);
     void OnClick(SkinPage* page, SkinControl* button);
+    // Enter answers "Ok", Escape "Cancel"; false for other keys.
+    bool AnswerKey(const QKeyEvent& event);
     void StyleTexts(const QString& message, const QString& title, const QString& detail);
 
     std::filesystem::path skinDir_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <functional>
@@ -42,18 +43,24 @@ class MessageBoxTest : public ::testing::Test {
 TEST_F(MessageBoxTest, AnswersByTheControlTheUserClicks) {
     struct Case {
         MessageKind kind;
-        std::string control;  // empty: a key instead
-        int key;
+        std::string control;    // empty: keys instead
+        std::vector<int> keys;  // typed into the widget with the keyboard focus
         int expected;
     };
     const std::vector<Case> cases = {
-        {MessageKind::Question, "Ok", 0, kMessageOk},
-        {MessageKind::Question, "Cancel", 0, kMessageCancel},
-        {MessageKind::Question, "Exit", 0, kMessageCancel},
-        {MessageKind::Question, "", Qt::Key_Escape, kMessageCancel},
-        {MessageKind::Question, "", Qt::Key_Return, kMessageOk},
-        {MessageKind::Notice, "Ok", 0, kMessageOk},
-        {MessageKind::Notice, "Exit", 0, kMessageCancel},
+        {MessageKind::Question, "Ok", {}, kMessageOk},
+        {MessageKind::Question, "Cancel", {}, kMessageCancel},
+        {MessageKind::Question, "Exit", {}, kMessageCancel},
+        {MessageKind::Question, "", {Qt::Key_Escape}, kMessageCancel},
+        {MessageKind::Question, "", {Qt::Key_Return}, kMessageOk},
+        {MessageKind::Question, "", {Qt::Key_Enter}, kMessageOk},
+        // Enter answers "Ok" wherever the focus went; Space presses the focused control.
+        {MessageKind::Question, "", {Qt::Key_Tab, Qt::Key_Return}, kMessageOk},
+        {MessageKind::Question, "", {Qt::Key_Tab, Qt::Key_Space}, kMessageCancel},
+        {MessageKind::Notice, "Ok", {}, kMessageOk},
+        {MessageKind::Notice, "Exit", {}, kMessageCancel},
+        {MessageKind::Notice, "", {Qt::Key_Return}, kMessageOk},
+        {MessageKind::Notice, "", {Qt::Key_Escape}, kMessageCancel},
     };
     MessageBox box(kSkins);
     for (const Case& c : cases) {
@@ -62,12 +69,18 @@ TEST_F(MessageBoxTest, AnswersByTheControlTheUserClicks) {
             depthWhileOpen = ModalDepth();
             if (!c.control.empty()) {
                 Click(b, c.control);
-            } else {
-                QTest::keyClick(&b, static_cast<Qt::Key>(c.key));
+                return;
+            }
+            b.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&b));
+            for (int key : c.keys) {
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                QTest::keyClick(focus, static_cast<Qt::Key>(key));
             }
         });
         const int result = ShowMessageBox(nullptr, c.kind, QStringLiteral("Question?"), {}, {});
-        EXPECT_EQ(result, c.expected) << c.control << " " << c.key;
+        EXPECT_EQ(result, c.expected) << c.control << " " << testing::PrintToString(c.keys);
         EXPECT_EQ(depthWhileOpen, 1);
         EXPECT_EQ(ModalDepth(), 0);
         EXPECT_EQ(box.Page(), nullptr);  // the page lives only while the box is open

@@ -16,6 +16,8 @@ constexpr std::array kSubstitutes = {
     FontSubstitute{"\uff2d\uff33 \uff30\u30b4\u30b7\u30c3\u30af", "Noto Sans CJK JP"},  // PGothic
     FontSubstitute{"MS UI Gothic", "Noto Sans CJK JP"},
     FontSubstitute{"Meiryo", "Noto Sans CJK JP"},
+    FontSubstitute{"Malgun Gothic", "Noto Sans CJK KR"},
+    FontSubstitute{"\ub9d1\uc740 \uace0\ub515", "Noto Sans CJK KR"},  // Malgun Gothic, Korean name
     FontSubstitute{"Arial Unicode MS", "Noto Sans"},
     FontSubstitute{"Arial", "Liberation Sans"},
     FontSubstitute{"Tahoma", "DejaVu Sans"},

@@ -105,6 +105,22 @@ int LanguageColumnOfSystemId(int languageId) {
             return 3;
         case kLangJapanese:
             return 4;
+        case kLangFrench:
+            return 5;
+        case kLangSpanish:
+            return 6;
+        case kLangItalian:
+            return 7;
+        case kLangPortuguese:
+            return 8;
+        case kLangPolish:
+            return 9;
+        case kLangRussian:
+            return 10;
+        case kLangKorean:
+            return 11;
+        case kLangTurkish:
+            return 12;
         default:
             return 0;
     }

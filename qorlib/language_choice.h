@@ -1,4 +1,4 @@
-// Which of the five text columns the program shows: the number stored in "config_main.ini", or,
+// Which text column the program shows: the number stored in "config_main.ini", or,
 // when none is stored, the column of the system's language.
 //
 // The system language is given as a Windows language id (the form the stored rules are written
@@ -25,7 +25,15 @@ inline constexpr int MakeLanguageId(int primary, int sub) {
 inline constexpr int kLangChinese = 0x04;
 inline constexpr int kLangGerman = 0x07;
 inline constexpr int kLangEnglish = 0x09;
+inline constexpr int kLangSpanish = 0x0A;
+inline constexpr int kLangFrench = 0x0C;
+inline constexpr int kLangItalian = 0x10;
 inline constexpr int kLangJapanese = 0x11;
+inline constexpr int kLangKorean = 0x12;
+inline constexpr int kLangPolish = 0x15;
+inline constexpr int kLangPortuguese = 0x16;
+inline constexpr int kLangRussian = 0x19;
+inline constexpr int kLangTurkish = 0x1F;
 
 // Chinese sub-languages.
 inline constexpr int kSubLangChineseTaiwan = 1;
@@ -34,12 +42,13 @@ inline constexpr int kSubLangChineseHongKong = 3;
 inline constexpr int kSubLangChineseSingapore = 4;
 inline constexpr int kSubLangChineseMacau = 5;
 
-// The column (0 English, 1 simplified Chinese, 2 traditional Chinese, 3 German, 4 Japanese) of a
-// system language: Chinese of Taiwan, Hong Kong and Macau is traditional, every other Chinese
-// (the PRC, Singapore) simplified; German and Japanese their own; anything else English.
+// The column of a system language: Chinese of Taiwan, Hong Kong and Macau is traditional, every
+// other Chinese (the PRC, Singapore) simplified; every other language with a column gets it
+// whatever its country (Portuguese of Portugal reads the Brazilian column); anything else English.
 int LanguageColumnOfSystemId(int languageId);
 
-// The stored number 0..4 selects that column; any other value follows the system language.
+// A stored language number selects that column; any other value (-1, or a number of a language
+// this version does not have) follows the system language.
 int ChooseLanguageColumn(int storedNumber, int systemLanguageId);
 
 // A locale as the system names it: "zh_TW.UTF-8", "de_AT@euro", "zh-Hant-HK", "C".

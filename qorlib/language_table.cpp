@@ -6,49 +6,59 @@
 #include <cstdio>
 
 namespace zk::embedded {
-extern const unsigned char text_en[];
-extern const std::size_t text_en_size;
-extern const unsigned char text_zh_CN[];
-extern const std::size_t text_zh_CN_size;
-extern const unsigned char text_zh_TW[];
-extern const std::size_t text_zh_TW_size;
-extern const unsigned char text_de[];
-extern const std::size_t text_de_size;
-extern const unsigned char text_ja[];
-extern const std::size_t text_ja_size;
+#define ZK_TEXT_COLUMN(stem)                  \
+    extern const unsigned char text_##stem[]; \
+    extern const std::size_t text_##stem##_size;
+ZK_TEXT_COLUMN(en)
+ZK_TEXT_COLUMN(zh_CN)
+ZK_TEXT_COLUMN(zh_TW)
+ZK_TEXT_COLUMN(de)
+ZK_TEXT_COLUMN(ja)
+ZK_TEXT_COLUMN(fr)
+ZK_TEXT_COLUMN(es)
+ZK_TEXT_COLUMN(it)
+ZK_TEXT_COLUMN(pt_BR)
+ZK_TEXT_COLUMN(pl)
+ZK_TEXT_COLUMN(ru)
+ZK_TEXT_COLUMN(ko)
+ZK_TEXT_COLUMN(tr)
+#undef ZK_TEXT_COLUMN
 }  // namespace zk::embedded
 
 namespace zk {
 namespace {
 
-// Character sets: ANSI, GB2312, CHINESEBIG5, EASTEUROPE, SHIFTJIS.
-constexpr std::array<LanguageInfo, kLanguageCount> kLanguages{{
-    {0, "EN", "en", 0},
-    {1, "ZH-CN", "zh_CN", 134},
-    {2, "ZH-TW", "zh_TW", 136},
-    {3, "DE", "de", 238},
-    {4, "JA", "ja", 128},
+struct EmbeddedColumn {
+    LanguageInfo info;
+    const unsigned char* data;
+    const std::size_t* size;
+};
+
+// In the order of the language numbers, which "config_main.ini" stores: new languages are appended.
+// Character sets (Windows): ANSI 0, GB2312 134, CHINESEBIG5 136, EASTEUROPE 238, SHIFTJIS 128,
+// RUSSIAN 204, HANGEUL 129, TURKISH 162.
+constexpr std::array<EmbeddedColumn, kLanguageCount> kColumns{{
+    {{0, "EN", "en", 0}, embedded::text_en, &embedded::text_en_size},
+    {{1, "ZH-CN", "zh_CN", 134}, embedded::text_zh_CN, &embedded::text_zh_CN_size},
+    {{2, "ZH-TW", "zh_TW", 136}, embedded::text_zh_TW, &embedded::text_zh_TW_size},
+    {{3, "DE", "de", 238}, embedded::text_de, &embedded::text_de_size},
+    {{4, "JA", "ja", 128}, embedded::text_ja, &embedded::text_ja_size},
+    {{5, "FR", "fr", 0}, embedded::text_fr, &embedded::text_fr_size},
+    {{6, "ES", "es", 0}, embedded::text_es, &embedded::text_es_size},
+    {{7, "IT", "it", 0}, embedded::text_it, &embedded::text_it_size},
+    {{8, "PT-BR", "pt_BR", 0}, embedded::text_pt_BR, &embedded::text_pt_BR_size},
+    {{9, "PL", "pl", 238}, embedded::text_pl, &embedded::text_pl_size},
+    {{10, "RU", "ru", 204}, embedded::text_ru, &embedded::text_ru_size},
+    {{11, "KO", "ko", 129}, embedded::text_ko, &embedded::text_ko_size},
+    {{12, "TR", "tr", 162}, embedded::text_tr, &embedded::text_tr_size},
 }};
 
 std::string_view EmbeddedColumnText(int language) {
-    using namespace embedded;
-    auto view = [](const unsigned char* data, std::size_t size) {
-        return std::string_view(reinterpret_cast<const char*>(data), size);
-    };
-    switch (language) {
-        case 0:
-            return view(text_en, text_en_size);
-        case 1:
-            return view(text_zh_CN, text_zh_CN_size);
-        case 2:
-            return view(text_zh_TW, text_zh_TW_size);
-        case 3:
-            return view(text_de, text_de_size);
-        case 4:
-            return view(text_ja, text_ja_size);
-        default:
-            return {};
+    if (language < 0 || language >= kLanguageCount) {
+        return {};
     }
+    const EmbeddedColumn& column = kColumns[static_cast<size_t>(language)];
+    return {reinterpret_cast<const char*>(column.data), *column.size};
 }
 
 bool ParseTextId(std::string_view digits, int& id) {
@@ -94,7 +104,7 @@ const LanguageInfo* LanguageInfoOf(int language) {
     if (language < 0 || language >= kLanguageCount) {
         return nullptr;
     }
-    return &kLanguages[static_cast<size_t>(language)];
+    return &kColumns[static_cast<size_t>(language)].info;
 }
 
 LanguageTextFile ParseLanguageTextFile(std::string_view text) {

@@ -1,5 +1,5 @@
-// The five-language text table. Every visible text is a row of the current language's column,
-// addressed by its TextId. Rows 0-4 of each column are control rows: the language's name in
+// The text table, one column per language. Every visible text is a row of the current language's
+// column, addressed by its TextId. Rows 0-4 of each column are control rows: the language's name in
 // Chinese, its own name (the language menu caption), empty, the preferred font face in native
 // writing, the same face's Latin name. Rows 5..276 are the texts.
 //
@@ -13,17 +13,20 @@
 
 namespace zk {
 
-inline constexpr int kLanguageCount = 5;
+// Language numbers: 0 English, 1 simplified Chinese, 2 traditional Chinese, 3 German, 4 Japanese,
+// 5 French, 6 Spanish, 7 Italian, 8 Portuguese (Brazil), 9 Polish, 10 Russian, 11 Korean,
+// 12 Turkish. "config_main.ini" stores the number, so a new language takes the next one.
+inline constexpr int kLanguageCount = 13;
 inline constexpr int kTextRowCount = 278;
 
 struct LanguageInfo {
-    int number;            // 0..4, the column
-    const char* code;      // "EN", "ZH-CN", "ZH-TW", "DE", "JA"
+    int number;            // 0..kLanguageCount-1, the column
+    const char* code;      // "EN", "ZH-CN", "ZH-TW", "DE", "JA", "FR", ..., "PT-BR", ..., "TR"
     const char* fileStem;  // the text file's name without ".txt"
     int charset;           // the Windows character set of the column, given with its font
 };
 
-// Information of language 0..4; nothing for other numbers.
+// Information of a language number; nothing for other numbers.
 const LanguageInfo* LanguageInfoOf(int language);
 
 struct LanguageTextFile {
@@ -35,11 +38,11 @@ struct LanguageTextFile {
 // the bars: "\n" line break, "\\" backslash. Every TextId from 0 up must appear exactly once.
 LanguageTextFile ParseLanguageTextFile(std::string_view text);
 
-// The built-in column of language 0..4 (parsed once); an empty list for other numbers.
+// The built-in column of a language (parsed once); an empty list for other numbers.
 const std::vector<std::string>& LanguageColumn(int language);
 
-// The current list: the column that LanguageText reads. -1 (or any number outside 0..4) means no
-// current list.
+// The current list: the column that LanguageText reads. -1 (or any number that is no language)
+// means no current list.
 void SetCurrentLanguage(int language);
 int CurrentLanguage();
 

@@ -98,7 +98,7 @@ TEST(LanguageFonts, NativeFaceThenLatinFaceThenFallbackWithTheLanguagesCharset) 
     fonts.Choose([](const std::string& face) { return face == kFallbackFontFace; });
     EXPECT_EQ(fonts.FontName(4), kFallbackFontFace);
     EXPECT_EQ(fonts.Charset(4), kDefaultCharset);
-    EXPECT_EQ(fonts.FontName(7), kFallbackFontFace);
+    EXPECT_EQ(fonts.FontName(kLanguageCount), kFallbackFontFace);
 }
 
 }  // namespace

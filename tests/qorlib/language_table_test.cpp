@@ -57,9 +57,20 @@ TEST(LanguageTable, BuiltInFilesParseWithoutErrorsAndKeepTheControlRows) {
         {"繁體中文", "中文(繁體)", "", "微軟正黑體", "Microsoft JhengHei"},
         {"德文", "Deutsch", "", "Arial", "Arial"},
         {"日文", "日本語", "", "ＭＳ Ｐゴシック", "MS PGothic"},
+        {"法文", "Français", "", "Arial", "Arial"},
+        {"西班牙文", "Español", "", "Arial", "Arial"},
+        {"義大利文", "Italiano", "", "Arial", "Arial"},
+        {"葡萄牙文(巴西)", "Português BR", "", "Arial", "Arial"},
+        {"波蘭文", "Polski", "", "Arial", "Arial"},
+        {"俄文", "Русский", "", "Arial", "Arial"},
+        {"韓文", "한국어", "", "맑은 고딕", "Malgun Gothic"},
+        {"土耳其文", "Türkçe", "", "Arial", "Arial"},
     };
+    ASSERT_EQ(static_cast<size_t>(kLanguageCount), control.size());
     for (int language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(LanguageInfoOf(language)->code);
         const auto& column = LanguageColumn(language);
+        ASSERT_GE(column.size(), 5u);
         for (size_t row = 0; row < 5; ++row) {
             EXPECT_EQ(control[static_cast<size_t>(language)][row], column[row]);
         }
@@ -91,7 +102,7 @@ TEST(LanguageTable, LookupOfMissingRowsAndWithoutCurrentList) {
         EXPECT_EQ("EN", LanguageCode(true));
     }
     CurrentLanguageGuard german(3);
-    SetCurrentLanguage(7);
+    SetCurrentLanguage(kLanguageCount);
     EXPECT_EQ(-1, CurrentLanguage());
 }
 

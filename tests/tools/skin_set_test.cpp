@@ -1,6 +1,6 @@
 // Checks the generated skin folder: every page a window needs loads and carries every control name
-// its window looks up; state pictures change only where controls are; captions of all five
-// languages fit; text stays readable in every state; windows get their shapes; thumbs, scroll-bar
+// its window looks up; state pictures change only where controls are; captions of every
+// language fit; text stays readable in every state; windows get their shapes; thumbs, scroll-bar
 // cells, replacement images and program icons are what the engine and the program expect.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <set>
 
 #include "qorlib/language_table.h"
+#include "skin/skin_fonts.h"
 #include "tools/skin_test_data.h"
 
 namespace fs = std::filesystem;
@@ -69,8 +70,11 @@ QRect Limited(const QRect& r, const QImage& normal) {
     return out;
 }
 
-const char* const kFamilies[zk::kLanguageCount] = {"Arial", "Microsoft YaHei", "Microsoft JhengHei",
-                                                   "Arial", "MS PGothic"};
+// The face a language draws in: the Latin name its column gives (row 4), drawn with the program's
+// substitute for it.
+QString FamilyOf(int language) {
+    return QString::fromStdString(zk::LanguageColumn(language).at(4));
+}
 
 std::string ExpandText(const std::string& item, int language) {
     std::string out;
@@ -225,10 +229,8 @@ TEST(SkinSet, WindowPagesHaveRoundedMasksOfTheirSize) {
     EXPECT_EQ(main.size(), QSize(902, 495));
 }
 
-TEST(SkinSet, EveryCaptionFitsInAllFiveLanguages) {
-    QFont::insertSubstitution("Microsoft YaHei", "Noto Sans CJK SC");
-    QFont::insertSubstitution("Microsoft JhengHei", "Noto Sans CJK TC");
-    QFont::insertSubstitution("MS PGothic", "Noto Sans CJK JP");
+TEST(SkinSet, EveryCaptionFitsInEveryLanguage) {
+    zk::InstallSkinFontSubstitutions();
     auto captions = LoadCaptions(kData / "skin_captions.txt");
     ASSERT_FALSE(captions.empty());
     for (const auto& caption : captions) {
@@ -239,23 +241,27 @@ TEST(SkinSet, EveryCaptionFitsInAllFiveLanguages) {
         QRect box = c->textRect;
         const int inset = caption.align == 'c' ? 0 : 4;
         for (int language = 0; language < zk::kLanguageCount; ++language) {
-            QFont font(kFamilies[language]);
+            QFont font(FamilyOf(language));
             font.setPixelSize(static_cast<int>(std::lround(caption.points * 96.0 / 72.0)));
             font.setBold(caption.bold);
             QFontMetrics fm(font);
             for (const auto& item : caption.texts) {
                 QString text = QString::fromStdString(ExpandText(item, language));
+                // Names the caption, the language's text file and the text, for the translator.
+                const std::string where = caption.page + " \"" + caption.control + "\" in " +
+                                          zk::LanguageInfoOf(language)->fileStem + ".txt: \"" +
+                                          text.toStdString() + "\"";
                 if (caption.wrap) {
                     QRect need = fm.boundingRect(QRect(0, 0, box.width(), 10000),
                                                  Qt::TextWordWrap | Qt::AlignHCenter, text);
-                    EXPECT_LE(need.height(), box.height())
-                        << caption.page << " \"" << caption.control << "\" " << text.toStdString();
+                    EXPECT_LE(need.height(), box.height()) << where << " needs " << need.height()
+                                                           << " px of height, has " << box.height();
                     EXPECT_LE(need.width(), box.width())
-                        << caption.page << " \"" << caption.control << "\" " << text.toStdString();
+                        << where << " needs " << need.width() << " px, has " << box.width();
                 } else {
                     EXPECT_LE(fm.horizontalAdvance(text) + inset, box.width())
-                        << caption.page << " \"" << caption.control << "\" language " << language
-                        << ": " << text.toStdString();
+                        << where << " needs " << fm.horizontalAdvance(text) + inset << " px, has "
+                        << box.width();
                 }
             }
         }

@@ -9,13 +9,15 @@
 // shape as black on white; --list prints every control with its rectangle. --font draws the
 // captions in that family (Windows names such as "Microsoft YaHei" as the program substitutes
 // them); --styles applies a text-style file's lines for this page (caption, size, weight,
-// alignment, wrap, text colours; see text_style_file.h), with the texts in language N (0 English,
-// the default, .. 4 Japanese); --text still sets a caption over them.
+// alignment, wrap, text colours; see text_style_file.h), with the texts in language N (its number
+// in "config_main.ini": 0 English, the default, .. 12 Turkish); --text still sets a caption over
+// them.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -91,9 +93,12 @@ bool ParseArgs(const QStringList& args, Options& o) {
             ok = push(o.styles);
         } else if (a == "--language") {
             std::string v;
-            ok = value(v) && v.size() == 1 && v[0] >= '0' && v[0] <= '4';
+            int n = -1;
+            ok = value(v) &&
+                 std::from_chars(v.data(), v.data() + v.size(), n).ptr == v.data() + v.size();
+            ok = ok && zk::LanguageInfoOf(n) != nullptr;
             if (ok) {
-                o.language = v[0] - '0';
+                o.language = n;
             }
         } else if (a == "--list") {
             o.list = true;

@@ -10,6 +10,7 @@ namespace {
 constexpr int kPadding = 6;
 constexpr int kTail = 8;
 constexpr int kMaxTextWidth = 320;
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 }  // namespace
 
@@ -33,10 +34,14 @@ void BalloonHint::ShowAt(QWidget* owner, const QPoint& anchor, const QString& te
     text_ = text;
     owner_ = owner;
     downwards_ = downwards;
+    // The text is measured once and painted into the very rectangle it was measured for: a
+    // paint rectangle a pixel narrower wrapped the last word onto a line that was cut off.
     const QFontMetrics fm(font());
-    const QRect textRect =
-        fm.boundingRect(QRect(0, 0, kMaxTextWidth, 1 << 16), Qt::TextWordWrap, text);
-    const QSize size(textRect.width() + 2 * kPadding, textRect.height() + 2 * kPadding + kTail);
+    const QRect measured = fm.boundingRect(QRect(0, 0, kMaxTextWidth, 1 << 16), kTextFlags, text);
+    const int bodyTop = downwards ? kTail : 0;
+    textRect_ = QRect(kPadding, bodyTop + kPadding, measured.width(), measured.height());
+    const QSize size(measured.width() + 2 * kPadding + 1,
+                     measured.height() + 2 * kPadding + kTail + 1);
     // The tail sits near the left edge and points at the anchor.
     const QPoint topLeft = downwards ? QPoint(anchor.x() - kTail, anchor.y())
                                      : QPoint(anchor.x() - kTail, anchor.y() - size.height());
@@ -69,7 +74,7 @@ void BalloonHint::paintEvent(QPaintEvent*) {
     p.fillPath(path.simplified(), palette().toolTipBase());
     p.setPen(palette().color(QPalette::ToolTipText));
     p.drawPath(path.simplified());
-    p.drawText(body.adjusted(kPadding, kPadding, -kPadding, -kPadding), Qt::TextWordWrap, text_);
+    p.drawText(textRect_, kTextFlags, text_);
 }
 
 }  // namespace zk

@@ -19,6 +19,8 @@ class BalloonHint : public QWidget {
     bool IsShown() const { return isVisible(); }
     const QString& Text() const { return text_; }
     QWidget* OwnerForm() const { return owner_; }
+    // Where the text is painted, in the balloon's coordinates (the rectangle it was measured in).
+    QRect TextRect() const { return textRect_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,6 +29,7 @@ class BalloonHint : public QWidget {
     BalloonHint();
     QString text_;
     QPointer<QWidget> owner_;
+    QRect textRect_;
     bool downwards_ = false;
 };
 

@@ -219,5 +219,31 @@ TEST_F(SkinControlsTest, DisabledTruncatedCaptionShowsItsBalloonButNeverFires) {
     EXPECT_FALSE(BalloonHint::Shared().IsShown());
 }
 
+// The balloon paints its text into the rectangle it measured it in: one pixel less wrapped the
+// last word ("...V:" without "1.01") onto a line the balloon had no room for.
+TEST(BalloonHintTest, TheWholeTextFitsWhereItIsPainted) {
+    QWidget owner;
+    const QString texts[] = {
+        QStringLiteral("Firmware update: V:1.01"),
+        QStringLiteral("Update the software\nFirmware V:1.01"),
+        QStringLiteral("A hint long enough to be broken into several lines at the balloon's "
+                       "widest text, each word of it visible: V:1.01"),
+    };
+    BalloonHint& balloon = BalloonHint::Shared();
+    for (bool downwards : {false, true}) {
+        for (const QString& text : texts) {
+            balloon.ShowAt(&owner, QPoint(200, 200), text, downwards);
+            const QRect r = balloon.TextRect();
+            const QRect need =
+                QFontMetrics(balloon.font())
+                    .boundingRect(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+            EXPECT_LE(need.height(), r.height()) << text.toStdString();
+            EXPECT_LE(need.width(), r.width()) << text.toStdString();
+            EXPECT_TRUE(balloon.rect().contains(r)) << text.toStdString();
+            balloon.Cancel();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zk

@@ -138,6 +138,7 @@ void MainWindow::RefreshHeader() {
         p.SetText("Device Select Popup", name);
         if (SkinControl* b = p.FindButton("Device Select Popup")) {
             SkinTextLayout layout;
+            layout.text = name;  // a layout's text replaces the caption
             layout.alignment = 0;
             if (supported) {
                 p.SetTextStyle(*b, layout, 10, 0x000000, 0x4B4B4B, 0x000000, 0x000000, kSkinBold);

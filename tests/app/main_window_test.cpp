@@ -117,6 +117,7 @@ TEST(MainWindow, FirstArrivalShowsTheMouseWithItsVersionsAndTabs) {
     EXPECT_TRUE(rig.Caption("SW/FW Version").endsWith("\nFW: 1.00"));
     EXPECT_EQ(rig.Caption("HW Version"), "FW: 1.00");
     EXPECT_EQ(rig.Caption("Device Caption"), "ZARKEMO-4100");
+    EXPECT_EQ(rig.Caption("Device Select Popup"), "ZARKEMO-4100");
     EXPECT_EQ(rig.Caption("Not Support Caption"), "");
     // One device page and the macro page; the other tabs are renamed and hidden.
     SkinPage& main = *w.MainSkin();
@@ -220,6 +221,7 @@ TEST(MainWindow, UnsupportedFirmwareShowsRedAndTheMouseGetsNoCommands) {
     EXPECT_EQ(rig.Caption("Not Support Caption"), QString::fromStdString(LanguageText(265)));
     EXPECT_EQ(w.MainSkin()->FindButton("HW Version")->styles[0].color, 0x0000FFu);
     EXPECT_EQ(w.MainSkin()->FindButton("Device Select Popup")->styles[0].color, 0x0000FFu);
+    EXPECT_EQ(rig.Caption("Device Select Popup"), "ZARKEMO-4100");
     w.OnMainClick("Apply");
     rig.Pump();
     EXPECT_TRUE(rig.mouse->TrafficCommands().empty());

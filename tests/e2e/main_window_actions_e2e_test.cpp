@@ -40,6 +40,30 @@ class ActionsE2e : public E2eTest {
         }
         return line;
     }
+    // The mouse holds a changed profile (DPI High 1500) when the program starts and shows.
+    void StartWithAChangedMouse() {
+        WriteProfiles([](int, ProfileImage& p) { p.settings.SetDpiValue(1, 1500); });
+        const QString file = s.ConfigDir() + "/changed.QX740R";
+        ASSERT_TRUE(QFile::copy(s.ConfigDir() + "/Default1.QX740R", file));
+        ASSERT_EQ(s.RunOnDisplay(ZK_E2E_CTL, {"device", "apply", "1", "--file", file}), 0);
+        ASSERT_EQ(SimDpi(1), 1500);
+        ASSERT_TRUE(StartShown());
+    }
+    // Waits until the mouse holds the factory's first profile.
+    bool WaitFactoryProfile() {
+        ProfileModel factory;
+        factory.profiles[0] = MakeFactoryImage(0);
+        factory.RebuildDeviceImages();
+        const QString settings = Hex(factory.profiles[0].settings.bytes);
+        const QString buttons = Hex(factory.profiles[0].deviceImage);
+        return E2eSession::WaitFor(
+            [&] {
+                const QJsonObject dump = s.SimDump();
+                return dump["settings"].toString() == settings &&
+                       dump["buttons"].toString() == buttons;
+            },
+            kWaitMs);
+    }
     // The five profile files as the factory makes them, with `edit` applied to each first.
     void WriteProfiles(const std::function<void(int, ProfileImage&)>& edit) {
         for (int i = 0; i < kProfileCount; ++i) {
@@ -55,27 +79,26 @@ class ActionsE2e : public E2eTest {
 };
 
 TEST_F(ActionsE2e, ResetDefaultAsksAndWritesTheFactoryProfileToTheMouse) {
-    // The mouse holds a changed profile when the program starts.
-    WriteProfiles([](int, ProfileImage& p) { p.settings.SetDpiValue(1, 1500); });
-    const QString file = s.ConfigDir() + "/changed.QX740R";
-    ASSERT_TRUE(QFile::copy(s.ConfigDir() + "/Default1.QX740R", file));
-    ASSERT_EQ(s.RunOnDisplay(ZK_E2E_CTL, {"device", "apply", "1", "--file", file}), 0);
-    ASSERT_EQ(SimDpi(1), 1500);
-    ASSERT_TRUE(StartShown());
+    ASSERT_NO_FATAL_FAILURE(StartWithAChangedMouse());
     ASSERT_TRUE(s.ClickMain("RESET DEFAULT"));
     ASSERT_TRUE(WaitWindow(kMessageBox));
     ASSERT_TRUE(s.ClickInWindow(kMessageBox, "skin_message.ini", "Ok"));
-    ProfileModel factory;
-    factory.profiles[0] = MakeFactoryImage(0);
-    factory.RebuildDeviceImages();
-    const QString settings = Hex(factory.profiles[0].settings.bytes);
-    const QString buttons = Hex(factory.profiles[0].deviceImage);
-    EXPECT_TRUE(E2eSession::WaitFor(
-        [&] {
-            const QJsonObject dump = s.SimDump();
-            return dump["settings"].toString() == settings && dump["buttons"].toString() == buttons;
-        },
-        kWaitMs));
+    EXPECT_TRUE(WaitFactoryProfile());
+}
+
+TEST_F(ActionsE2e, TheResetQuestionTakesEscapeAsCancelAndEnterAsOk) {
+    ASSERT_NO_FATAL_FAILURE(StartWithAChangedMouse());
+    ASSERT_TRUE(s.ClickMain("RESET DEFAULT"));
+    ASSERT_TRUE(WaitActive(kMessageBox));
+    ASSERT_TRUE(s.Keys({"Escape"}));
+    ASSERT_TRUE(WaitWindow(kMessageBox, false));
+    E2eSession::WaitFor([] { return false; }, 1000);
+    EXPECT_EQ(SimDpi(1), 1500);
+    // Asked again with the pointer still on the control: Enter answers OK.
+    ASSERT_TRUE(s.ClickMain("RESET DEFAULT"));
+    ASSERT_TRUE(WaitActive(kMessageBox));
+    ASSERT_TRUE(s.Keys({"Return"}));
+    EXPECT_TRUE(WaitFactoryProfile());
 }
 
 TEST_F(ActionsE2e, ALanguageChosenFromTheMenuIsKeptAfterARestart) {

@@ -6,7 +6,6 @@
 namespace zk {
 
 void BusyMode::SetBusy(bool notBusy) {
-    notBusy_ = notBusy;
     if (!notBusy) {
         if (++depth_ == 1) {
             Enter();

@@ -25,8 +25,6 @@ class BusyMode {
     void SetBusy(bool notBusy);
     bool IsBusy() const { return depth_ > 0; }
     int Depth() const { return depth_; }
-    // The last value given to SetBusy (true when not busy).
-    bool NotBusyFlag() const { return notBusy_; }
 
   private:
     void Enter();
@@ -34,7 +32,6 @@ class BusyMode {
 
     QPointer<QWidget> window_;
     int depth_ = 0;
-    bool notBusy_ = true;
     struct Recorded {
         QPointer<QWidget> widget;
         bool enabled;

@@ -109,7 +109,6 @@ MainWindow::StartResult MainWindow::Start() {
     if (!RunGate()) {
         return exitFlag_ ? StartResult::kFailed : StartResult::kOtherInstance;
     }
-    SetDoubleBuffered(this, true);
     constructionComplete_ = true;
     return StartResult::kRunning;
 }

@@ -56,7 +56,6 @@ MessageBox::MessageBox(std::filesystem::path skinDir, QWidget* mainWindow, bool 
     // The picture holds the keyboard focus: Enter and Escape answer the box before the page
     // would press its focused control with them.
     picture_->installEventFilter(this);
-    SetDoubleBuffered(this, true);
     if (installed_) {
         SetMessageBoxHandler(
             [this](QWidget* over, const std::string& skinFile, const QString& message,

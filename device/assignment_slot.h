@@ -60,9 +60,6 @@ constexpr bool IsDelayEvent(MacroEvent e) {
 constexpr bool IsReleaseEvent(MacroEvent e) {
     return (e & kEventTypeMask) == kEventRelease;
 }
-constexpr bool IsPressEvent(MacroEvent e) {
-    return (e & kEventTypeMask) == kEventPress;
-}
 // The release word of a press word (bits 15-14 become 01).
 constexpr MacroEvent ReleaseOf(MacroEvent press) {
     return static_cast<MacroEvent>((press & 0x3FFF) | kEventRelease);

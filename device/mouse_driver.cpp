@@ -13,8 +13,6 @@ namespace zk {
 
 namespace {
 
-Qx740rDriver* gInstance = nullptr;
-
 constexpr std::uint8_t kStatus = 1;
 constexpr std::uint8_t kBeginWrite = 2;
 constexpr std::uint8_t kRead = 3;
@@ -32,7 +30,6 @@ Qx740rDriver::Qx740rDriver(HidController* hid, EventWait wait, std::filesystem::
     : DeviceDriver(kMouseVendorId, kMouseProductId, hid, wait, host),
       configDir_(std::move(configDir)),
       desktop_(desktop) {
-    gInstance = this;
     model_.SetHostSettingsApplier(this);
     model_.activeProfile = ReadActiveProfileSetting(configDir_);
     model_.homeProfile = model_.shownProfile = model_.activeProfile;
@@ -42,13 +39,6 @@ Qx740rDriver::Qx740rDriver(HidController* hid, EventWait wait, std::filesystem::
 Qx740rDriver::~Qx740rDriver() {
     // The pages observe this driver: they go before its members do.
     DestroyPages();
-    if (gInstance == this) {
-        gInstance = nullptr;
-    }
-}
-
-Qx740rDriver* Qx740rDriver::Instance() {
-    return gInstance;
 }
 
 bool Qx740rDriver::Matches(const HidDevice& d) const {

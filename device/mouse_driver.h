@@ -48,9 +48,6 @@ class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
                  DesktopMouseSettings* desktop, DeviceHost* host = nullptr);
     ~Qx740rDriver() override;
 
-    // The one driver object of the process, or none.
-    static Qx740rDriver* Instance();
-
     ProfileModel& Model() { return model_; }
     const std::filesystem::path& ConfigFolder() const { return configDir_; }
     // The device page that the driver asks to refresh (none: nothing is asked).

@@ -35,7 +35,6 @@ constexpr uint32_t kCaptionColor = 0xE6E6E6;
 constexpr uint32_t kButtonNormal = 0xFFFFFF;
 constexpr uint32_t kButtonOver = 0xFFE0A0;
 constexpr uint32_t kButtonDown = 0xC0C0C0;
-constexpr uint32_t kButtonDisabled = 0x707070;
 constexpr int kTextRec = 194;
 constexpr int kTextStop = 195;
 

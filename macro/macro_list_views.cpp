@@ -12,7 +12,7 @@ QRgb TintPixel(QRgb pixel, const RowTint& tint) {
 }
 
 SkinListDelegate::SkinListDelegate(QListWidget* list, bool eventRows)
-    : QStyledItemDelegate(list), list_(list), eventRows_(eventRows) {}
+    : QStyledItemDelegate(list), eventRows_(eventRows) {}
 
 void SkinListDelegate::LoadPictures(const std::filesystem::path& skinDir) {
     auto load = [&](const char* file) {

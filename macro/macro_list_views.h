@@ -46,7 +46,6 @@ class SkinListDelegate : public QStyledItemDelegate {
     void LoadPictures(const std::filesystem::path& skinDir);
 
   private:
-    QListWidget* list_;
     bool eventRows_;
 };
 

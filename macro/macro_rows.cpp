@@ -27,13 +27,6 @@ int DeviceCodeOfEvent(MacroEvent event) {
     return (event & kEventDeviceMask) == kEventConsumer ? (kDeviceCodeConsumer | usage) : usage;
 }
 
-MacroEvent PressEventOfDeviceCode(int deviceCode) {
-    MacroEvent event = static_cast<MacroEvent>(deviceCode & 0x0FFF);
-    if (deviceCode & kDeviceCodeConsumer)
-        event |= kEventConsumer;
-    return event;
-}
-
 std::string KeyNameOfEvent(MacroEvent event) {
     const MacroEvent device = event & kEventDeviceMask;
     if (device != kEventKeyboard && device != kEventConsumer)

@@ -33,8 +33,6 @@ struct MacroRow {
 std::string MouseButtonName(MacroEvent event);
 // The device key code of a keyboard or consumer press/release event (bit 12 becomes bit 15).
 int DeviceCodeOfEvent(MacroEvent event);
-// The press event of a device key code (bit 15 becomes bit 12).
-MacroEvent PressEventOfDeviceCode(int deviceCode);
 // The name of a keyboard or consumer event's key, empty when the key has none.
 std::string KeyNameOfEvent(MacroEvent event);
 

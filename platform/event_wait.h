@@ -30,7 +30,7 @@ class EventWait {
     // down. A negative timeout counts as 0.
     bool WaitUntil(const std::function<bool()>& done, std::int64_t timeoutMs) const;
 
-    // Lets `ms` milliseconds pass while events keep flowing (the skin engine's WaitPumping).
+    // Lets `ms` milliseconds pass while events keep flowing.
     void Wait(std::int64_t ms) const;
 
   private:

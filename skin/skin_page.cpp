@@ -137,7 +137,6 @@ bool SkinPage::Build(const std::filesystem::path& skinDir, const std::string& pa
     const std::filesystem::path pagePath = skinDir / pageFile;
     const std::filesystem::path imageDir = pagePath.parent_path();
     if (owner_ != nullptr) {
-        SetDoubleBuffered(owner_, true);
     }
     const std::optional<IniFile> ini = LoadPageFile(pagePath);
     if (!ini) {

@@ -5,62 +5,13 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "platform/event_wait.h"
-
 namespace zk {
-
-void WaitPumping(std::int64_t ms, Clock& clock) {
-    EventWait(clock).Wait(ms);
-}
 
 void RestartTimer(QTimer* timer, bool force) {
     if (timer != nullptr && (timer->isActive() || force)) {
         timer->stop();
         timer->start();
     }
-}
-
-void SetDoubleBuffered(QWidget* widget, bool on) {
-    if (widget == nullptr) {
-        return;
-    }
-    widget->setAttribute(Qt::WA_PaintOnScreen, !on);
-    for (QWidget* child : widget->findChildren<QWidget*>()) {
-        child->setAttribute(Qt::WA_PaintOnScreen, !on);
-    }
-}
-
-void RaiseAbove(QWidget* widget, QWidget* other, bool above) {
-    static bool busy = false;
-    if (busy || widget == nullptr || other == nullptr || widget == other ||
-        widget->parentWidget() == nullptr || widget->parentWidget() != other->parentWidget()) {
-        return;
-    }
-    busy = true;
-    if (!above) {
-        widget->stackUnder(other);
-    } else {
-        // The sibling directly above `other` (children are ordered bottom to top).
-        QWidget* next = nullptr;
-        bool seen = false;
-        for (QObject* child : other->parentWidget()->children()) {
-            auto* w = qobject_cast<QWidget*>(child);
-            if (w == nullptr || w == widget) {
-                continue;
-            }
-            if (seen) {
-                next = w;
-                break;
-            }
-            seen = w == other;
-        }
-        if (next != nullptr) {
-            widget->stackUnder(next);
-        } else {
-            widget->raise();
-        }
-    }
-    busy = false;
 }
 
 bool FocusIfActive(QWidget* widget) {

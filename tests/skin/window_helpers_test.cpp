@@ -7,37 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/clock.h"
-
 namespace zk {
 namespace {
-
-std::vector<QWidget*> Stacking(QWidget& parent) {
-    std::vector<QWidget*> order;
-    for (QObject* child : parent.children()) {
-        if (auto* w = qobject_cast<QWidget*>(child)) {
-            order.push_back(w);
-        }
-    }
-    return order;
-}
-
-TEST(WindowHelpers, RaiseAboveMovesDirectlyAboveOrBelow) {
-    QWidget parent;
-    auto* a = new QWidget(&parent);
-    auto* b = new QWidget(&parent);
-    auto* c = new QWidget(&parent);
-    RaiseAbove(a, b, true);
-    EXPECT_EQ((std::vector<QWidget*>{b, a, c}), Stacking(parent));
-    RaiseAbove(c, b, false);
-    EXPECT_EQ((std::vector<QWidget*>{c, b, a}), Stacking(parent));
-    RaiseAbove(c, a, true);  // above the topmost
-    EXPECT_EQ((std::vector<QWidget*>{b, a, c}), Stacking(parent));
-    QWidget other;
-    auto* stranger = new QWidget(&other);
-    RaiseAbove(stranger, a, true);
-    EXPECT_EQ((std::vector<QWidget*>{b, a, c}), Stacking(parent));
-}
 
 TEST(WindowHelpers, SetFontAllReachesEveryChild) {
     QWidget window;
@@ -57,7 +28,7 @@ TEST(WindowHelpers, SetFontAllReachesEveryChild) {
     EXPECT_EQ(QFont::NoAntialias, edit->font().styleStrategy());
 }
 
-TEST(WindowHelpers, RestartTimerAndDoubleBuffering) {
+TEST(WindowHelpers, RestartTimerStartsTheIntervalAnew) {
     QTimer timer;
     timer.setInterval(10000);
     RestartTimer(&timer, false);
@@ -67,14 +38,6 @@ TEST(WindowHelpers, RestartTimerAndDoubleBuffering) {
     RestartTimer(&timer, false);
     EXPECT_TRUE(timer.isActive());
     EXPECT_GT(timer.remainingTime(), 9000);
-
-    QWidget window;
-    auto* child = new QWidget(&window);
-    SetDoubleBuffered(&window, false);
-    EXPECT_TRUE(child->testAttribute(Qt::WA_PaintOnScreen));
-    SetDoubleBuffered(&window, true);
-    EXPECT_FALSE(child->testAttribute(Qt::WA_PaintOnScreen));
-    EXPECT_FALSE(window.testAttribute(Qt::WA_PaintOnScreen));
 }
 
 TEST(WindowHelpers, FocusOnlyInTheActiveWindow) {
@@ -95,15 +58,6 @@ TEST(WindowHelpers, FocusOnlyInTheActiveWindow) {
     EXPECT_FALSE(FocusIfActive(elsewhere)) << "its window is not the active one";
     window.hide();
     other.hide();
-}
-
-TEST(WindowHelpers, WaitPumpingLetsTimeAndEventsPass) {
-    FakeClock clock(1000);
-    bool ran = false;
-    QTimer::singleShot(0, [&] { ran = true; });
-    WaitPumping(500, clock);
-    EXPECT_EQ(1500, clock.NowMs());
-    EXPECT_TRUE(ran);
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
 
 #include "platform/file_version.h"
 #include "platform/font_exists.h"
-#include "platform/system_facts.h"
 #include "platform/system_language.h"
 
 namespace zk {
@@ -54,45 +52,7 @@ TEST(SystemLanguage, MessagesLocaleDecidesInTheUsualOrder) {
     EXPECT_EQ(0x0409, SystemLanguageId());
 }
 
-TEST(SystemFacts, AdministratorsAreRootOrInAnAdminGroup) {
-    EXPECT_TRUE(IsAdminAccount(0, {}));
-    EXPECT_TRUE(IsAdminAccount(1000, {"users", "sudo"}));
-    EXPECT_TRUE(IsAdminAccount(1000, {"wheel"}));
-    EXPECT_TRUE(IsAdminAccount(1000, {"admin"}));
-    EXPECT_FALSE(IsAdminAccount(1000, {"users", "sudoers", "plugdev"}));
-    EXPECT_EQ(IsAdminUser(false), IsAdminUser(true));  // no power users on Linux
-    if (geteuid() == 0) {
-        EXPECT_TRUE(IsAdminUser(false));
-    }
-}
-
-TEST(SystemFacts, SystemAccountsAndServicesAreRecognised) {
-    const std::optional<std::string> session = "0::/user.slice/user-1000.slice/session-2.scope\n";
-    const std::optional<std::string> service = "0::/system.slice/zarkemo.service\n";
-    const std::optional<std::string> v1Service =
-        "12:pids:/\n1:name=systemd:/system.slice/cron.service\n";
-    EXPECT_EQ(1, ClassifySystemOrService(0, 1000, session));
-    EXPECT_EQ(1, ClassifySystemOrService(999, 1000, session));
-    EXPECT_EQ(1, ClassifySystemOrService(65534, 1000, session));
-    EXPECT_EQ(0, ClassifySystemOrService(1000, 1000, session));
-    EXPECT_EQ(1, ClassifySystemOrService(1000, 1000, service));
-    EXPECT_EQ(1, ClassifySystemOrService(1000, 1000, v1Service));
-    EXPECT_EQ(0, ClassifySystemOrService(1000, 1000, std::string("0::/\n")));
-    EXPECT_EQ(-1, ClassifySystemOrService(1000, 1000, std::nullopt));
-    EXPECT_EQ(1, ClassifySystemOrService(0, 1000, std::nullopt));
-
-    EXPECT_EQ(500u, UidMinOfLoginDefs("# UID_MIN 7\nUID_MIN\t\t\t 500\nUID_MAX 60000\n"));
-    EXPECT_EQ(1000u, UidMinOfLoginDefs("SYS_UID_MIN 100\n"));
-
-    EXPECT_EQ(IsSystemOrService(), IsSystemOrService());
-    if (geteuid() == 0) {
-        EXPECT_EQ(1, IsSystemOrService());
-    }
-    EXPECT_FALSE(AllowMessageThrough(0x46F, false));
-    static_assert(IsVistaOrLater() && IsSkinCapableSystem());
-}
-
-TEST(SystemFacts, FontsAreFoundByFamilyOrByTheProgramsOwnSubstitute) {
+TEST(SystemHelpers, FontsAreFoundByFamilyOrByTheProgramsOwnSubstitute) {
     EXPECT_TRUE(FontExists("DejaVu Sans"));
     EXPECT_TRUE(FontExists("dejavu sans"));
     EXPECT_FALSE(FontExists(""));
@@ -107,7 +67,7 @@ TEST(SystemFacts, FontsAreFoundByFamilyOrByTheProgramsOwnSubstitute) {
     }
 }
 
-TEST(SystemFacts, ProgramVersionIsTheBuildsInFourParts) {
+TEST(SystemHelpers, ProgramVersionIsTheBuildsInFourParts) {
     EXPECT_EQ(FourPartVersion(ZK_VERSION_TEXT), FileVersionText());
     EXPECT_EQ(FileVersionText(), FileVersionText("/proc/self/exe"));
     EXPECT_EQ("", FileVersionText("/bin/sh"));

@@ -40,4 +40,16 @@ class BusyMode {
     std::vector<QPointer<QWidget>> unrecorded_;
 };
 
+// Busy mode for the guard's lifetime: whoever starts a device write holds one around it.
+class BusyGuard {
+  public:
+    explicit BusyGuard(BusyMode& busy) : busy_(busy) { busy_.SetBusy(false); }
+    ~BusyGuard() { busy_.SetBusy(true); }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+  private:
+    BusyMode& busy_;
+};
+
 }  // namespace zk

@@ -159,7 +159,6 @@ class MainWindow : public QWidget, public DeviceHost {
     std::function<int(const std::string& skinFile, const QString& message)> messageBoxOverride;
 
     // DeviceHost
-    void SetBusy(bool on) override { busy_.SetBusy(!on); }
     bool FirmwareUpdateRunning() const override;
     bool IsBeingUpdated(const DeviceDriver& device) const override;
     bool IsHeldByLoader(const DeviceDriver& device) const override;
@@ -219,6 +218,9 @@ class MainWindow : public QWidget, public DeviceHost {
     void ImportProfile();
     void OpenProfileManager();
     void CommitMacroEdit();
+    // The macro being edited and every device page's open edits go into the profiles (before
+    // a write, and before "Ok" closes the window).
+    void CommitOpenEdits();
     QString AskFileName(bool save, const QString& suggested, const QString& filter);
     void ReportUnsavedFiles();
     void RefuseStoredProfileFile(const QString& path);

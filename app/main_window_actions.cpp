@@ -59,8 +59,17 @@ void MainWindow::CommitMacroEdit() {
     }
 }
 
-void MainWindow::Apply() {
+void MainWindow::CommitOpenEdits() {
     CommitMacroEdit();
+    for (int i = 0; i < devices_.Count(); ++i) {
+        if (DevicePageSet* pages = devices_.At(i)->Pages()) {
+            pages->CommitEdits();
+        }
+    }
+}
+
+void MainWindow::Apply() {
+    CommitOpenEdits();
     const bool folderWritable = FolderIsWritable(folders_.configDir);
     if (!folderWritable) {
         ShowMessageBox("skin_message_hint.ini",
@@ -69,15 +78,22 @@ void MainWindow::Apply() {
                            PathText(folders_.configDir),
                        QString(), QString());
     }
-    for (int i = 0; i < devices_.Count(); ++i) {
-        DeviceDriver* d = devices_.At(i);
-        const bool attached = d->IsPlugged() && d->IsSupported();
-        const bool written = d->ApplyEdits(true);
-        if (attached && !written) {
-            // The profile files hold the edit; the next apply writes what is still missing.
-            ShowMessageBox("skin_message_hint.ini", Text(225),
-                           QString::fromStdString(d->DisplayName()), QString());
+    std::vector<DeviceDriver*> unwritten;
+    {
+        const BusyGuard busy(busy_);
+        for (int i = 0; i < devices_.Count(); ++i) {
+            DeviceDriver* d = devices_.At(i);
+            const bool attached = d->IsPlugged() && d->IsSupported();
+            if (!d->ApplyEdits(true) && attached) {
+                unwritten.push_back(d);
+            }
         }
+    }
+    // Told once the writes are over (the window is usable again): the profile files hold the
+    // edit, and the next apply writes what is still missing.
+    for (DeviceDriver* d : unwritten) {
+        ShowMessageBox("skin_message_hint.ini", Text(225), QString::fromStdString(d->DisplayName()),
+                       QString());
     }
     if (!folderWritable) {
         // The folder's message has said it: no second box for each file in it.
@@ -160,7 +176,10 @@ void MainWindow::ResetDefault() {
     if (ShowMessageBox("skin_message.ini", Text(138), Text(90), Text(139)) != 1) {
         return;
     }
-    d->ResetToFactory();
+    {
+        const BusyGuard busy(busy_);
+        d->ResetToFactory();
+    }
     RefreshProfileMenu();
     ProgramsChanged();
 }

@@ -55,15 +55,19 @@ void MainWindow::OnDeviceChange() {
     bool arrived = false;
     bool removed = false;
     int candidate = -1;
-    for (int i = 0; i < devices_.Count(); ++i) {
-        const int r = devices_.At(i)->CheckDevice();
-        if (r > 0) {
-            arrived = true;
-            if (candidate < 0 && devices_.At(i)->IsPlugged()) {
-                candidate = i;
+    {
+        // An arrival reads the mouse and may write it back.
+        const BusyGuard busy(busy_);
+        for (int i = 0; i < devices_.Count(); ++i) {
+            const int r = devices_.At(i)->CheckDevice();
+            if (r > 0) {
+                arrived = true;
+                if (candidate < 0 && devices_.At(i)->IsPlugged()) {
+                    candidate = i;
+                }
+            } else if (r < 0) {
+                removed = true;
             }
-        } else if (r < 0) {
-            removed = true;
         }
     }
     if (plugins_.pollLoaderDevice) {
@@ -297,7 +301,10 @@ void MainWindow::OnSelectProfileMessage(const SelectProfileMessage& message) {
     if (index == currentDevice_) {
         RefreshProfileMenu();
     }
-    d->ApplyEdits(false);
+    {
+        const BusyGuard busy(busy_);
+        d->ApplyEdits(false);
+    }
     SendTickToDevices(index);
 }
 

@@ -97,6 +97,9 @@ void MainWindow::SwitchPage(int page) {
     if (mainSkin_ == nullptr || page < 0 || page > 3) {
         return;
     }
+    if (DevicePageSet* pages = d->Pages()) {
+        pages->DropEdits();
+    }
     d->ShowPage(page);
     const char* tab = kTabNames[static_cast<std::size_t>(page)];
     if (!mainSkin_->IsChecked(tab)) {

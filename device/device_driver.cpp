@@ -43,6 +43,19 @@ DeviceDriver::~DeviceDriver() {
     }
 }
 
+DeviceDriver::TrafficScope::TrafficScope(DeviceDriver& device)
+    : device_(device), outermost_(!device.loaderHold_.has_value()) {
+    if (outermost_) {
+        device_.loaderHold_ = device_.host_->IsHeldByLoader(device_);
+    }
+}
+
+DeviceDriver::TrafficScope::~TrafficScope() {
+    if (outermost_) {
+        device_.loaderHold_.reset();
+    }
+}
+
 void DeviceDriver::SetVirtual(bool on) {
     virtualMode_ = on;
     PrepareBuiltInFirmware();
@@ -224,7 +237,7 @@ bool DeviceDriver::SendCommand(std::uint8_t command, std::uint16_t address,
     bool result = false;
     const bool allowed = hidDevice_ != nullptr && length <= kMaxCommandLength &&
                          (data.empty() || static_cast<int>(data.size()) >= length) && supported_ &&
-                         !host_->IsHeldByLoader(*this) && HidIsUsable(hidDevice_);
+                         !HeldByLoader() && HidIsUsable(hidDevice_);
     if (allowed) {
         std::array<std::uint8_t, 256> buffer{};
         buffer[0] = OutputReportId();
@@ -271,7 +284,7 @@ bool DeviceDriver::SendCommand(std::uint8_t command, std::uint16_t address,
 bool DeviceDriver::SendFeature(std::uint8_t reportId, std::span<const std::uint8_t> data) {
     exchangeMark_ = connectionCount_;
     bool result = false;
-    if (!data.empty() && supported_ && !host_->IsHeldByLoader(*this) && HidIsUsable(hidDevice_)) {
+    if (!data.empty() && supported_ && !HeldByLoader() && HidIsUsable(hidDevice_)) {
         std::vector<std::uint8_t> buffer(data.size() + 1);
         buffer[0] = reportId;
         std::copy(data.begin(), data.end(), buffer.begin() + 1);

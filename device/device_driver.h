@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -179,6 +180,22 @@ class DeviceDriver {
     virtual int& ShownProfileRef() { return shownProfile_; }
     virtual int& HomeProfileRef() { return homeProfile_; }
 
+    // The traffic of one write or read: whether the loader holds the device is asked once, when
+    // the outermost scope begins, and every command and feature report inside follows that
+    // answer (a firmware update cannot start while a write runs: busy mode keeps the window's
+    // controls off).
+    class TrafficScope {
+      public:
+        explicit TrafficScope(DeviceDriver& device);
+        ~TrafficScope();
+        TrafficScope(const TrafficScope&) = delete;
+        TrafficScope& operator=(const TrafficScope&) = delete;
+
+      private:
+        DeviceDriver& device_;
+        bool outermost_;
+    };
+
     DeviceHost& Host() const { return *host_; }
     BuiltInFirmware& BuiltInRef() { return builtInFirmware_; }
     const EventWait& Waiter() const { return wait_; }
@@ -188,6 +205,10 @@ class DeviceDriver {
 
   private:
     bool WaitIdle();
+    // The loader holds this device: its normal traffic is refused.
+    bool HeldByLoader() const {
+        return loaderHold_.has_value() ? *loaderHold_ : host_->IsHeldByLoader(*this);
+    }
     bool ExchangeIntact() const {
         return connectionCount_ == exchangeMark_ && HidIsUsable(hidDevice_);
     }
@@ -217,6 +238,8 @@ class DeviceDriver {
     std::unique_ptr<DevicePageSet> pages_;
     int currentPage_ = 0;
     int requestedPage_ = -1;
+    // The answer of the loader question inside a TrafficScope.
+    std::optional<bool> loaderHold_;
 };
 
 }  // namespace zk

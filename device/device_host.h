@@ -1,6 +1,7 @@
-// What a device object asks of the program that hosts it (the main window, or zarkemo-ctl):
-// busy mode around writes, the firmware-update guards, the button-action message and plain
-// messages. Every default does nothing, so a host implements only what it offers.
+// What a device object asks of the program that hosts it (the main window, or zarkemo-ctl): the
+// firmware-update guards, the button-action message and plain messages. Every default does
+// nothing, so a host implements only what it offers. (Busy mode around a write is the caller's:
+// it holds it while it asks the device to write.)
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,6 @@ class DeviceHost {
   public:
     virtual ~DeviceHost() = default;
 
-    // Nested busy mode around device writes.
-    virtual void SetBusy(bool /*on*/) {}
     // A firmware update runs (for any device).
     virtual bool FirmwareUpdateRunning() const { return false; }
     // `device` is the one being updated.

@@ -25,6 +25,11 @@ class DevicePageSet {
     virtual void RefreshTexts() = 0;
     // Clears the hover look of every page.
     virtual void ClearHover() {}
+    // Puts the edits still open on the pages (an entry box not confirmed yet) into the shown
+    // profile. The window calls it before it asks the device to write.
+    virtual void CommitEdits() {}
+    // Closes the open edits without keeping them (another page is shown).
+    virtual void DropEdits() {}
 };
 
 }  // namespace zk

@@ -78,6 +78,7 @@ bool Qx740rDriver::WriteChunked(std::uint16_t address, int count,
 }
 
 bool Qx740rDriver::ReadProfile() {
+    const TrafficScope traffic(*this);
     // The active profile's file is the baseline: LoadProfiles also sets the mirror from it.
     LoadProfiles(model_, configDir_, model_.activeProfile);
     const bool ok = SendCommand(kStatus) &&
@@ -114,7 +115,7 @@ bool Qx740rDriver::WriteProfileOf(int s, bool setActive, bool full) {
     if (s < 0 || s >= kProfileCount) {
         return false;
     }
-    Host().SetBusy(true);
+    const TrafficScope traffic(*this);
     model_.RebuildDeviceImages();  // applies the shown profile's host settings
 
     ProfileImage& p = model_.profiles[static_cast<std::size_t>(s)];
@@ -180,7 +181,6 @@ bool Qx740rDriver::WriteProfileOf(int s, bool setActive, bool full) {
                            << "to the mouse failed; the profile files hold it and the next "
                               "write sends what the mouse did not take";
     }
-    Host().SetBusy(false);
     return ok;
 }
 
@@ -202,7 +202,7 @@ std::string Qx740rDriver::ChangeActiveLighting(const LightingChange& change, boo
         *written = ok;
     }
     if (model_.shownProfile == a) {
-        page_->RefreshPage();
+        Announce(ModelChange::kShownSettings);
     }
     return {};
 }
@@ -241,6 +241,8 @@ void Qx740rDriver::OnArrived() {
         SetProfileLoaded(true);
         return;
     }
+    // One question to the loader for the read and its write-back.
+    const TrafficScope traffic(*this);
     lastReadOk_ = ReadProfile();
     if (lastReadOk_) {
         if (writeIncomplete_) {
@@ -324,8 +326,7 @@ void Qx740rDriver::HandleStatus(std::span<const std::uint8_t> data) {
         mirror.UpdateSum();
     }
     if (model_.shownProfile == a) {
-        page_->RefreshDpiCaption();
-        page_->RefreshRateAndLighting();
+        Announce(ModelChange::kShownSettings);
     }
     if (statusListener_) {
         statusListener_(settings.ReportRate(), settings.DpiLevel());
@@ -347,13 +348,7 @@ void Qx740rDriver::HandleReadAnswer(std::span<const std::uint8_t> data) {
 }
 
 void Qx740rDriver::OnProfileShown(int) {
-    page_->CloseDpiBox(false);
-    page_->RefreshPage();
-}
-
-int Qx740rDriver::MapPageIndex(int i) {
-    page_->CloseDpiBox(false);
-    return i;
+    Announce(ModelChange::kShownProfile);
 }
 
 void Qx740rDriver::ReloadProfileFiles() {
@@ -373,7 +368,6 @@ void Qx740rDriver::ShowActiveProfile(bool) {
 }
 
 void Qx740rDriver::DiscardEdits(bool programEnds) {
-    page_->CloseDpiBox(false);
     if (!programEnds) {
         ReloadProfileFiles();
         SelectProfile(model_.activeProfile);
@@ -381,7 +375,7 @@ void Qx740rDriver::DiscardEdits(bool programEnds) {
 }
 
 bool Qx740rDriver::ApplyEdits(bool makeHome) {
-    page_->CloseDpiBox(true);
+    // The window has put the pages' open edits into the profile before it asked.
     if (makeHome) {
         model_.homeProfile = model_.shownProfile;
     }
@@ -389,9 +383,8 @@ bool Qx740rDriver::ApplyEdits(bool makeHome) {
 }
 
 bool Qx740rDriver::ResetToFactory() {
-    page_->CloseDpiBox(false);
     model_.MakeFactoryProfile(model_.shownProfile);
-    page_->RefreshPage();
+    Announce(ModelChange::kShownProfile);
     return WriteProfile(true, true);
 }
 
@@ -407,7 +400,7 @@ bool Qx740rDriver::TransferProfileFile(bool import, int profile,
     if (!ImportProfile(model_, profile, path)) {
         return false;
     }
-    page_->RefreshPage();
+    Announce(ModelChange::kShownProfile);
     return true;
 }
 

@@ -30,15 +30,14 @@ inline constexpr int kMouseProductId = 0x2E47;
 inline constexpr std::uint8_t kMouseReportId = 4;
 inline constexpr int kMaxChunk = 59;
 
-// What the device page does when the driver asks; the page of the windows implements it.
-class DevicePageObserver {
-  public:
-    virtual ~DevicePageObserver() = default;
-    virtual void CloseDpiBox(bool /*commit*/) {}
-    virtual void RefreshPage() {}
-    virtual void RefreshDpiCaption() {}
-    // The report rate and lighting controls show the shown profile again.
-    virtual void RefreshRateAndLighting() {}
+// What changed in the driver's profile model, for whoever shows it.
+enum class ModelChange {
+    // Another profile is shown, or the shown one was replaced (files read again, factory
+    // profile, import): edits still open on it are void.
+    kShownProfile,
+    // The shown profile changed outside its page (the mouse reported its DPI level or report
+    // rate, a lighting change was applied): what shows it shows it again; open edits stay.
+    kShownSettings,
 };
 
 class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
@@ -50,9 +49,10 @@ class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
 
     ProfileModel& Model() { return model_; }
     const std::filesystem::path& ConfigFolder() const { return configDir_; }
-    // The device page that the driver asks to refresh (none: nothing is asked).
-    void SetPageObserver(DevicePageObserver* observer) {
-        page_ = observer != nullptr ? observer : &defaultPage_;
+    // Told of every change of the model that a view of it must follow (none: nobody is told).
+    // The driver only announces; it never asks a view to do anything.
+    void SetChangeListener(std::function<void(ModelChange)> listener) {
+        changeListener_ = std::move(listener);
     }
     // Called with (report-rate code, DPI level) after every status report was handled.
     void SetStatusListener(std::function<void(int, int)> listener) {
@@ -93,7 +93,6 @@ class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
     std::uint8_t TickReportId() const override { return 0; }
     bool Matches(const HidDevice& device) const override;
     void OnProfileShown(int i) override;
-    int MapPageIndex(int i) override;
     void ShowActiveProfile(bool windowWasVisible) override;
     void DiscardEdits(bool programEnds) override;
     bool ApplyEdits(bool makeHome) override;
@@ -137,7 +136,7 @@ class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
     int& ShownProfileRef() override { return model_.shownProfile; }
     int& HomeProfileRef() override { return model_.homeProfile; }
 
-    void OnPagesDestroyed() override { page_ = &defaultPage_; }
+    void OnPagesDestroyed() override { changeListener_ = nullptr; }
 
   private:
     void HandleStatus(std::span<const std::uint8_t> data);
@@ -149,12 +148,16 @@ class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
     // The five profile files read again, the mirror kept (it stands for the mouse).
     void ReloadProfileFiles();
     void NoteSaveFailures(std::vector<std::filesystem::path> failed);
+    void Announce(ModelChange change) {
+        if (changeListener_) {
+            changeListener_(change);
+        }
+    }
 
     std::filesystem::path configDir_;
     DesktopMouseSettings* desktop_;
     ProfileModel model_;
-    DevicePageObserver defaultPage_;
-    DevicePageObserver* page_ = &defaultPage_;
+    std::function<void(ModelChange)> changeListener_;
     std::function<void(int, int)> statusListener_;
     // Context of the button-action notices posted to the host: they die with the driver.
     QObject postContext_;

@@ -15,7 +15,7 @@ int BuildDevicePages(DeviceDriver& device, const std::filesystem::path& skinDir,
         }
         Qx740rPage* raw = page.get();
         device.SetPages(std::move(page));
-        mouse->SetPageObserver(raw);
+        mouse->SetChangeListener([raw](ModelChange change) { raw->OnModelChange(change); });
         return 1;
     }
     device.SetPages(nullptr);

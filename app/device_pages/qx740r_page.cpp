@@ -225,6 +225,20 @@ void Qx740rPage::RefreshTexts() {
     RefreshRateAndLighting();
 }
 
+void Qx740rPage::CommitEdits() {
+    if (dpiBoxShown_) {
+        DpiBox(false, true);
+        RefreshDpiCaption();
+    }
+}
+
+void Qx740rPage::OnModelChange(ModelChange change) {
+    if (change == ModelChange::kShownProfile) {
+        DpiBox(false, false);
+    }
+    RefreshPage();
+}
+
 void Qx740rPage::RefreshPage() {
     if (page_ == nullptr) {
         return;

@@ -22,7 +22,7 @@ inline constexpr const char* kMousePageFile = "QX740R/skin_assignment.ini";
 // Buttons 1-8 must keep one "Click": the notice shown when a button would lose the last one.
 inline constexpr int kKeepClickTextId = 240;
 
-class Qx740rPage final : public DevicePageSet, public DevicePageObserver {
+class Qx740rPage final : public DevicePageSet {
   public:
     // Builds the page on `owner` with its top-left corner at (x, y); loads the five profile files
     // first. Nothing when the page file cannot be built.
@@ -43,12 +43,15 @@ class Qx740rPage final : public DevicePageSet, public DevicePageObserver {
     void SetFont(const std::string& family, int charset) override;
     void RefreshTexts() override;
     void ClearHover() override;
+    // The DPI box, when open, is confirmed (CommitEdits) or closed (DropEdits).
+    void CommitEdits() override;
+    void DropEdits() override { DpiBox(false, false); }
 
-    // DevicePageObserver
-    void CloseDpiBox(bool commit) override { DpiBox(false, commit); }
-    void RefreshPage() override;
-    void RefreshDpiCaption() override;
-    void RefreshRateAndLighting() override;
+    // Follows the driver's model: another profile shown closes the DPI box unconfirmed.
+    void OnModelChange(ModelChange change);
+    void RefreshPage();
+    void RefreshDpiCaption();
+    void RefreshRateAndLighting();
 
     void DpiBox(bool show, bool commit);
     void RefreshButtonCaptions(int button);

@@ -434,6 +434,68 @@ TEST(MainWindow, ResetDropsTheEditsAndClicksRouteOnlyByTheExactName) {
     EXPECT_TRUE(rig.mouse->TrafficCommands().empty());
 }
 
+// The mouse's traffic count each time the window's busy mode began and ended.
+struct BusyLog {
+    BusyLog(MainWindow& w, const sim::SimMouse& mouse) {
+        auto enter = w.Busy().onFirstEnter;
+        auto leave = w.Busy().onLastLeave;
+        w.Busy().onFirstEnter = [this, &mouse, enter] {
+            entered.push_back(mouse.Traffic().size());
+            enter();
+        };
+        w.Busy().onLastLeave = [this, &mouse, leave] {
+            left.push_back(mouse.Traffic().size());
+            leave();
+        };
+    }
+    std::vector<std::size_t> entered;
+    std::vector<std::size_t> left;
+};
+
+TEST(MainWindow, EveryWriteRunsInBusyModeAfterTheOpenEditsAreCommitted) {
+    Rig rig;
+    MainWindow& w = rig.Start();
+    BusyLog busy(w, *rig.mouse);
+    Qx740rPage& page = rig.Page();
+    page.DpiBox(true, false);
+    page.HighEdit()->setText("1300");
+    rig.mouse->ClearTraffic();
+    w.OnMainClick("Apply");
+    rig.Pump();
+    // The box's entry was in the profile before the first command went out.
+    EXPECT_EQ(rig.DpiOnMouse(1), 1300);
+    EXPECT_FALSE(page.DpiBoxShown());
+    const std::size_t applied = rig.mouse->Traffic().size();
+    ASSERT_GT(applied, 2u);
+    EXPECT_EQ(busy.entered, std::vector<std::size_t>{0});
+    EXPECT_EQ(busy.left, std::vector<std::size_t>{applied});
+
+    // The switch to a program's profile and "RESET DEFAULT" too.
+    rig.mouse->ClearTraffic();
+    w.PostSelectProfile(1, 0);
+    rig.Pump();
+    w.OnMainClick("RESET DEFAULT");
+    rig.Pump();
+    ASSERT_EQ(busy.entered.size(), 3u);
+    ASSERT_EQ(busy.left.size(), 3u);
+    EXPECT_EQ(busy.entered[1], 0u);
+    EXPECT_EQ(busy.entered[2], busy.left[1]);
+    EXPECT_EQ(busy.left[2], rig.mouse->Traffic().size());
+    EXPECT_EQ(rig.mouse->TrafficCommands().back(), 7);
+
+    // The read of an arrival as well.
+    rig.mouse->Unplug();
+    rig.Pump();
+    rig.mouse->ClearTraffic();
+    busy.entered.clear();
+    busy.left.clear();
+    rig.mouse->Plug();
+    rig.Pump();
+    ASSERT_FALSE(busy.entered.empty());
+    EXPECT_EQ(busy.entered[0], 0u);
+    EXPECT_EQ(busy.left[0], 72u);
+}
+
 TEST(MainWindow, ResetDefaultAsksAndWritesTheFactoryProfile) {
     Rig rig;
     MainWindow& w = rig.Start();

@@ -68,8 +68,6 @@ TEST(MouseDriverTest, WritesSendOnlyWhatChanged) {
     EXPECT_TRUE(std::equal(rig.Profile(2).deviceImage.begin(), rig.Profile(2).deviceImage.end(),
                            rig.mouse.Buttons().begin()));
     EXPECT_EQ(ReadActiveProfileSetting(rig.dir.path()), 2);
-    // Busy mode wraps each write.
-    EXPECT_EQ(rig.host.busy, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
 TEST(MouseDriverTest, ResetToFactoryWritesEverything) {
@@ -269,6 +267,19 @@ TEST(MouseDriverTest, CommandLengthLimitsAndLoaderHold) {
     EXPECT_FALSE(rig.dev->SendCommand(1));
     EXPECT_FALSE(rig.dev->SendFeature(1, data));
     EXPECT_EQ(rig.mouse.Traffic().size(), 1u);
+
+    // A write asks once, not for each of its commands; while the loader holds the mouse a
+    // write sends nothing.
+    rig.host.loaderHolds = false;
+    rig.mouse.ClearTraffic();
+    rig.host.loaderAsked = 0;
+    EXPECT_TRUE(rig.dev->WriteProfile(false, true));
+    EXPECT_EQ(rig.mouse.Traffic().size(), 83u);
+    EXPECT_EQ(rig.host.loaderAsked, 1);
+    rig.host.loaderHolds = true;
+    rig.mouse.ClearTraffic();
+    EXPECT_FALSE(rig.dev->WriteProfile(false, true));
+    EXPECT_TRUE(rig.mouse.Traffic().empty());
 }
 
 TEST(MouseDriverTest, StatusReportsAndReadAnswers) {
@@ -335,16 +346,12 @@ TEST(MouseDriverTest, LightingChangesGoToTheActiveProfileAndTheMouseAlone) {
     Rig rig;
     rig.mouse.Plug();
     rig.Settle();
-    struct CountingPage : DevicePageObserver {
-        void RefreshPage() override { ++pages; }
-        void RefreshRateAndLighting() override { ++lighting; }
-        int pages = 0;
-        int lighting = 0;
-    } page;
-    rig.dev->SetPageObserver(&page);
+    // What the driver announces to the page.
+    std::vector<ModelChange> announced;
+    rig.dev->SetChangeListener([&](ModelChange change) { announced.push_back(change); });
     rig.dev->SelectProfile(2);  // the window shows another profile
     rig.mouse.ClearTraffic();
-    page.pages = 0;
+    announced.clear();
 
     bool written = false;
     EXPECT_EQ(rig.dev->ChangeActiveLighting({.brightness = 9}, &written),
@@ -365,15 +372,16 @@ TEST(MouseDriverTest, LightingChangesGoToTheActiveProfileAndTheMouseAlone) {
     EXPECT_EQ(rig.dev->ActiveProfile(), 0);
     EXPECT_EQ(ReadProfileFile(ProfileFileName(rig.dir.path(), 0)).image.settings,
               rig.Profile(0).settings);
-    EXPECT_EQ(page.pages, 0);  // profile 2 is shown: its controls stay as they are
+    EXPECT_TRUE(announced.empty());  // profile 2 is shown: its controls stay as they are
 
     // The mouse's own report-rate button reaches the controls of the active profile when shown.
     rig.dev->SelectProfile(0);
+    announced.clear();
     rig.mouse.PressReportRateButton();
     rig.Settle();
     EXPECT_EQ(rig.Profile(0).settings.ReportRate(), 8);
-    EXPECT_EQ(page.lighting, 1);
-    rig.dev->SetPageObserver(nullptr);
+    EXPECT_EQ(announced, std::vector<ModelChange>{ModelChange::kShownSettings});
+    rig.dev->SetChangeListener(nullptr);
 }
 
 TEST(MouseDriverTest, HostSettingsGoToTheDesktopOnlyWhenTheMouseIsThere) {

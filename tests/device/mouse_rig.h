@@ -28,16 +28,18 @@ inline std::vector<int> Concat(std::initializer_list<std::vector<int>> parts) {
 
 class RecordingHost : public DeviceHost {
   public:
-    void SetBusy(bool on) override { busy.push_back(on); }
     void PostButtonAction(const ButtonActionRequest& request) override {
         actions.push_back(request);
     }
-    bool IsHeldByLoader(const DeviceDriver&) const override { return loaderHolds; }
+    bool IsHeldByLoader(const DeviceDriver&) const override {
+        ++loaderAsked;
+        return loaderHolds;
+    }
     void ProfileSaveFailed(const std::string& path) override { unsaved.push_back(path); }
-    std::vector<bool> busy;
     std::vector<ButtonActionRequest> actions;
     std::vector<std::string> unsaved;
     bool loaderHolds = false;
+    mutable int loaderAsked = 0;
 };
 
 struct MouseRig {

@@ -1,5 +1,5 @@
-// Messages of the macro windows that the text table has no row for (damaged or unreadable files),
-// in the current language. UTF-8; "%1" and "%2" stand for the file and the reason.
+// Messages of the macro windows about damaged, unreadable or unwritable files: the text table's
+// rows in the current language, with "%1" replaced by the file and "%2" by the reason.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // The text table, one column per language. Every visible text is a row of the current language's
 // column, addressed by its TextId. Rows 0-4 of each column are control rows: the language's name in
 // Chinese, its own name (the language menu caption), empty, the preferred font face in native
-// writing, the same face's Latin name. Rows 5..276 are the texts.
+// writing, the same face's Latin name. Rows 5 and up are the texts.
 //
 // The columns live in qorlib/texts/<code>.txt, one file per language that a translator can edit,
 // compiled into the program.
@@ -17,7 +17,7 @@ namespace zk {
 // 5 French, 6 Spanish, 7 Italian, 8 Portuguese (Brazil), 9 Polish, 10 Russian, 11 Korean,
 // 12 Turkish. "config_main.ini" stores the number, so a new language takes the next one.
 inline constexpr int kLanguageCount = 13;
-inline constexpr int kTextRowCount = 278;
+inline constexpr int kTextRowCount = 283;
 
 struct LanguageInfo {
     int number;            // 0..kLanguageCount-1, the column

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "macro/macro_messages.h"
+
 #include "device/preset_assignments.h"
 #include "platform/fakes/fake_key_capture.h"
 #include "qorlib/atomic_file.h"
@@ -382,6 +384,26 @@ TEST_F(DialogModelTest, LeavingTheEmbeddedPageCommitsTheMacro) {
     EXPECT_EQ(reread.Slot(0).header.Name(), u"page");
     EXPECT_EQ(EventsOf(reread.Slot(0).assignment),
               (std::vector<MacroEvent>{0x0004, 0xC028, 0x4004}));
+}
+
+// The file messages speak every language of the table and name the file and the reason.
+TEST(MacroMessages, FollowTheLanguageAndNameTheFileAndTheReason) {
+    const int saved = CurrentLanguage();
+    SetCurrentLanguage(0);
+    const std::string english = MacroMessageText(MacroMessage::kImportRefused, "/m/a.qor", "short");
+    EXPECT_EQ(english, "\"/m/a.qor\" is not a usable macro file (short). Nothing was imported.");
+    for (int language = 1; language < kLanguageCount; ++language) {
+        SetCurrentLanguage(language);
+        for (MacroMessage m : {MacroMessage::kStoreDamaged, MacroMessage::kStoreNotKept,
+                               MacroMessage::kImportRefused}) {
+            const std::string text = MacroMessageText(m, "/m/a.qor", "short");
+            EXPECT_NE(text.find("/m/a.qor"), std::string::npos) << language << ": " << text;
+            EXPECT_NE(text.find("short"), std::string::npos) << language << ": " << text;
+        }
+        EXPECT_NE(MacroMessageText(MacroMessage::kImportRefused, "/m/a.qor", "short"), english)
+            << language;
+    }
+    SetCurrentLanguage(saved);
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ namespace zk::cli {
 
 namespace {
 
+// How long a command waits for a mouse that another program holds, and its exit code when the
+// mouse stays held.
+constexpr int kHeldWaitMs = 10000;
+constexpr int kExitHeld = 3;
+
 // Device commands need a Qt event loop for device events and waits.
 void EnsureCoreApplication() {
     if (QCoreApplication::instance() == nullptr) {
@@ -76,6 +81,19 @@ struct Session {
     // and was read; otherwise 1 with the reason on err.
     int Attach() {
         driver->CheckDevice();
+        if (!driver->IsPlugged() && MouseHeldElsewhere()) {
+            // Another program has the mouse (a zarkemo-ctl command, or the program without its
+            // session-bus service): its exchanges are not to be interleaved with ours.
+            ctx.err << "zarkemo-ctl: the mouse is in use by another program; waiting up to "
+                    << kHeldWaitMs / 1000 << " s for it\n";
+            ctx.err.flush();
+            EventWait(SystemClock()).WaitUntil([this] { return driver->IsPlugged(); }, kHeldWaitMs);
+            if (!driver->IsPlugged() && MouseHeldElsewhere()) {
+                ctx.err << "zarkemo-ctl: the mouse is still in use by another program; nothing "
+                           "was done (try again when it has finished)\n";
+                return kExitHeld;
+            }
+        }
         if (!driver->IsPlugged()) {
             bool refused = false;
             bool seen = false;
@@ -116,6 +134,15 @@ struct Session {
             return 1;
         }
         return 0;
+    }
+
+    bool MouseHeldElsewhere() const {
+        for (const HidDevice* d : hid->Devices()) {
+            if (driver->Matches(*d) && d->HeldElsewhere()) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // Says which profile files could not be saved; true when all were.
@@ -159,7 +186,9 @@ int List(const std::vector<std::string>& argsIn, CliContext& ctx) {
         if (HidDevice* held = s.hid->CheckOutByCallback([d](HidDevice& x) { return &x == d; })) {
             s.hid->CheckIn(held);
         }
-        const char* access = d->AccessRefused() ? "  (no access)" : "";
+        const char* access = d->AccessRefused()   ? "  (no access)"
+                             : d->HeldElsewhere() ? "  (in use by another program)"
+                                                  : "";
         refused = refused || d->AccessRefused();
         const HidAttributes& a = d->Attributes();
         if (loader) {

@@ -26,8 +26,10 @@
 namespace zk {
 
 // How opening a device ended. kNoAccess: the system refused this user (on Linux, the udev rule
-// that gives the logged-in user the mouse is missing or not in effect).
-enum class HidOpenResult { kOpened, kNoAccess, kFailed };
+// that gives the logged-in user the mouse is missing or not in effect). kHeld: another process
+// holds the device exclusively (every open takes the device for its process alone, as
+// flock(LOCK_EX) on the hidraw node does, so two programs never talk to the mouse at once).
+enum class HidOpenResult { kOpened, kNoAccess, kHeld, kFailed };
 
 // The answer to a string-descriptor request.
 struct HidStringResult {

@@ -12,6 +12,9 @@ namespace zk {
 
 HidController::HidController(std::unique_ptr<HidBackend> backend, QObject* parent)
     : QObject(parent), backend_(std::move(backend)) {
+    heldRetry_.setSingleShot(true);
+    heldRetry_.setInterval(kHeldRetryMs);
+    connect(&heldRetry_, &QTimer::timeout, this, [this] { Q_EMIT DeviceChange(); });
     backend_->Start([this] { OnBackendChange(); },
                     [this](const std::string& path, std::span<const std::uint8_t> report) {
                         OnBackendInput(path, report);
@@ -94,6 +97,10 @@ HidDevice* HidController::CheckOutByCallback(const std::function<bool(HidDevice&
             if (!std::exchange(d->accessRefused_, true)) {
                 ReportAccessRefused();
             }
+        }
+        d->heldElsewhere_ = opened == HidOpenResult::kHeld;
+        if (d->heldElsewhere_ && !heldRetry_.isActive()) {
+            heldRetry_.start();
         }
         if (opened != HidOpenResult::kOpened) {
             continue;

@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ namespace zk {
 class HidController : public QObject {
     Q_OBJECT
   public:
+    static constexpr int kHeldRetryMs = 250;
+
     explicit HidController(std::unique_ptr<HidBackend> backend, QObject* parent = nullptr);
     ~HidController() override;
 
@@ -42,7 +45,9 @@ class HidController : public QObject {
     // Offers each free, plugged-in device in list order (enumeration order) to `match` and
     // checks out the first it accepts; none when it accepts none or the device cannot be opened.
     // A device the system refuses for lack of access rights is marked (HidDevice::AccessRefused)
-    // and announced with DeviceAccessRefused.
+    // and announced with DeviceAccessRefused. A device that another program holds is marked
+    // (HidDevice::HeldElsewhere), and a DeviceChange follows kHeldRetryMs later so that owners
+    // try again: the other program lets it go by closing it, which the system does not announce.
     HidDevice* CheckOutByCallback(const std::function<bool(HidDevice&)>& match);
     // Hands a checked-out device back; an unplugged one is dropped from the list.
     void CheckIn(HidDevice* device);
@@ -75,6 +80,7 @@ class HidController : public QObject {
     std::unique_ptr<HidBackend> backend_;
     std::vector<std::unique_ptr<HidDevice>> devices_;
     std::uint64_t nextSerial_ = 1;
+    QTimer heldRetry_;
 };
 
 // The backend every program of the project uses: the simulator program when the environment

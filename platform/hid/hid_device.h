@@ -32,6 +32,9 @@ class HidDevice {
     bool IsCheckedOut() const { return checkedOut_; }
     // The last try to check the device out was refused by the system for lack of access rights.
     bool AccessRefused() const { return accessRefused_; }
+    // The last try to check the device out found it held by another program (which keeps it
+    // for itself until it lets it go); a later try may succeed.
+    bool HeldElsewhere() const { return heldElsewhere_; }
 
     // `report` begins with the report id. Results as in the backend's transport contract;
     // every call fails at once while the device is unplugged or not checked out.
@@ -58,6 +61,7 @@ class HidDevice {
     HidCaps caps_;
     bool capsValid_;
     bool plugged_ = true;
+    bool heldElsewhere_ = false;
     bool checkedOut_ = false;
     bool accessRefused_ = false;
 };

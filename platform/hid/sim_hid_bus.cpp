@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace zk {
 
 class SimHidBus::Backend final : public HidBackend {
   public:
-    explicit Backend(SimHidBus& bus) : bus_(&bus) { bus_->backends_.push_back(this); }
+    explicit Backend(SimHidBus& bus) : bus_(&bus), sender_(bus.nextSender_++) {
+        bus_->backends_.push_back(this);
+    }
     ~Backend() override {
         if (bus_ != nullptr) {
             std::erase(bus_->backends_, this);
@@ -39,6 +42,11 @@ class SimHidBus::Backend final : public HidBackend {
         if (bus_->access_ == SimAccess::kNone) {
             return HidOpenResult::kNoAccess;
         }
+        for (const Backend* other : bus_->backends_) {
+            if (bus_->exclusiveOpen_ && other != this && other->open_.count(path) != 0) {
+                return HidOpenResult::kHeld;
+            }
+        }
         open_.insert(path);
         return HidOpenResult::kOpened;
     }
@@ -46,7 +54,15 @@ class SimHidBus::Backend final : public HidBackend {
 
     int Write(const std::string& path, std::span<const std::uint8_t> report) override {
         SimHidEndpoint* e = OpenEndpoint(path);
-        return e != nullptr ? e->OnOutputReport(report) : -1;
+        if (e == nullptr) {
+            return -1;
+        }
+        const int outer = std::exchange(bus_->currentSender_, sender_);
+        const int result = e->OnOutputReport(report);
+        if (bus_ != nullptr) {
+            bus_->currentSender_ = outer;
+        }
+        return result;
     }
     bool SetFeature(const std::string& path, std::span<const std::uint8_t> report) override {
         SimHidEndpoint* e = OpenEndpoint(path);
@@ -95,6 +111,7 @@ class SimHidBus::Backend final : public HidBackend {
     }
 
     SimHidBus* bus_;
+    int sender_;
     ChangeHandler onChange_;
     InputHandler onInput_;
     std::set<std::string> open_;

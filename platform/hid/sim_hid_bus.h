@@ -51,12 +51,20 @@ class SimHidBus {
     // Delivers an input report to every host that has the endpoint's device open.
     void SendInput(const SimHidEndpoint& endpoint, std::span<const std::uint8_t> report);
 
-    // Host side: a backend over this bus (any number of them; the bus must outlive them).
+    // Host side: a backend over this bus (any number of them; the bus must outlive them). Each
+    // opens a device for itself alone: while one has it open, the others are told it is held.
     std::unique_ptr<HidBackend> CreateBackend();
 
     // Access rights of the host side, for the tests of a missing udev rule.
     void SetAccess(SimAccess access) { access_ = access; }
     SimAccess Access() const { return access_; }
+    // Off, a device may be open in several hosts at once, as a hidraw node is for programs that
+    // do not lock it (then their exchanges can interleave).
+    void SetExclusiveOpen(bool on) { exclusiveOpen_ = on; }
+
+    // The host whose call reaches a device right now (1, 2 ... in the order the backends were
+    // created; 0 outside such a call), so a device can tell its clients apart.
+    int CurrentSender() const { return currentSender_; }
 
     SimHidEndpoint* Find(const std::string& path) const;
     const std::vector<SimHidEndpoint*>& Endpoints() const { return endpoints_; }
@@ -67,6 +75,9 @@ class SimHidBus {
     std::vector<SimHidEndpoint*> endpoints_;
     std::vector<Backend*> backends_;
     SimAccess access_ = SimAccess::kFull;
+    bool exclusiveOpen_ = true;
+    int currentSender_ = 0;
+    int nextSender_ = 1;
 };
 
 }  // namespace zk

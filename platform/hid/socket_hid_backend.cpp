@@ -87,8 +87,10 @@ class SocketHidBackend final : public HidBackend {
         if (reply && reply->value("ok").toBool()) {
             return HidOpenResult::kOpened;
         }
-        return reply && reply->value("error").toString() == "access" ? HidOpenResult::kNoAccess
-                                                                     : HidOpenResult::kFailed;
+        const QString error = reply ? reply->value("error").toString() : QString();
+        return error == "access" ? HidOpenResult::kNoAccess
+               : error == "held" ? HidOpenResult::kHeld
+                                 : HidOpenResult::kFailed;
     }
     void Close(const std::string& path) override {
         Send({{"op", "close"}, {"path", QString::fromStdString(path)}});

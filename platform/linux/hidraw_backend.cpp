@@ -1,5 +1,7 @@
 #include "platform/linux/hidraw_backend.h"
 
+#include <sys/file.h>
+
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -75,6 +77,13 @@ class HidrawBackend final : public HidBackend {
             const bool refused = errno == EACCES || errno == EPERM;
             qCWarning(lcHidraw) << "cannot open" << path.c_str() << ":" << std::strerror(errno);
             return refused ? HidOpenResult::kNoAccess : HidOpenResult::kFailed;
+        }
+        // The node is ours alone while it is open: another of our programs that holds it (the
+        // running program, or a zarkemo-ctl command) keeps it until it closes the node or ends.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            qCInfo(lcHidraw) << path.c_str() << "is held by another program";
+            ::close(fd);
+            return HidOpenResult::kHeld;
         }
         const auto listed = listed_.find(path);
         hidraw_devinfo raw{};

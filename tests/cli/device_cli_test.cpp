@@ -46,12 +46,18 @@ class DeviceCliTest : public ::testing::Test {
         ASSERT_TRUE(sim_.waitForReadyRead(5000));  // "listening on ..."
     }
 
-    ProcResult Exec(const QString& program, const QStringList& args) {
-        QProcess p;
+    // The commands' environment: the simulator, a private configuration folder, and a session
+    // bus that is not there (no running program's service is used).
+    QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ZARKEMO_SIM_SOCKET", socket_);
         env.insert("ZARKEMO_CONFIG_DIR", config_);
-        p.setProcessEnvironment(env);
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir_.filePath("no-bus"));
+        return env;
+    }
+    ProcResult Exec(const QString& program, const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(Environment());
         p.start(program, args);
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -224,10 +230,7 @@ TEST_F(DeviceCliTest, AMouseThisUserMayNotOpenNamesTheUdevRuleAndTheCommandThatI
 TEST_F(DeviceCliTest, WatchPrintsWhatHappensOnTheMouse) {
     StartSim();
     QProcess watch;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZARKEMO_SIM_SOCKET", socket_);
-    env.insert("ZARKEMO_CONFIG_DIR", config_);
-    watch.setProcessEnvironment(env);
+    watch.setProcessEnvironment(Environment());
     watch.start(ZK_CTL_PROGRAM, {"device", "watch", "--max-events", "3"});
     ASSERT_TRUE(watch.waitForReadyRead(30000));  // "watching ..."
     ASSERT_EQ(SimCtl({"dpi-button"}).code, 0);
@@ -241,15 +244,43 @@ TEST_F(DeviceCliTest, WatchPrintsWhatHappensOnTheMouse) {
     EXPECT_TRUE(out.contains("unplugged")) << out.toStdString();
 }
 
+// Without the program, a command holds the mouse for its whole run: a second command waits for
+// it, and says so; when the first keeps it too long, the second gives up without touching it.
+TEST_F(DeviceCliTest, ASecondCommandWaitsForTheMouseThatTheFirstHolds) {
+    StartSim();
+    QProcess watch;
+    watch.setProcessEnvironment(Environment());
+    watch.start(ZK_CTL_PROGRAM, {"device", "watch"});
+    ASSERT_TRUE(watch.waitForReadyRead(30000));  // "watching ..."
+    ASSERT_EQ(SimCtl({"clear-traffic"}).code, 0);
+
+    const ProcResult held = Ctl({"status"});
+    EXPECT_EQ(held.code, 3);
+    EXPECT_TRUE(held.err.contains("the mouse is in use by another program; waiting"))
+        << held.err.toStdString();
+    EXPECT_TRUE(held.err.contains("still in use by another program; nothing was done"))
+        << held.err.toStdString();
+    EXPECT_TRUE(Dump().value("traffic").toArray().isEmpty());
+
+    QProcess status;
+    status.setProcessEnvironment(Environment());
+    status.setReadChannel(QProcess::StandardError);
+    status.start(ZK_CTL_PROGRAM, {"device", "status"});
+    ASSERT_TRUE(status.waitForReadyRead(30000));  // the waiting notice
+    watch.terminate();
+    ASSERT_TRUE(watch.waitForFinished(30000));
+    ASSERT_TRUE(status.waitForFinished(30000));
+    EXPECT_EQ(status.exitCode(), 0) << status.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(status.readAllStandardOutput()).contains("active profile: 1"));
+    EXPECT_EQ(Dump().value("garbled").toInt(), 0);
+}
+
 // The returned mouse is read from inside the device-change handler: its answers must keep
 // arriving while that handler waits for them.
 TEST_F(DeviceCliTest, WatchReadsTheReturnedMouseAfterAReplug) {
     StartSim();
     QProcess watch;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZARKEMO_SIM_SOCKET", socket_);
-    env.insert("ZARKEMO_CONFIG_DIR", config_);
-    watch.setProcessEnvironment(env);
+    watch.setProcessEnvironment(Environment());
     // Events: unplugged, the status answer of the arrival read, plugged in, the DPI press.
     watch.start(ZK_CTL_PROGRAM, {"device", "watch", "--max-events", "4"});
     ASSERT_TRUE(watch.waitForReadyRead(30000));  // "watching ..."

@@ -156,5 +156,34 @@ TEST(HidControllerTest, ChangesAndReportsArriveFromTheEventLoopInOrder) {
     EXPECT_EQ(seen, (std::vector<std::string>{"change", "change", "held 02"}));
 }
 
+// Two programs on one bus: the device is one program's alone while it has it checked out; the
+// other is told it is held and offered it again by a device change once it is free.
+TEST(HidControllerTest, ADeviceCheckedOutByOneProgramIsHeldForTheOther) {
+    SimHidBus bus;
+    FakeEndpoint a("a", 1);
+    bus.Attach(&a);
+    HidController first(bus.CreateBackend());
+    HidController second(bus.CreateBackend());
+    auto any = [](HidDevice&) { return true; };
+    HidDevice* mine = first.CheckOutByCallback(any);
+    ASSERT_NE(mine, nullptr);
+
+    QSignalSpy changes(&second, &HidController::DeviceChange);
+    EXPECT_EQ(second.CheckOutByCallback(any), nullptr);
+    ASSERT_EQ(second.Devices().size(), 1u);
+    EXPECT_TRUE(second.Devices()[0]->HeldElsewhere());
+    EXPECT_FALSE(second.Devices()[0]->AccessRefused());
+    // Nothing reached the device from the program that does not hold it.
+    EXPECT_TRUE(a.writes.empty());
+
+    first.CheckIn(mine);
+    ASSERT_TRUE(changes.wait(5 * HidController::kHeldRetryMs));
+    HidDevice* theirs = second.CheckOutByCallback(any);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_FALSE(theirs->HeldElsewhere());
+    EXPECT_EQ(first.CheckOutByCallback(any), nullptr);
+    EXPECT_TRUE(first.Devices()[0]->HeldElsewhere());
+}
+
 }  // namespace
 }  // namespace zk

@@ -236,5 +236,64 @@ TEST(SimMouseTraffic, FaultsCanWaitForTheirCommand) {
     EXPECT_TRUE(rig.mouse.IsPlugged());
 }
 
+// Two hosts whose exchanges interleave, as two programs on one hidraw node would: the mouse has
+// one report buffer, so a command that comes before the previous answer went out replaces that
+// answer, and both hosts read the answer that is left. The dump marks such commands, and a
+// command from another host inside a write session.
+TEST(SimMouseTraffic, InterleavedHostsShareOneAnswerBufferAndTheDumpCountsIt) {
+    Rig rig;
+    std::vector<std::vector<std::uint8_t>> otherReports;
+    std::unique_ptr<HidBackend> other = rig.world.Bus().CreateBackend();
+    other->Start([] {},
+                 [&](const std::string&, std::span<const std::uint8_t> report) {
+                     otherReports.emplace_back(report.begin(), report.end());
+                 });
+    // Each open takes the node for its host alone.
+    EXPECT_EQ(HidOpenResult::kHeld, other->Open(rig.mouse.VendorPath()));
+    rig.world.Bus().SetExclusiveOpen(false);
+    ASSERT_EQ(HidOpenResult::kOpened, other->Open(rig.mouse.VendorPath()));
+
+    rig.mouse.SetLatencyMs(1);
+    std::vector<std::uint8_t> report(64, 0);
+    report[0] = 4;
+    auto send = [&](HidBackend& host, std::uint8_t command) {
+        report[1] = command;
+        report[4] = command == 3 ? 4 : 0;
+        return host.Write(rig.mouse.VendorPath(), report);
+    };
+    // One after the other: each gets its answer, and both hosts read both.
+    ASSERT_EQ(send(*rig.host, 1), 64);
+    rig.clock.Advance(1);
+    ASSERT_EQ(send(*other, 3), 64);
+    rig.clock.Advance(1);
+    ASSERT_EQ(rig.reports.size(), 2u);
+    EXPECT_EQ(otherReports, rig.reports);
+    EXPECT_EQ(rig.Dump().value("garbled").toInt(), 0);
+
+    // Interleaved: the status request's answer is lost under the read's, which both hosts get.
+    rig.reports.clear();
+    ASSERT_EQ(send(*rig.host, 1), 64);
+    ASSERT_EQ(send(*other, 3), 64);
+    rig.clock.Advance(1);
+    ASSERT_EQ(rig.reports.size(), 1u);
+    EXPECT_EQ(rig.reports[0][1], 3);
+    // A write session of one host with a command of the other inside it.
+    ASSERT_EQ(send(*rig.host, 2), 64);
+    rig.clock.Advance(1);
+    ASSERT_EQ(send(*other, 1), 64);
+    rig.clock.Advance(1);
+
+    const QJsonObject dump = rig.Dump();
+    EXPECT_EQ(dump.value("garbled").toInt(), 2);
+    const QJsonArray log = dump.value("trafficLog").toArray();
+    ASSERT_EQ(log.size(), 6);
+    const std::vector<bool> expected = {false, false, false, true, false, true};
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].toObject().value("garbled").toBool(), expected[static_cast<size_t>(i)])
+            << i;
+    }
+    EXPECT_NE(log[2].toObject().value("client").toInt(), log[3].toObject().value("client").toInt());
+}
+
 }  // namespace
 }  // namespace zk::sim

@@ -60,9 +60,10 @@ std::string DumpJson(const SimMouse& mouse) {
         const SimCommand& c = mouse.Traffic()[i];
         out << (i == 0 ? "" : ",") << "{\"command\":" << int{c.command}
             << ",\"address\":" << c.address << ",\"length\":" << int{c.length} << ",\"data\":\""
-            << Hex(c.data.data(), c.data.size()) << "\"}";
+            << Hex(c.data.data(), c.data.size()) << "\",\"client\":" << c.client
+            << ",\"garbled\":" << (c.garbled ? "true" : "false") << "}";
     }
-    out << "],\"hostEvents\":[";
+    out << "],\"garbled\":" << mouse.GarbledCount() << ",\"hostEvents\":[";
     for (std::size_t i = 0; i < mouse.HostEvents().size(); ++i) {
         const HostEvent& e = mouse.HostEvents()[i];
         out << (i == 0 ? "" : ",") << "{\"button\":" << e.button << ",\"event\":\""

@@ -227,6 +227,7 @@ void SimMouse::Unplug() {
         clock_->Cancel(id);
     }
     pendingAnswers_.clear();
+    bufferedAnswer_.reset();
     bus_->NotifyChange();
 }
 
@@ -288,6 +289,23 @@ void SimMouse::Answer(std::vector<std::uint8_t> data, std::int64_t delayMs, SimA
     pendingAnswers_.push_back(*id);
 }
 
+void SimMouse::AnswerCommand(std::vector<std::uint8_t> data, std::int64_t delayMs,
+                             SimAnswerShape shape) {
+    auto id = std::make_shared<ClockTimerId>(0);
+    *id = clock_->CallAfter(delayMs, [this, id, shape, data = std::move(data)] {
+        std::erase(pendingAnswers_, *id);
+        bufferedAnswer_.reset();
+        SendNow(data, shape);
+    });
+    pendingAnswers_.push_back(*id);
+    bufferedAnswer_ = *id;
+}
+
+int SimMouse::GarbledCount() const {
+    return static_cast<int>(std::count_if(traffic_.begin(), traffic_.end(),
+                                          [](const SimCommand& c) { return c.garbled; }));
+}
+
 void SimMouse::SendStatus() {
     SendNow({1, settings_[0], settings_[1]});
 }
@@ -341,9 +359,19 @@ int SimMouse::OnVendorOutput(std::span<const std::uint8_t> report) {
         return static_cast<int>(report.size() / 2);
     }
     const bool carriesData = command == 4 || command == 5;
-    traffic_.push_back({command, address, report[4],
-                        carriesData ? std::vector<std::uint8_t>(data, data + length)
-                                    : std::vector<std::uint8_t>{}});
+    const int client = bus_->CurrentSender();
+    bool garbled = session_ && client != sessionClient_;
+    if (bufferedAnswer_) {
+        // The answer still waiting in the report buffer is overwritten by this one.
+        clock_->Cancel(*bufferedAnswer_);
+        std::erase(pendingAnswers_, *bufferedAnswer_);
+        bufferedAnswer_.reset();
+        garbled = true;
+    }
+    traffic_.push_back(
+        {command, address, report[4],
+         carriesData ? std::vector<std::uint8_t>(data, data + length) : std::vector<std::uint8_t>{},
+         client, garbled});
 
     if (TakeFault(Fault::UnplugInside, command)) {
         Unplug();
@@ -365,6 +393,7 @@ int SimMouse::OnVendorOutput(std::span<const std::uint8_t> report) {
             break;
         case 2:
             session_ = true;
+            sessionClient_ = client;
             currentBlock_ = -1;
             break;
         case 3: {
@@ -443,7 +472,12 @@ int SimMouse::OnVendorOutput(std::span<const std::uint8_t> report) {
     if (TakeFault(Fault::WrongLength, command)) {
         shape.size = kReportSize / 2;
     }
-    Answer(std::move(answer), delay, shape);
+    if (delay != latencyMs_) {
+        // A late answer stands for a mouse that stalled: it leaves on its own timer.
+        Answer(std::move(answer), delay, shape);
+    } else {
+        AnswerCommand(std::move(answer), delay, shape);
+    }
     return static_cast<int>(report.size());
 }
 

@@ -7,6 +7,9 @@
 // The mouse shows three HID interfaces, like the real one: an ordinary mouse, an ordinary
 // keyboard and the vendor interface that carries the configuration protocol. Answers are sent
 // `latencyMs` after the command on the given clock (0: at the next turn of the event loop).
+// Like the real mouse it has one report buffer for its answers: a command that comes before the
+// answer of the previous one went out replaces that answer, and every host that has the vendor
+// interface open reads every answer, so hosts whose exchanges interleave get each other's echoes.
 //
 // Its buttons run the functions their records hold (PressButton): device functions change the
 // settings and report the new status, launch and send-text functions ask the PC through the
@@ -63,6 +66,11 @@ struct SimCommand {
     std::uint16_t address = 0;
     std::uint8_t length = 0;
     std::vector<std::uint8_t> data;
+    int client = 0;  // the host that sent it (SimHidBus::CurrentSender)
+    // It came while the answer of an earlier command still waited in the mouse's one report
+    // buffer (that answer was lost: every host gets this command's answer instead), or from
+    // another host inside a write session.
+    bool garbled = false;
 };
 
 // What the mouse sends the PC over its ordinary interfaces while a button runs its function.
@@ -125,6 +133,8 @@ class SimMouse {
     void ResetMemory();
 
     const std::vector<SimCommand>& Traffic() const { return traffic_; }
+    // How many received commands were garbled (see SimCommand::garbled).
+    int GarbledCount() const;
     std::vector<int> TrafficCommands() const;
     int InputReportsSent() const { return inputReportsSent_; }
     void ClearTraffic() { traffic_.clear(); }
@@ -152,6 +162,9 @@ class SimMouse {
     int OnVendorOutput(std::span<const std::uint8_t> report);
     std::optional<std::string> OnString(int index);
     void Answer(std::vector<std::uint8_t> data, std::int64_t delayMs, SimAnswerShape shape = {});
+    // A command's answer through the mouse's one report buffer: it replaces an answer that
+    // still waits there.
+    void AnswerCommand(std::vector<std::uint8_t> data, std::int64_t delayMs, SimAnswerShape shape);
     void SendNow(const std::vector<std::uint8_t>& data, SimAnswerShape shape = {});
     // Takes one armed `f` that matches `command`; `applies` false lets the command pass without
     // counting it (a bad sum needs an answer that carries a checksum byte).
@@ -173,6 +186,8 @@ class SimMouse {
     std::array<std::uint8_t, kSettingsSize> settings_{};
     std::array<std::uint8_t, kButtonMemorySize> buttons_{};
     bool session_ = false;
+    int sessionClient_ = 0;
+    std::optional<ClockTimerId> bufferedAnswer_;
     int currentBlock_ = -1;
     std::vector<ArmedFault> faults_;
     std::optional<ClockTimerId> replugTimer_;

@@ -84,6 +84,8 @@ class Connection : public QObject {
             reply.insert("ok", opened == HidOpenResult::kOpened);
             if (opened == HidOpenResult::kNoAccess) {
                 reply.insert("error", "access");
+            } else if (opened == HidOpenResult::kHeld) {
+                reply.insert("error", "held");
             }
         } else if (op == "close") {
             backend_->Close(path);

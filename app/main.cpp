@@ -6,6 +6,7 @@
 
 #include "app/assignment_menu_plugins.h"
 #include "app/command_line.h"
+#include "app/dbus/mouse_service_plugin.h"
 #include "app/editor_plugins.h"
 #include "app/exit_requests.h"
 #include "app/main_window.h"
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
         zk::MacroWindowPlugin macroWindow;
         zk::EditorWindowPlugin editorWindow;
         zk::UpdateWindowPlugin updateWindow;
+        zk::MouseServicePlugin mouseService;
         zk::MainWindowPlugins plugins;
+        mouseService.Install(plugins);
         macroWindow.Install(plugins);
         editorWindow.Install(plugins);
         updateWindow.Install(plugins);
@@ -56,12 +59,17 @@ int main(int argc, char** argv) {
         zk::RemoveStaleConfigTemporaries();
         QApplication::setApplicationName(QStringLiteral("ZARKEMO-4100"));
         window.FinishStartUp();
+        // zarkemo-ctl talks to the mouse through the program while it runs.
+        mouseService.Start(window);
         // The pictures decoded and freed while the window was built leave free pages in the
         // heap that nothing else would return.
         zk::ReturnFreedMemoryToTheSystem();
         const zk::ExitRequests exitRequests([&window] { window.RequestExit(); },
                                             [&window] { return window.Exiting(); });
-        return QApplication::exec();
+        const int exitCode = QApplication::exec();
+        // The service goes before the window it asks.
+        mouseService.Stop();
+        return exitCode;
     } catch (const std::exception& e) {
         zk::ShowPlainMessage("The program ended after an error", e.what());
         return 1;

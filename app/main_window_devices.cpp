@@ -306,6 +306,9 @@ void MainWindow::OnSelectProfileMessage(const SelectProfileMessage& message) {
         d->ApplyEdits(false);
     }
     SendTickToDevices(index);
+    if (plugins_.profileSwitched) {
+        plugins_.profileSwitched(index, profile);
+    }
 }
 
 void MainWindow::SetKeyboardHook(bool on) {

@@ -67,6 +67,8 @@ struct MainWindowPlugins {
     std::function<void(HidDevice* device, std::uint8_t reportId,
                        std::span<const std::uint8_t> data)>
         loaderListener;
+    // Automatic switching has selected and written `profile` (0..4) of device `device`.
+    std::function<void(int device, int profile)> profileSwitched;
     // Whether a firmware update runs (the loader's state).
     std::function<bool()> firmwareUpdateRunning;
     // The device being updated, and whether the loader still holds it (its traffic is refused).

@@ -36,10 +36,6 @@ std::string Hex4(int value) {
     return text;
 }
 
-std::string EnglishText(int textId) {
-    return LanguageColumn(0).at(static_cast<size_t>(textId));
-}
-
 // Loads and checks FILE (or the built-in firmware) as the update would. On failure says why.
 bool LoadChecked(const std::string& file, bool builtIn, FirmwareImage& image,
                  FirmwareCheckResult& check, CliContext& ctx) {

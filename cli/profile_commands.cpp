@@ -14,15 +14,6 @@ namespace zk::cli {
 
 namespace {
 
-// The English caption of a function code, "[N]" when the text table has no such row.
-std::string EnglishCaption(int functionCode) {
-    const std::vector<std::string>& english = LanguageColumn(0);
-    if (functionCode >= 0 && functionCode < static_cast<int>(english.size())) {
-        return english[static_cast<size_t>(functionCode)];
-    }
-    return "[" + std::to_string(functionCode) + "]";
-}
-
 std::string Hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFF);
@@ -82,7 +73,7 @@ void ShowText(const ProfileFileResult& file, std::ostream& out) {
     for (int b = 0; b < kButtonCount; ++b) {
         const ButtonAssignment& a = p.slots[b].assignment;
         out << "button " << b << ": kind " << int{a.Kind()} << ", functionCode "
-            << int{a.FunctionCode()} << " \"" << EnglishCaption(a.FunctionCode())
+            << int{a.FunctionCode()} << " \"" << EnglishText(a.FunctionCode())
             << "\", repeatCount " << int{a.RepeatCount()} << ", events [";
         auto used = a.UsedEventBytes();
         for (size_t i = 0; i < used.size() / 2; ++i) {
@@ -142,7 +133,7 @@ void ShowJson(const ProfileFileResult& file, std::ostream& out) {
         j.Key("index").Value(int64_t{b});
         j.Key("kind").Value(int64_t{a.Kind()});
         j.Key("functionCode").Value(int64_t{a.FunctionCode()});
-        j.Key("caption").Value(EnglishCaption(a.FunctionCode()));
+        j.Key("caption").Value(EnglishText(a.FunctionCode()));
         j.Key("repeatCount").Value(int64_t{a.RepeatCount()});
         j.Key("events").BeginArray();
         for (size_t i = 0; i < a.UsedEventBytes().size() / 2; ++i) {

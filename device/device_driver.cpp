@@ -38,6 +38,8 @@ DeviceDriver::DeviceDriver(int vendorId, int productId, HidController* hid, Even
       lastTraffic_(wait.ClockInUse().NowMs()) {}
 
 DeviceDriver::~DeviceDriver() {
+    NotifyObservers([](DeviceEvents& o) { o.OnDeviceGone(); });
+    observers_.clear();
     if (hid_ != nullptr && hidDevice_ != nullptr) {
         hid_->CheckIn(hidDevice_);
     }
@@ -126,6 +128,7 @@ int DeviceDriver::CheckDevice() {
         OnRemoved();
         lastTraffic_ = wait_.ClockInUse().NowMs();
         result = -1;
+        NotifyObservers([](DeviceEvents& o) { o.OnPlugChanged(false); });
     }
     if (hidDevice_ != nullptr) {
         return result;
@@ -161,7 +164,21 @@ int DeviceDriver::CheckDevice() {
         SendTick();
     }
     initialised_ = true;
+    if (HidIsUsable(hidDevice_)) {
+        NotifyObservers([](DeviceEvents& o) { o.OnPlugChanged(true); });
+    }
     return 1;
+}
+
+void DeviceDriver::AddObserver(DeviceEvents* observer) {
+    if (observer != nullptr &&
+        std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
+        observers_.push_back(observer);
+    }
+}
+
+void DeviceDriver::RemoveObserver(DeviceEvents* observer) {
+    std::erase(observers_, observer);
 }
 
 void DeviceDriver::SetPages(std::unique_ptr<DevicePageSet> pages) {

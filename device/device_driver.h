@@ -11,6 +11,7 @@
 // one waits (`IsBusy`).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "device/color_request.h"
+#include "device/device_events.h"
 #include "device/device_host.h"
 #include "device/device_page_set.h"
 #include "device/light_sync_data.h"
@@ -72,6 +74,10 @@ class DeviceDriver {
     int ProductId() const { return productId_; }
     int ConnectionCount() const { return connectionCount_; }
     HidDevice* Device() const { return hidDevice_; }
+    // Observers of plugging, status reports and writes (see DeviceEvents); not owned, and
+    // removed by their owner before they go.
+    void AddObserver(DeviceEvents* observer);
+    void RemoveObserver(DeviceEvents* observer);
     // Index of this object in the program's device table (used by button-action messages).
     int TableIndex() const { return tableIndex_; }
     void SetTableIndex(int index) { tableIndex_ = index; }
@@ -200,6 +206,16 @@ class DeviceDriver {
     BuiltInFirmware& BuiltInRef() { return builtInFirmware_; }
     const EventWait& Waiter() const { return wait_; }
     void SetProfileLoaded(bool loaded) { profileLoaded_ = loaded; }
+    // Calls `call` for each observer (one may remove itself meanwhile).
+    template <typename Call>
+    void NotifyObservers(Call call) {
+        const std::vector<DeviceEvents*> targets = observers_;
+        for (DeviceEvents* o : targets) {
+            if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) {
+                call(*o);
+            }
+        }
+    }
     // Called after the pages were destroyed (not from the base destructor).
     virtual void OnPagesDestroyed() {}
 
@@ -234,6 +250,7 @@ class DeviceDriver {
     int homeProfile_ = 0;
     int shownProfile_ = 0;
     int tableIndex_ = 0;
+    std::vector<DeviceEvents*> observers_;
     BuiltInFirmware builtInFirmware_;
     std::unique_ptr<DevicePageSet> pages_;
     int currentPage_ = 0;

@@ -181,6 +181,7 @@ bool Qx740rDriver::WriteProfileOf(int s, bool setActive, bool full) {
                            << "to the mouse failed; the profile files hold it and the next "
                               "write sends what the mouse did not take";
     }
+    NotifyObservers([s, ok](DeviceEvents& o) { o.OnWriteFinished(s, ok); });
     return ok;
 }
 
@@ -331,6 +332,10 @@ void Qx740rDriver::HandleStatus(std::span<const std::uint8_t> data) {
     if (statusListener_) {
         statusListener_(settings.ReportRate(), settings.DpiLevel());
     }
+    const int reported = settings.ReportRate();
+    const int levelInUse = settings.DpiLevel();
+    NotifyObservers(
+        [reported, levelInUse](DeviceEvents& o) { o.OnStatusReport(reported, levelInUse); });
 }
 
 void Qx740rDriver::HandleReadAnswer(std::span<const std::uint8_t> data) {

@@ -187,6 +187,14 @@ int CurrentLanguage() {
     return g_currentLanguage;
 }
 
+std::string EnglishText(int textId) {
+    const std::vector<std::string>& english = LanguageColumn(0);
+    if (textId >= 0 && static_cast<size_t>(textId) < english.size()) {
+        return english[static_cast<size_t>(textId)];
+    }
+    return "[" + std::to_string(textId) + "]";
+}
+
 std::string LanguageText(int textId) {
     const int language = g_currentLanguage;
     if (language < 0) {

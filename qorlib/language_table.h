@@ -50,6 +50,10 @@ int CurrentLanguage();
 // for an id beyond the list.
 std::string LanguageText(int textId);
 
+// Row `textId` of the English column whatever the current language ("[N]" beyond it), for the
+// command line and the session-bus service, which speak English only.
+std::string EnglishText(int textId);
+
 // "EN" with `useDefault` or without a current language, otherwise the current language's code.
 std::string LanguageCode(bool useDefault);
 

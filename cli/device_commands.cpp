@@ -1,18 +1,18 @@
-// zarkemo-ctl device ...: list, status, read, apply, set, watch. They act as the windows do: the
-// same driver, the same profile files and "Config_QX740R.ini" in ConfigDir, the system's HID
-// devices or the simulator named by ZARKEMO_SIM_SOCKET.
-#include <fcntl.h>
-#include <unistd.h>
+// zarkemo-ctl device ...: list, status, read, apply, profile, set, watch. While the program
+// runs, they ask its session-bus service (cli/device_via_service.cpp). Otherwise they act as the
+// windows do: the same driver, the same profile files and "Config_QX740R.ini" in ConfigDir, the
+// system's HID devices or the simulator named by ZARKEMO_SIM_SOCKET, and they hold the mouse
+// for their whole run.
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
 
 #include "cli/command_table.h"
+#include "cli/device_via_service.h"
+#include "cli/service_client.h"
 #include "device/device_wiring.h"
 #include "device/lighting_settings.h"
 #include "device/mouse_driver.h"
@@ -20,6 +20,7 @@
 #include "macro/macro_store.h"
 #include "platform/app_paths.h"
 #include "platform/event_wait.h"
+#include "platform/termination_signals.h"
 #include "platform/udev_rule.h"
 #include "qorlib/text_helpers.h"
 #include "update/loader_kind2.h"
@@ -79,7 +80,8 @@ struct Session {
 
     // Checks the mouse out (which reads it, as an arrival does). 0 when it is there, supported
     // and was read; otherwise 1 with the reason on err.
-    int Attach() {
+    int Attach(bool read = true) {
+        driver->SetReadOnArrival(read);
         driver->CheckDevice();
         if (!driver->IsPlugged() && MouseHeldElsewhere()) {
             // Another program has the mouse (a zarkemo-ctl command, or the program without its
@@ -224,8 +226,12 @@ int Status(const std::vector<std::string>& argsIn, CliContext& ctx) {
     if (!RejectUnknownOptions(args, ctx) || !args.empty()) {
         return Usage(ctx, "status");
     }
+    if (auto service = ServiceClient::Find()) {
+        return StatusViaService(*service, ctx);
+    }
     Session s(ctx);
-    if (int rc = s.Attach(); rc != 0) {
+    // One exchange: the status request alone, nothing read before it.
+    if (int rc = s.Attach(false); rc != 0) {
         return rc;
     }
     if (!s.driver->SendCommand(1)) {
@@ -256,6 +262,9 @@ int Read(const std::vector<std::string>& argsIn, CliContext& ctx) {
     if (!RejectUnknownOptions(args, ctx) || !args.empty()) {
         return Usage(ctx, "read [--json]");
     }
+    if (auto service = ServiceClient::Find()) {
+        return ReadViaService(*service, json, ctx);
+    }
     Session s(ctx);
     if (int rc = s.Attach(); rc != 0) {
         return rc;
@@ -269,6 +278,15 @@ int Read(const std::vector<std::string>& argsIn, CliContext& ctx) {
     return file.Valid() ? 0 : 1;
 }
 
+// The index 0..4 of a profile number "1".."5"; -1 (said on err) for anything else.
+int ProfileNumber(const std::string& n, CliContext& ctx) {
+    if (n.size() != 1 || n[0] < '1' || n[0] > '5') {
+        ctx.err << "zarkemo-ctl: the profile number must be 1..5\n";
+        return -1;
+    }
+    return n[0] - '1';
+}
+
 int Apply(const std::vector<std::string>& argsIn, CliContext& ctx) {
     std::vector<std::string> args = argsIn;
     const char* usage = "apply N [--file FILE] [--full]";
@@ -280,14 +298,16 @@ int Apply(const std::vector<std::string>& argsIn, CliContext& ctx) {
     if (!RejectUnknownOptions(args, ctx) || args.size() != 1) {
         return Usage(ctx, usage);
     }
-    const std::string& n = args[0];
-    if (n.size() != 1 || n[0] < '1' || n[0] > '5') {
-        ctx.err << "zarkemo-ctl: the profile number must be 1..5\n";
+    const int index = ProfileNumber(args[0], ctx);
+    if (index < 0) {
         return 2;
     }
-    const int index = n[0] - '1';
+    if (auto service = ServiceClient::Find()) {
+        return ApplyViaService(*service, index, file, full, ctx);
+    }
     Session s(ctx);
-    if (int rc = s.Attach(); rc != 0) {
+    // A full write sends every block: what the mouse holds does not matter.
+    if (int rc = s.Attach(!full); rc != 0) {
         return rc;
     }
     if (!file.empty() && !ImportProfile(s.driver->Model(), index, file)) {
@@ -414,11 +434,31 @@ int Set(const std::vector<std::string>& argsIn, CliContext& ctx) {
     return saved ? 0 : 1;
 }
 
-int gSignalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+int Profile(const std::vector<std::string>& argsIn, CliContext& ctx) {
+    std::vector<std::string> args = argsIn;
+    if (!RejectUnknownOptions(args, ctx) || args.size() != 1) {
+        return Usage(ctx, "profile N");
+    }
+    const int index = ProfileNumber(args[0], ctx);
+    if (index < 0) {
+        return 2;
+    }
+    if (auto service = ServiceClient::Find()) {
+        return SelectViaService(*service, index, ctx);
+    }
+    Session s(ctx);
+    if (int rc = s.Attach(); rc != 0) {
+        return rc;
+    }
+    s.driver->SelectProfile(index);
+    const bool ok = s.driver->ApplyEdits(true);
+    const bool saved = s.ReportSaveFailures();
+    if (!ok) {
+        ctx.err << "zarkemo-ctl: writing profile " << index + 1 << " to the mouse failed\n";
+        return 1;
+    }
+    ctx.out << "profile " << index + 1 << " selected\n";
+    return saved ? 0 : 1;
 }
 
 int Watch(const std::vector<std::string>& argsIn, CliContext& ctx) {
@@ -441,6 +481,9 @@ int Watch(const std::vector<std::string>& argsIn, CliContext& ctx) {
             ctx.err << "zarkemo-ctl: --max-events needs a positive number\n";
             return 2;
         }
+    }
+    if (auto service = ServiceClient::Find()) {
+        return WatchViaService(*service, limit, ctx);
     }
     Session s(ctx);
     if (int rc = s.Attach(); rc != 0) {
@@ -483,19 +526,8 @@ int Watch(const std::vector<std::string>& argsIn, CliContext& ctx) {
     ctx.out << "watching " << s.driver->Device()->Path() << " (Ctrl+C ends)\n";
     ctx.out.flush();
 
-    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        ctx.err << "zarkemo-ctl: cannot watch for Ctrl+C\n";
-        return 1;
-    }
-    QSocketNotifier notifier(gSignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
-    auto oldInt = std::signal(SIGINT, OnSignal);
-    auto oldTerm = std::signal(SIGTERM, OnSignal);
+    const auto signals = WatchTerminationSignals([] { QCoreApplication::quit(); });
     QCoreApplication::exec();
-    std::signal(SIGINT, oldInt);
-    std::signal(SIGTERM, oldTerm);
-    ::close(gSignalPipe[0]);
-    ::close(gSignalPipe[1]);
     return 0;
 }
 
@@ -513,6 +545,9 @@ const CliCommand kCommands[] = {
      "change the active profile's report rate (1000, 500, 250 or 125 Hz), brightness and lighting "
      "speed (0..4) or colour cycle and write it to the mouse",
      Set},
+    {"profile", "N",
+     "make profile N (1..5) shown, active and home and write it to the mouse (for key bindings)",
+     Profile},
     {"watch", "[--max-events N]",
      "print status changes, button actions and plugging until Ctrl+C (or N events)", Watch},
 };

@@ -242,6 +242,12 @@ void Qx740rDriver::OnArrived() {
         SetProfileLoaded(true);
         return;
     }
+    if (!readOnArrival_) {
+        mirrorUnknown_.fill(true);
+        lastReadOk_ = true;
+        SetProfileLoaded(true);
+        return;
+    }
     // One question to the loader for the read and its write-back.
     const TrafficScope traffic(*this);
     lastReadOk_ = ReadProfile();

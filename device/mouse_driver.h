@@ -60,6 +60,10 @@ class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
     }
 
     bool ReadProfile();
+    // Whether an arrival reads the mouse (on by default). Off, the profiles keep their files and
+    // the whole mouse counts as unknown, so the next write sends every block: for a command that
+    // only asks the status or writes in full, reading 72 blocks first is needless.
+    void SetReadOnArrival(bool on) { readOnArrival_ = on; }
     // Outcome of the last arrival: whether the read succeeded, and whether a write-back was
     // needed and succeeded.
     bool LastArrivalReadOk() const { return lastReadOk_; }
@@ -165,6 +169,7 @@ class Qx740rDriver final : public DeviceDriver, private HostSettingsApplier {
     bool lastWroteBack_ = false;
     bool lastWriteBackOk_ = true;
     bool writeIncomplete_ = false;
+    bool readOnArrival_ = true;
     // Areas of the mirror (0: settings, 1 + j: block j) whose content in the mouse is not known
     // since a write to them failed; they are written whatever the mirror says.
     std::array<bool, 1 + kBlockCount> mirrorUnknown_{};

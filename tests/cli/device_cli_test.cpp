@@ -244,6 +244,40 @@ TEST_F(DeviceCliTest, WatchPrintsWhatHappensOnTheMouse) {
     EXPECT_TRUE(out.contains("unplugged")) << out.toStdString();
 }
 
+// A command exchanges only what it needs with the mouse: the status alone, or a full write
+// without reading first; the profile command reads (to send only what changed) and writes.
+TEST_F(DeviceCliTest, CommandsExchangeOnlyWhatTheyNeed) {
+    StartSim();
+    struct Case {
+        QStringList args;
+        int reads;   // command 3
+        int writes;  // command 2 (a write session)
+        int total;
+    };
+    const Case cases[] = {
+        {{"status"}, 0, 0, 1},
+        {{"apply", "2", "--full"}, 0, 1, 83},
+        {{"profile", "3"}, 71, 1, -1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SimCtl({"clear-traffic"}).code, 0);
+        const ProcResult r = Ctl(c.args);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        std::vector<int> traffic;
+        for (const QJsonValue& v : Dump().value("traffic").toArray()) {
+            traffic.push_back(v.toInt());
+        }
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_EQ(std::count(traffic.begin(), traffic.end(), 3), c.reads) << what;
+        EXPECT_EQ(std::count(traffic.begin(), traffic.end(), 2), c.writes) << what;
+        if (c.total >= 0) {
+            EXPECT_EQ(static_cast<int>(traffic.size()), c.total) << what;
+        }
+    }
+    const ProcResult status = Ctl({"status"});
+    EXPECT_TRUE(status.out.contains("active profile: 3")) << status.out.toStdString();
+}
+
 // Without the program, a command holds the mouse for its whole run: a second command waits for
 // it, and says so; when the first keeps it too long, the second gives up without touching it.
 TEST_F(DeviceCliTest, ASecondCommandWaitsForTheMouseThatTheFirstHolds) {

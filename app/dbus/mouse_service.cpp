@@ -451,6 +451,9 @@ bool MouseService::CallerAllowed(const QDBusMessage& call) {
 
 void MouseService::Queue(const QDBusMessage& call, std::function<void()> run) {
     call.setDelayedReply(true);
+    if (running_ || !queue_.empty() || host_->DeviceWorkRunning()) {
+        qCInfo(lcService).noquote() << call.member() << "waits for the write in progress";
+    }
     queue_.push_back({call, std::move(run)});
     QTimer::singleShot(0, &context_, [this] { RunQueued(); });
 }

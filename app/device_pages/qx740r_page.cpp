@@ -299,6 +299,7 @@ void Qx740rPage::RefreshDpiCaption() {
         value = QString::number(shown->settings.DpiValue(shown->settings.DpiLevel()));
     }
     page_->SetText(kDpiBox, value + QStringLiteral(" DPI"));
+    qCDebug(lcApp) << "DPI caption" << value;
 }
 
 QString Qx740rPage::ButtonCaption(int button) const {

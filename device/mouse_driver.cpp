@@ -142,7 +142,9 @@ bool Qx740rDriver::WriteProfileOf(int s, bool setActive, bool full) {
         StoreActiveProfile(model_, configDir_, s);
     }
     std::vector<std::filesystem::path> failed;
-    SaveProfiles(model_, configDir_, -1, &failed);
+    // Only the profiles that changed since their files were written (the one being written, and
+    // any other whose edits were rebuilt above).
+    SaveChangedProfiles(model_, configDir_, &failed);
     NoteSaveFailures(std::move(failed));
 
     bool ok = SendCommand(kBeginWrite);

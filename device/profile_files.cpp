@@ -68,6 +68,19 @@ std::filesystem::path ProfileFileName(const std::filesystem::path& configDir, in
     return configDir / ("Default" + std::to_string(index + 1) + kProfileFileExt);
 }
 
+namespace {
+
+// FNV-1a over the file's bytes: tells a changed profile from the stored one.
+std::uint64_t ProfileDigest(const ProfileImage& image) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::uint8_t b : image.ToBytes()) {
+        h = (h ^ b) * 0x100000001b3ull;
+    }
+    return h == 0 ? 1 : h;
+}
+
+}  // namespace
+
 bool SaveProfiles(ProfileModel& model, const std::filesystem::path& configDir, int index,
                   std::vector<std::filesystem::path>* failed) {
     if (index >= kProfileCount || index < -1) {
@@ -80,12 +93,28 @@ bool SaveProfiles(ProfileModel& model, const std::filesystem::path& configDir, i
         if (index == -1 || index == n) {
             // A file that cannot be written is skipped; the next save tries again.
             const std::filesystem::path file = ProfileFileName(configDir, n);
-            if (!WriteProfileFile(file, model.profiles[n])) {
+            model.storedDigest[n] = 0;
+            if (WriteProfileFile(file, model.profiles[n])) {
+                model.storedDigest[n] = ProfileDigest(model.profiles[n]);
+            } else {
                 ok = false;
                 if (failed != nullptr) {
                     failed->push_back(file);
                 }
             }
+        }
+    }
+    return ok;
+}
+
+bool SaveChangedProfiles(ProfileModel& model, const std::filesystem::path& configDir,
+                         std::vector<std::filesystem::path>* failed) {
+    bool ok = true;
+    for (int n = 0; n < kProfileCount; ++n) {
+        ProfileImage& p = model.profiles[static_cast<std::size_t>(n)];
+        p.UpdateSum();
+        if (model.storedDigest[static_cast<std::size_t>(n)] != ProfileDigest(p)) {
+            ok = SaveProfiles(model, configDir, n, failed) && ok;
         }
     }
     return ok;
@@ -102,6 +131,7 @@ void LoadProfiles(ProfileModel& model, const std::filesystem::path& configDir, i
         ProfileFileResult file = ReadProfileFile(ProfileFileName(configDir, n));
         if (file.Valid()) {
             model.profiles[n] = file.image;
+            model.storedDigest[n] = ProfileDigest(file.image);
         } else {
             model.MakeFactoryProfile(n);
             SaveProfiles(model, configDir, n);

@@ -54,6 +54,11 @@ std::filesystem::path ProfileFileName(const std::filesystem::path& configDir, in
 bool SaveProfiles(ProfileModel& model, const std::filesystem::path& configDir, int index,
                   std::vector<std::filesystem::path>* failed = nullptr);
 
+// Saves each profile whose content differs from what its file holds (ProfileModel::storedDigest),
+// as SaveProfiles does; the others are left alone.
+bool SaveChangedProfiles(ProfileModel& model, const std::filesystem::path& configDir,
+                         std::vector<std::filesystem::path>* failed = nullptr);
+
 // Loads profile `index` (0..4) or all five (-1). A missing or invalid file is replaced by the
 // factory profile, which is saved at once. Afterwards the mirror holds the active profile's
 // settings and button memory.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -49,6 +50,9 @@ class ProfileModel {
     int activeProfile = 0;
     int shownProfile = 0;
     int homeProfile = 0;
+    // A digest of what each profile's file holds (0: not known), kept by LoadProfiles and
+    // SaveProfiles so that a write saves only the profiles that changed.
+    std::array<std::uint64_t, kProfileCount> storedDigest{};
 
     void SetHostSettingsApplier(HostSettingsApplier* applier) { hostApplier_ = applier; }
     void SetMacroImporter(DeviceMacroImporter* importer) { macroImporter_ = importer; }

@@ -2,6 +2,7 @@
 #include "device/mouse_driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -68,6 +69,40 @@ TEST(MouseDriverTest, WritesSendOnlyWhatChanged) {
     EXPECT_TRUE(std::equal(rig.Profile(2).deviceImage.begin(), rig.Profile(2).deviceImage.end(),
                            rig.mouse.Buttons().begin()));
     EXPECT_EQ(ReadActiveProfileSetting(rig.dir.path()), 2);
+}
+
+// A write saves the profiles that changed (the written one, and another whose edits the write
+// rebuilt), not all five: each replaced file gets a new inode, the others keep theirs.
+TEST(MouseDriverTest, AWriteSavesOnlyTheProfilesThatChanged) {
+    Rig rig;
+    // As the window does when it builds the device page: every profile from its file.
+    LoadProfiles(rig.dev->Model(), rig.dir.path(), -1);
+    rig.mouse.Plug();
+    rig.Settle();
+    auto inodes = [&] {
+        std::vector<ino_t> out;
+        for (int i = 0; i < kProfileCount; ++i) {
+            struct stat st {};
+            EXPECT_EQ(::stat(ProfileFileName(rig.dir.path(), i).c_str(), &st), 0);
+            out.push_back(st.st_ino);
+        }
+        return out;
+    };
+    const std::vector<ino_t> before = inodes();
+    rig.dev->SelectProfile(1);
+    rig.dev->ButtonSlot(2, -1)->assignment = PresetAssignment(23);
+    rig.Profile(3).settings.SetDpiValue(1, 1500);
+    ASSERT_TRUE(rig.dev->ApplyEdits(true));
+    const std::vector<ino_t> after = inodes();
+    const std::vector<bool> replaced = {false, true, false, true, false};
+    for (int i = 0; i < kProfileCount; ++i) {
+        EXPECT_EQ(after[i] != before[i], replaced[i]) << "profile " << i + 1;
+    }
+    EXPECT_EQ(ReadProfileFile(ProfileFileName(rig.dir.path(), 3)).image.settings.DpiValue(1), 1500);
+
+    // Nothing changed since: the next write saves no profile file.
+    ASSERT_TRUE(rig.dev->ApplyEdits(true));
+    EXPECT_EQ(inodes(), after);
 }
 
 TEST(MouseDriverTest, ResetToFactoryWritesEverything) {

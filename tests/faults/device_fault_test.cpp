@@ -53,8 +53,8 @@ class DeviceFaultTest : public FaultSession {
         return Files();
     }
 
-    // The exchanges of one apply of profile 3, counted on the simulator (the arrival's reads
-    // included), from the configuration `before` and a factory mouse.
+    // The exchanges of one full apply of profile 3, counted on the simulator (a full write reads
+    // nothing first), from the configuration `before` and a factory mouse.
     int ApplyExchanges(const Snapshot& before) {
         Restore(before);
         StopSim();
@@ -132,7 +132,7 @@ TEST_P(ApplyFaultTest, AtEveryExchangeNothingIsLostAndTheNextApplyCompletes) {
         GTEST_SKIP() << "only in the full matrix (scripts/faults.sh)";
     const Snapshot before = EditedConfiguration();
     const int exchanges = ApplyExchanges(before);
-    ASSERT_GT(exchanges, 100);  // 74 reads of the arrival, 81 writes
+    ASSERT_EQ(exchanges, 83);  // a full write: nothing is read first
     int cases = 0;
     int applied = 0;
     for (int k : Sample(exchanges, fault.spread)) {

@@ -57,14 +57,4 @@ QVariantMap ServiceClient::Properties(std::ostream& err) {
     return map;
 }
 
-QList<int> IntList(const QVariant& value) {
-    QList<int> out;
-    if (value.canConvert<QDBusArgument>()) {
-        value.value<QDBusArgument>() >> out;
-    } else {
-        out = value.value<QList<int>>();
-    }
-    return out;
-}
-
 }  // namespace zk::cli

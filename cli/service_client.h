@@ -32,7 +32,4 @@ class ServiceClient {
     QDBusConnection connection_;
 };
 
-// A list of ints out of a property value ("ai").
-QList<int> IntList(const QVariant& value);
-
 }  // namespace zk::cli

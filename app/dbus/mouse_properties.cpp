@@ -1,6 +1,7 @@
 #include "app/dbus/mouse_properties.h"
 
 #include <QByteArray>
+#include <QDBusArgument>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,16 @@ int ReportRateCode(int hz) {
         }
     }
     return 0;
+}
+
+QList<int> IntList(const QVariant& value) {
+    QList<int> out;
+    if (value.canConvert<QDBusArgument>()) {
+        value.value<QDBusArgument>() >> out;
+    } else {
+        out = value.value<QList<int>>();
+    }
+    return out;
 }
 
 QVariantMap MouseProperties(Qx740rDriver& driver) {

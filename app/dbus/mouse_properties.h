@@ -2,6 +2,8 @@
 // of com.zarkemo.Zarkemo4100.Mouse.xml as D-Bus values (ints, strings, byte arrays).
 #pragma once
 
+#include <QList>
+#include <QVariant>
 #include <QVariantMap>
 
 namespace zk {
@@ -12,6 +14,9 @@ class Qx740rDriver;
 int ReportRateHz(int code);
 // The code of a rate in reports a second; 0 when the mouse has no such rate.
 int ReportRateCode(int hz);
+
+// A list of ints out of a property as the bus delivers it ("ai", demarshalled or not).
+QList<int> IntList(const QVariant& value);
 
 // Every property by name; profiles counted 1..5, values of the active profile.
 QVariantMap MouseProperties(Qx740rDriver& driver);

@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QFile>
 
+#include "app/dbus/mouse_properties.h"
 #include "device/mouse_rig.h"
 #include "device/profile_files.h"
 #include "device/profile_model.h"
@@ -103,15 +104,6 @@ class MouseServiceTest : public ::testing::Test {
         }
         return map;
     }
-    static QList<int> Ints(const QVariant& v) {
-        QList<int> out;
-        if (v.canConvert<QDBusArgument>()) {
-            v.value<QDBusArgument>() >> out;
-        } else {
-            out = v.value<QList<int>>();
-        }
-        return out;
-    }
     QByteArray ProfileBytes(int index, int highDpi) {
         ProfileModel model;
         model.MakeFactoryProfile(-1);
@@ -148,7 +140,7 @@ TEST_F(MouseServiceTest, AProfileFileAppliedIntoASlotReachesTheMouseAndTheProper
     const QVariantMap p = Properties();
     EXPECT_EQ(p.value("ActiveProfile").toInt(), 2);
     EXPECT_EQ(p.value("ShownProfile").toInt(), 2);
-    EXPECT_EQ(Ints(p.value("DpiLevels")).value(1), 1300);
+    EXPECT_EQ(IntList(p.value("DpiLevels")).value(1), 1300);
     EXPECT_EQ(p.value("Firmware").toString(), "1.00");
     EXPECT_TRUE(p.value("Plugged").toBool());
     EXPECT_EQ(p.value("Name").toString(), "ZARKEMO-4100");

@@ -409,6 +409,9 @@ int Set(const std::vector<std::string>& argsIn, CliContext& ctx) {
         ctx.err << "zarkemo-ctl: " << error << "; nothing changed\n";
         return 2;
     }
+    if (auto service = ServiceClient::Find()) {
+        return SetViaService(*service, change, ctx);
+    }
     Session s(ctx);
     if (int rc = s.Attach(); rc != 0) {
         return rc;

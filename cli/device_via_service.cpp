@@ -8,6 +8,7 @@
 
 #include "app/dbus/mouse_properties.h"
 #include "app/dbus/mouse_service.h"
+#include "device/lighting_settings.h"
 #include "device/profile_files.h"
 #include "platform/app_paths.h"
 #include "platform/termination_signals.h"
@@ -27,8 +28,9 @@ class SignalPrinter : public QObject {
         const QList<QVariant> a = m.arguments();
         const QString name = m.member();
         if (name == QLatin1String("StatusReported")) {
-            *out_ << "status: report rate code " << ReportRateCode(a.value(0).toInt())
-                  << ", dpi level " << a.value(1).toInt() << '\n';
+            *out_ << "status: report rate code "
+                  << int{ReportRateCodeFromHz(a.value(0).toInt()).value_or(0)} << ", dpi level "
+                  << a.value(1).toInt() << '\n';
         } else if (name == QLatin1String("PlugChanged")) {
             *out_ << (a.value(0).toBool() ? "plugged in" : "unplugged") << '\n';
         } else if (name == QLatin1String("WriteDone")) {
@@ -64,7 +66,8 @@ int StatusViaService(ServiceClient& service, CliContext& ctx) {
     const int level = status->value(1).toInt();
     const QList<int> dpi = IntList(p.value(QStringLiteral("DpiLevels")));
     ctx.out << "active profile: " << p.value(QStringLiteral("ActiveProfile")).toInt() << '\n'
-            << "report rate code: " << ReportRateCode(status->value(0).toInt()) << '\n'
+            << "report rate code: "
+            << int{ReportRateCodeFromHz(status->value(0).toInt()).value_or(0)} << '\n'
             << "dpi level: " << level;
     if (level >= 0 && level < dpi.size()) {
         ctx.out << " (" << dpi[level] << " DPI)";
@@ -117,6 +120,37 @@ int SelectViaService(ServiceClient& service, int index, CliContext& ctx) {
         return 1;
     }
     ctx.out << "profile " << index + 1 << " selected\n";
+    return 0;
+}
+
+int SetViaService(ServiceClient& service, const LightingChange& change, CliContext& ctx) {
+    QList<std::pair<QString, int>> settings;
+    if (change.reportRateHz) {
+        settings.append({QStringLiteral("report-rate"), *change.reportRateHz});
+    }
+    if (change.brightness) {
+        settings.append({QStringLiteral("brightness"), *change.brightness});
+    }
+    if (change.speed) {
+        settings.append({QStringLiteral("speed"), *change.speed});
+    }
+    if (change.colourCycle) {
+        settings.append({QStringLiteral("colour-cycle"), *change.colourCycle ? 1 : 0});
+    }
+    for (const auto& [name, value] : settings) {
+        if (!service.Call(QStringLiteral("SetSetting"), {name, value}, ctx.err)) {
+            return 1;
+        }
+    }
+    const QVariantMap p = service.Properties(ctx.err);
+    const QByteArray lighting = p.value(QStringLiteral("Lighting")).toByteArray();
+    if (lighting.size() < 3) {
+        return 1;
+    }
+    ctx.out << "profile " << p.value(QStringLiteral("ActiveProfile")).toInt() << ": report rate "
+            << p.value(QStringLiteral("ReportRate")).toInt() << " Hz, colour cycle "
+            << (lighting[0] != 0 ? "on" : "off") << ", brightness " << int{lighting[1]}
+            << ", lighting speed " << int{lighting[2]} << '\n';
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "cli/command_table.h"
 #include "cli/service_client.h"
+#include "device/lighting_settings.h"
 
 namespace zk::cli {
 
@@ -16,6 +17,8 @@ int ReadViaService(ServiceClient& service, bool json, CliContext& ctx);
 int ApplyViaService(ServiceClient& service, int index, const std::string& file, bool full,
                     CliContext& ctx);
 int SelectViaService(ServiceClient& service, int index, CliContext& ctx);
+// A change that CheckLightingChange accepted.
+int SetViaService(ServiceClient& service, const LightingChange& change, CliContext& ctx);
 // Until Ctrl+C or `limit` events (-1: no limit).
 int WatchViaService(ServiceClient& service, int limit, CliContext& ctx);
 

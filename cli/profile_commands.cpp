@@ -73,8 +73,8 @@ void ShowText(const ProfileFileResult& file, std::ostream& out) {
     for (int b = 0; b < kButtonCount; ++b) {
         const ButtonAssignment& a = p.slots[b].assignment;
         out << "button " << b << ": kind " << int{a.Kind()} << ", functionCode "
-            << int{a.FunctionCode()} << " \"" << EnglishText(a.FunctionCode())
-            << "\", repeatCount " << int{a.RepeatCount()} << ", events [";
+            << int{a.FunctionCode()} << " \"" << EnglishText(a.FunctionCode()) << "\", repeatCount "
+            << int{a.RepeatCount()} << ", events [";
         auto used = a.UsedEventBytes();
         for (size_t i = 0; i < used.size() / 2; ++i) {
             out << (i ? " " : "") << Hex4(a.Event(i));

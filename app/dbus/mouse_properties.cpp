@@ -6,24 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "device/lighting_settings.h"
 #include "device/mouse_driver.h"
 #include "qorlib/language_table.h"
 #include "qorlib/text_helpers.h"
 
 namespace zk {
-
-int ReportRateHz(int code) {
-    return code == 1 || code == 2 || code == 4 || code == 8 ? 1000 / code : 0;
-}
-
-int ReportRateCode(int hz) {
-    for (int code : {1, 2, 4, 8}) {
-        if (ReportRateHz(code) == hz) {
-            return code;
-        }
-    }
-    return 0;
-}
 
 QList<int> IntList(const QVariant& value) {
     QList<int> out;
@@ -55,7 +43,7 @@ QVariantMap MouseProperties(Qx740rDriver& driver) {
     map.insert(QStringLiteral("DpiLevels"),
                QVariant::fromValue(QList<int>{s.DpiValue(0), s.DpiValue(1)}));
     map.insert(QStringLiteral("DpiLevel"), int{s.DpiLevel()});
-    map.insert(QStringLiteral("ReportRate"), ReportRateHz(s.ReportRate()));
+    map.insert(QStringLiteral("ReportRate"), ReportRateHzFromCode(s.ReportRate()));
     QByteArray lighting;
     lighting.append(static_cast<char>(s.ColorCycle()));
     lighting.append(static_cast<char>(s.LightBright()));

@@ -10,11 +10,6 @@ namespace zk {
 
 class Qx740rDriver;
 
-// Reports a second of a report-rate code (1, 2, 4, 8 -> 1000, 500, 250, 125); 0 for others.
-int ReportRateHz(int code);
-// The code of a rate in reports a second; 0 when the mouse has no such rate.
-int ReportRateCode(int hz);
-
 // A list of ints out of a property as the bus delivers it ("ai", demarshalled or not).
 QList<int> IntList(const QVariant& value);
 

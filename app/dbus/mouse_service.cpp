@@ -8,10 +8,12 @@
 #include <QDBusVirtualObject>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <optional>
 
 #include "app/dbus/mouse_interface_xml.h"
 #include "app/dbus/mouse_properties.h"
 #include "device/device_events.h"
+#include "device/lighting_settings.h"
 #include "device/mouse_driver.h"
 #include "device/profile_files.h"
 
@@ -94,7 +96,8 @@ class MouseObject final : public QDBusVirtualObject, public DeviceEvents {
         PropertiesChanged();
     }
     void OnStatusReport(int reportRateCode, int dpiLevel) override {
-        Signal("StatusReported", {ReportRateHz(reportRateCode), dpiLevel});
+        Signal("StatusReported",
+               {ReportRateHzFromCode(static_cast<std::uint8_t>(reportRateCode)), dpiLevel});
         PropertiesChanged();
     }
     void OnWriteFinished(int profile, bool ok) override {
@@ -272,6 +275,24 @@ class MouseObject final : public QDBusVirtualObject, public DeviceEvents {
         Apply(call, index, full, false);
     }
 
+    // The lighting and report-rate part of a setting, as the device layer changes it; nothing
+    // for the DPI settings, which the service sets itself.
+    static std::optional<LightingChange> LightingPart(const QString& name, int value) {
+        LightingChange change;
+        if (name == QLatin1String("report-rate")) {
+            change.reportRateHz = value;
+        } else if (name == QLatin1String("brightness")) {
+            change.brightness = value;
+        } else if (name == QLatin1String("speed")) {
+            change.speed = value;
+        } else if (name == QLatin1String("colour-cycle") && (value == 0 || value == 1)) {
+            change.colourCycle = value == 1;
+        } else {
+            return std::nullopt;
+        }
+        return change;
+    }
+
     static std::string CheckSetting(const QString& name, int value) {
         if (name == QLatin1String("dpi-low") || name == QLatin1String("dpi-high")) {
             return value >= SettingsBlock::kMinDpi && value <= SettingsBlock::kMaxDpi
@@ -282,12 +303,14 @@ class MouseObject final : public QDBusVirtualObject, public DeviceEvents {
         if (name == QLatin1String("dpi-level")) {
             return value == 0 || value == 1 ? std::string() : "the DPI level must be 0 or 1";
         }
-        if (name == QLatin1String("report-rate")) {
-            return ReportRateCode(value) != 0 ? std::string()
-                                              : "the report rate must be 125, 250, 500 or 1000";
+        if (name == QLatin1String("colour-cycle") && value != 0 && value != 1) {
+            return "colour-cycle takes 1 (on) or 0 (off)";
+        }
+        if (const std::optional<LightingChange> change = LightingPart(name, value)) {
+            return CheckLightingChange(*change);
         }
         return "no setting \"" + name.toStdString() +
-               "\" (dpi-low, dpi-high, dpi-level, report-rate)";
+               "\" (dpi-low, dpi-high, dpi-level, report-rate, brightness, speed, colour-cycle)";
     }
 
     // Changes one setting of the active profile and writes that profile.
@@ -301,16 +324,28 @@ class MouseObject final : public QDBusVirtualObject, public DeviceEvents {
             Fail(call, "NotConnected", "no active profile");
             return;
         }
+        if (const std::optional<LightingChange> change = LightingPart(name, value)) {
+            bool written = false;
+            if (const std::string error = driver_->ChangeActiveLighting(*change, &written);
+                !error.empty()) {
+                Fail(call, "InvalidArgument", error);
+                return;
+            }
+            if (driver_->ShownProfile() == active) {
+                driver_->SelectProfile(active);  // the page shows the new value
+            }
+            service_->host_->ProfilesChanged(index_);
+            Written(call, active, written);
+            return;
+        }
         SettingsBlock& s = p->settings;
         if (name == QLatin1String("dpi-low")) {
             s.SetDpiValue(0, value);
         } else if (name == QLatin1String("dpi-high")) {
             s.SetDpiValue(1, value);
-        } else if (name == QLatin1String("dpi-level")) {
+        } else {
             s.SetDpiLevel(static_cast<std::uint8_t>(value));
             s.SetDpiEnabled(value, 1);
-        } else {
-            s.SetReportRate(static_cast<std::uint8_t>(ReportRateCode(value)));
         }
         // The window shows the active profile with the new value, and the write goes out.
         driver_->SelectProfile(active);
@@ -344,7 +379,7 @@ class MouseObject final : public QDBusVirtualObject, public DeviceEvents {
             return;
         }
         const ProfileImage* p = driver_->ProfileRef(driver_->ActiveProfile());
-        const int rate = p != nullptr ? ReportRateHz(p->settings.ReportRate()) : 0;
+        const int rate = p != nullptr ? ReportRateHzFromCode(p->settings.ReportRate()) : 0;
         const int level = p != nullptr ? int{p->settings.DpiLevel()} : 0;
         service_->Reply(call.createReply(QList<QVariant>{rate, level}));
     }

@@ -163,6 +163,10 @@ TEST_F(MouseServiceTest, SettingsAndStatusEachTakeOnlyTheirExchanges) {
               QDBusMessage::ReplyMessage);
     EXPECT_EQ(rig.mouse.Settings()[0], 2);
     EXPECT_EQ(Properties().value("ReportRate").toInt(), 500);
+    ASSERT_EQ(Call(QStringLiteral("SetSetting"), {QStringLiteral("brightness"), 2}).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(rig.mouse.Settings()[3], 2);
+    EXPECT_EQ(Properties().value("Lighting").toByteArray().at(1), 2);
     rig.mouse.ClearTraffic();
     const QDBusMessage status = Call(QStringLiteral("Status"));
     ASSERT_EQ(status.type(), QDBusMessage::ReplyMessage);
@@ -183,6 +187,7 @@ TEST_F(MouseServiceTest, BadRequestsAreRefusedWithTheirReasonAndNothingReachesTh
         {"ApplyProfileImage", {1, QByteArray(100, 'x'), false}, "InvalidArgument", "wrong length"},
         {"SetSetting", {QStringLiteral("dpi-high"), 5000}, "InvalidArgument", "400..1600"},
         {"SetSetting", {QStringLiteral("report-rate"), 300}, "InvalidArgument", "125"},
+        {"SetSetting", {QStringLiteral("speed"), 7}, "InvalidArgument", "0..4"},
         {"SetSetting", {QStringLiteral("colour"), 1}, "InvalidArgument", "no setting"},
     };
     for (const Case& c : cases) {

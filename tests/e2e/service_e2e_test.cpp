@@ -84,6 +84,11 @@ TEST_F(ServiceE2e, AProfileAppliedFromTheCommandLineReachesTheMouseAndTheOpenWin
     EXPECT_TRUE(s.WaitForLog("DPI caption \"1300\"", kWaitMs, mark));
     EXPECT_EQ(SimDpi(0), 1300);
 
+    ASSERT_EQ(s.RunOnDisplay(ZK_E2E_CTL, {"device", "set", "--brightness", "1"}, &out), 0);
+    EXPECT_TRUE(out.contains("brightness 1")) << out.toStdString();
+    EXPECT_EQ(SimSettings().LightBright(), 1);
+    EXPECT_EQ(Clients().size(), 1u);
+
     ASSERT_EQ(s.RunOnDisplay(ZK_E2E_CTL, {"device", "status"}, &out), 0);
     EXPECT_TRUE(out.contains("active profile: 2")) << out.toStdString();
     EXPECT_TRUE(out.contains("(1300 DPI)")) << out.toStdString();

@@ -510,7 +510,9 @@ void MouseService::RunQueued() {
         Request r = std::move(queue_.front());
         queue_.pop_front();
         running_ = true;
+        host_->SetWriting(true);
         r.run();
+        host_->SetWriting(false);
         running_ = false;
     }
 }

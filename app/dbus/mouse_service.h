@@ -49,6 +49,9 @@ class MouseServiceHost {
     virtual void ProfilesChanged(int index) = 0;
     // The service wrote to device `index` (what the window does after its own writes).
     virtual void WriteFinished(int index) = 0;
+    // The service talks to the mouse (true) or is done (false): the window holds its busy mode
+    // meanwhile, as around its own writes.
+    virtual void SetWriting(bool on) = 0;
 };
 
 class MouseObject;

@@ -65,6 +65,11 @@ void MouseServicePlugin::ProfilesChanged(int index) {
     }
 }
 
+void MouseServicePlugin::SetWriting(bool on) {
+    // BusyMode::SetBusy takes "not busy".
+    window_->Busy().SetBusy(!on);
+}
+
 void MouseServicePlugin::WriteFinished(int index) {
     window_->SendTickToDevices(index);
 }

@@ -31,6 +31,7 @@ class MouseServicePlugin : private MouseServiceHost {
     bool FirmwareUpdateRunning() const override;
     void ProfilesChanged(int index) override;
     void WriteFinished(int index) override;
+    void SetWriting(bool on) override;
 
     MainWindow* window_ = nullptr;
     std::unique_ptr<MouseService> service_;

@@ -30,10 +30,12 @@ class FakeServiceHost : public MouseServiceHost {
     bool FirmwareUpdateRunning() const override { return updating; }
     void ProfilesChanged(int index) override { changed.push_back(index); }
     void WriteFinished(int index) override { written.push_back(index); }
+    void SetWriting(bool on) override { writing.push_back(on); }
     bool busy = false;
     bool updating = false;
     std::vector<int> changed;
     std::vector<int> written;
+    std::vector<bool> writing;
 };
 
 // Collects the service's signals by name.
@@ -135,6 +137,8 @@ TEST_F(MouseServiceTest, AProfileFileAppliedIntoASlotReachesTheMouseAndTheProper
     EXPECT_EQ(rig.dev->ActiveProfile(), 1);
     EXPECT_EQ(host.changed, std::vector<int>{0});
     EXPECT_EQ(host.written, std::vector<int>{0});
+    // The window's busy mode is held around the request.
+    EXPECT_EQ(host.writing, (std::vector<bool>{true, false}));
     EXPECT_EQ(rig.mouse.GarbledCount(), 0);
 
     const QVariantMap p = Properties();

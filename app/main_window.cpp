@@ -49,17 +49,23 @@ MainWindow::MainWindow(AppServices services, StartOptions options, AppFolders fo
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QString());
     busy_.onFirstEnter = [this] {
-        SetProfileSwitching(false, false);
+        if (switching_ != nullptr) {
+            switching_->SetWriting(true);
+        }
         tray_.SetEventsEnabled(false);
         ClearHover();
     };
     busy_.onLastLeave = [this] {
         ClearHover();
-        SetProfileSwitching(true, false);
-        tray_.SetEventsEnabled(deviceEventsEnabled_);
-        for (const SelectProfileMessage& message : std::exchange(deferredSelects_, {})) {
-            PostWindowMessage(message);
+        // The selections that waited for the write go first; what the windows asked for during
+        // the write comes after them when switching resumes, and the newest wins.
+        for (const auto& [device, profile] : std::exchange(deferredSelects_, {})) {
+            PostSelectProfile(profile, device);
         }
+        if (switching_ != nullptr) {
+            switching_->SetWriting(false);
+        }
+        tray_.SetEventsEnabled(deviceEventsEnabled_);
     };
     keyboard_ = std::make_unique<KeyboardHook>(std::move(services_.keyCapture));
     if (services_.watcher != nullptr) {
@@ -440,6 +446,7 @@ void MainWindow::PostWindowMessage(const ButtonActionMessage& message) {
 }
 
 void MainWindow::PostSelectProfile(int profile, int device) {
+    ++queuedSelects_[device];
     PostWindowMessage(SelectProfileMessage{profile, device, MessageToken()});
 }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -264,8 +265,11 @@ class MainWindow : public QWidget, public DeviceHost {
     std::vector<QMetaObject::Connection> hidConnections_;
     std::unique_ptr<KeyboardHook> keyboard_;
     std::unique_ptr<ProfileSwitching> switching_;
-    // Profile switches that arrived during a device write, posted after it.
-    std::vector<SelectProfileMessage> deferredSelects_;
+    // Profile selections posted and not handled yet, per device: only the newest is written.
+    std::map<int, int> queuedSelects_;
+    // Per device, the profile of the newest selection that arrived during a device write
+    // (written after it).
+    std::map<int, int> deferredSelects_;
     std::unique_ptr<MessageBox> messageBox_;
     ClickTable clicks_;
 };

@@ -286,15 +286,25 @@ WatchMode MainWindow::ProgramWatchMode() const {
 void MainWindow::OnSelectProfileMessage(const SelectProfileMessage& message) {
     const int profile = message.profile;
     const int index = message.device;
+    if (message.token != MessageToken()) {
+        return;
+    }
+    // Selections for one device handled in a row would each overwrite the one before: only the
+    // newest is written (a storm of windows asks for one write, not for one per window).
+    if (const auto queued = queuedSelects_.find(index); queued != queuedSelects_.end()) {
+        if (--queued->second > 0) {
+            return;
+        }
+        queuedSelects_.erase(queued);
+    }
     DeviceDriver* d = devices_.At(index);
-    if (profile < 0 || profile >= kProfileCount || d == nullptr ||
-        message.token != MessageToken()) {
+    if (profile < 0 || profile >= kProfileCount || d == nullptr) {
         return;
     }
     // A device write keeps events flowing while it waits for the mouse: a switch that arrives
-    // then is written after it, in order, never inside it.
+    // then is written after it, never inside it.
     if (busy_.IsBusy()) {
-        deferredSelects_.push_back(message);
+        deferredSelects_[index] = profile;
         return;
     }
     d->SelectProfile(profile);

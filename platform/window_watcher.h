@@ -18,6 +18,13 @@ struct TopLevelWindow {
     int64_t processId = 0;      // the owning process
     std::string programPath;    // full path of the owning program's executable (UTF-8)
     ProgramIdentity program{};  // what the program runs (read when the window was first seen)
+    // A dialog or other window that belongs to another window of its program (X11's
+    // WM_TRANSIENT_FOR), not a window of its own.
+    bool transient = false;
+    // The processes that started the owning process (nearest first, within its session; read
+    // when the window was first seen): a game started by a script that does not `exec` runs as
+    // the script's child.
+    std::vector<ProgramIdentity> ancestors{};
 
     bool operator==(const TopLevelWindow&) const = default;
 };

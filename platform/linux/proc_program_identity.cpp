@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -46,7 +47,53 @@ std::string FlatpakInfoName(const fs::path& infoFile) {
     return {};
 }
 
+// The parent and the session of a process, from its "stat" line: "pid (name) state ppid pgrp
+// session ...", where the name may hold blanks and parentheses (the last ')' ends it).
+struct ProcessLinks {
+    int64_t parent = 0;
+    int64_t session = 0;
+};
+
+std::optional<ProcessLinks> ReadProcessLinks(int64_t processId, const fs::path& procRoot) {
+    const auto stat = ReadSmallFile(procRoot / std::to_string(processId) / "stat");
+    if (!stat)
+        return std::nullopt;
+    const size_t close = stat->rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat->substr(close + 1));
+    std::string state;
+    ProcessLinks links;
+    int64_t group = 0;
+    if (!(fields >> state >> links.parent >> group >> links.session))
+        return std::nullopt;
+    return links;
+}
+
 }  // namespace
+
+std::vector<ProgramIdentity> ReadAncestorIdentities(int64_t processId, const fs::path& procRoot,
+                                                    int maxDepth) {
+    std::vector<ProgramIdentity> ancestors;
+    const auto own = ReadProcessLinks(processId, procRoot);
+    if (!own)
+        return ancestors;
+    int64_t parent = own->parent;
+    while (parent > 1 && static_cast<int>(ancestors.size()) < maxDepth) {
+        const auto links = ReadProcessLinks(parent, procRoot);
+        if (!links || links->session != own->session)
+            break;
+        auto program = ReadProgramIdentity(parent, procRoot);
+        if (!program)
+            break;
+        ancestors.push_back(std::move(*program));
+        // The session's leader is the last process of the session upwards.
+        if (parent == own->session)
+            break;
+        parent = links->parent;
+    }
+    return ancestors;
+}
 
 std::optional<ProgramIdentity> ReadProgramIdentity(int64_t processId, const fs::path& procRoot) {
     if (processId <= 0)

@@ -16,6 +16,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace zk {
 
@@ -28,6 +29,9 @@ struct X11WindowWatcher::State {
     std::unique_ptr<QSocketNotifier> notifier;
     QMetaObject::Connection blockConnection;
     std::map<Window, TopLevelWindow> known;  // reported (or listed at start) windows
+    // The ancestors of processes with known windows: a program that opens many windows has its
+    // process tree read once.
+    std::map<int64_t, std::vector<ProgramIdentity>> ancestorsOf;
     int wakeups = 0;
     bool handling = false;
 
@@ -115,6 +119,16 @@ std::optional<TopLevelWindow> X11WindowWatcher::State::Describe(Window window) {
         return std::nullopt;
     if (auto program = ReadProgramIdentity(*pid))
         info.program = std::move(*program);
+    Window owner = None;
+    info.transient = XGetTransientForHint(display, window, &owner) != 0;
+    const auto cached = ancestorsOf.find(*pid);
+    if (cached != ancestorsOf.end()) {
+        info.ancestors = cached->second;
+    } else {
+        info.ancestors = ReadAncestorIdentities(*pid);
+        if (notifier)
+            ancestorsOf[*pid] = info.ancestors;
+    }
     return info;
 }
 
@@ -136,6 +150,11 @@ void X11WindowWatcher::State::Removed(Window window) {
         return;
     const TopLevelWindow info = it->second;
     known.erase(it);
+    const bool processHasWindows = std::any_of(known.begin(), known.end(), [&](const auto& entry) {
+        return entry.second.processId == info.processId;
+    });
+    if (!processHasWindows)
+        ancestorsOf.erase(info.processId);
     qCDebug(lcX11) << "window destroyed" << Qt::hex << window << Qt::dec
                    << info.programPath.c_str();
     if (callback)
@@ -249,6 +268,7 @@ void X11WindowWatcher::Stop() {
     }
     s.callback = nullptr;
     s.known.clear();
+    s.ancestorsOf.clear();
 }
 
 bool X11WindowWatcher::IsActive() const {

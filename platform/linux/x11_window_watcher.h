@@ -2,7 +2,8 @@
 // managed windows come from the root window's _NET_CLIENT_LIST, whose changes the root reports;
 // without one, top-level windows are the root's children, reported when they are first mapped
 // and when they are destroyed. Unmapped helper windows (Qt makes several) and override-redirect
-// popups are never reported.
+// popups are never reported. Each window says whether it is transient (WM_TRANSIENT_FOR) and which
+// processes started its program (read once per process while its windows are known).
 #pragma once
 
 #include "platform/window_watcher.h"

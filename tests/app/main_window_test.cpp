@@ -341,12 +341,42 @@ TEST(MainWindow, ProfileSwitchingFollowsProgramWindowsButNotDuringBusyMode) {
     w.Busy().SetBusy(true);  // a leave without an entry does nothing
     EXPECT_FALSE(w.Busy().IsBusy());
     EXPECT_TRUE(w.ProfileSwitchingActive());
+    // The program that started during the write is switched to once it is over.
+    rig.Pump();
+    EXPECT_EQ(rig.Driver().ActiveProfile(), 2);
 
     // Without a device nothing is watched.
     rig.mouse->Unplug();
     rig.Pump();
     EXPECT_FALSE(w.ProfileSwitchingActive());
     EXPECT_FALSE(rig.watcher->IsActive());
+}
+
+// A program that opens and closes many windows at once: the mouse gets one write for the switch,
+// not one per window, and after a write it holds what the windows ask for then.
+TEST(MainWindow, AStormOfProgramWindowsEndsOnWhatTheWindowsAskFor) {
+    Rig rig;
+    MainWindow& w = rig.Start();
+    rig.Driver().Model().profiles[2].SetProgramPathText(u"/usr/bin/xterm");
+    rig.mouse->ClearTraffic();
+    for (uint64_t id = 100; id < 300; ++id) {
+        rig.watcher->Create({id, 100, "/usr/bin/xterm"});
+    }
+    rig.Pump();
+    EXPECT_EQ(rig.Driver().ActiveProfile(), 2);
+    const std::vector<int> traffic = rig.mouse->TrafficCommands();
+    EXPECT_EQ(std::count(traffic.begin(), traffic.end(), 2), 1);
+
+    // The windows close while a write runs: the home profile once it is over.
+    w.Busy().SetBusy(false);
+    for (uint64_t id = 100; id < 300; ++id) {
+        rig.watcher->Destroy(id);
+    }
+    rig.Pump();
+    EXPECT_EQ(rig.Driver().ActiveProfile(), 2);
+    w.Busy().SetBusy(true);
+    rig.Pump();
+    EXPECT_EQ(rig.Driver().ActiveProfile(), 0);
 }
 
 TEST(MainWindow, BusyModeDisablesTheWindowsWidgetsAndRestoresThem) {

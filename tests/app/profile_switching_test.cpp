@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <QString>
 
 #include <map>
 #include <vector>
 
 #include "platform/fakes/fake_key_capture.h"
 #include "platform/fakes/fake_window_watcher.h"
+#include "support/temp_dir.h"
 
 namespace zk {
 namespace {
@@ -111,15 +113,27 @@ TEST_F(SwitchingTest, FollowsTheWantedStateAndIsSuspendedDuringBusyMode) {
     EXPECT_FALSE(watcher.IsActive());
     EXPECT_FALSE(switching.IsActive());
 
-    switching.SetProfileSwitching(true, true);    // a device arrived
-    switching.SetProfileSwitching(false, false);  // busy mode: a write is running
+    switching.SetProfileSwitching(true, true);  // a device arrived
+    switching.SetWriting(true);                 // busy mode: a write is running
     EXPECT_FALSE(switching.IsActive());
     EXPECT_TRUE(switching.IsWanted());
-    watcher.Create(Window(2, "/g"));  // started during the write: not seen
+    watcher.Create(Window(2, "/g"));  // started during the write: switched to after it
     EXPECT_TRUE(requests.empty());
-    switching.SetProfileSwitching(true, false);  // busy mode ends
+    switching.SetWriting(false);  // busy mode ends
     EXPECT_TRUE(switching.IsActive());
-    watcher.Create(Window(3, "/g"));
+    EXPECT_EQ(requests, (std::vector<ProfileSwitchRequest>{{0, 2, false}}));
+    switching.SetProfileSwitching(true, false);  // nothing more is pending
+    EXPECT_EQ(requests.size(), 1u);
+
+    // A window that changes profiles itself pauses switching: nothing of that time switches.
+    switching.SetProfileSwitching(false, false);
+    EXPECT_FALSE(switching.IsActive());
+    watcher.Create(Window(5, "/g"));
+    switching.SetWriting(true);
+    watcher.Destroy(5);
+    switching.SetWriting(false);
+    switching.SetProfileSwitching(true, false);
+    EXPECT_TRUE(switching.IsActive());
     EXPECT_EQ(requests.size(), 1u);
 
     switching.SetProfileSwitching(false, true);  // the device went away
@@ -128,6 +142,115 @@ TEST_F(SwitchingTest, FollowsTheWantedStateAndIsSuspendedDuringBusyMode) {
     EXPECT_FALSE(switching.IsActive());
     watcher.Create(Window(4, "/g"));
     EXPECT_EQ(requests.size(), 1u);
+}
+
+// During a write the windows are still followed; when it ends each device gets the last request
+// its windows asked for, whatever came and went meanwhile.
+TEST_F(SwitchingTest, AfterAWriteTheMouseGetsWhatTheWindowsNowAskFor) {
+    programs[0][2] = u"/g";
+    programs[1][3] = u"/h";
+    home[0] = 1;
+    home[1] = 0;
+    switching.SetProfileSwitching(true, true);
+    watcher.Create(Window(1, "/g"));
+    ASSERT_EQ(requests.size(), 1u);
+
+    switching.SetWriting(true);
+    // A storm: a thousand windows of the game come and go, and the game ends.
+    for (uint64_t id = 100; id < 1100; ++id)
+        watcher.Create(Window(id, "/g"));
+    for (uint64_t id = 100; id < 1100; ++id)
+        watcher.Destroy(id);
+    watcher.Destroy(1);
+    // Another program starts on the other device and stays.
+    watcher.Create(Window(2, "/h", 5151));
+    EXPECT_EQ(requests.size(), 1u);
+    switching.SetWriting(false);
+    EXPECT_EQ(requests,
+              (std::vector<ProfileSwitchRequest>{{0, 2, false}, {0, 1, true}, {1, 3, false}}));
+
+    // A game that started during a write and is still open gets its profile.
+    switching.SetWriting(true);
+    watcher.Create(Window(3, "/g"));
+    watcher.Create(Window(4, "/g"));
+    watcher.Destroy(4);
+    switching.SetWriting(false);
+    EXPECT_EQ(requests.back(), (ProfileSwitchRequest{0, 2, false}));
+    EXPECT_EQ(requests.size(), 4u);
+}
+
+// Only a program's last top-level window ending brings the home profile back; its dialogs
+// (transient windows) never switch, opening or closing.
+TEST_F(SwitchingTest, OnlyTheLastTopLevelWindowOfAProgramEndingSwitchesBack) {
+    programs[0][2] = u"/g";
+    home[0] = 4;
+    TopLevelWindow running = Window(1, "/g");
+    watcher.Create(running);  // open before switching starts
+    switching.SetProfileSwitching(true, true);
+
+    TopLevelWindow dialog = Window(2, "/g");
+    dialog.transient = true;
+    watcher.Create(dialog);
+    watcher.Destroy(2);
+    EXPECT_TRUE(requests.empty());
+
+    watcher.Create(Window(3, "/g", 4343));  // a second window, of another process of the game
+    EXPECT_EQ(requests, (std::vector<ProfileSwitchRequest>{{0, 2, false}}));
+    watcher.Destroy(1);  // the window that was open before: one is left
+    EXPECT_EQ(requests.size(), 1u);
+    watcher.Destroy(3);
+    EXPECT_EQ(requests.back(), (ProfileSwitchRequest{0, 4, true}));
+    EXPECT_EQ(requests.size(), 2u);
+}
+
+// A game started by a script that does not `exec`: the window belongs to the script's child, and
+// the profile that names the script matches. The nearest program that a profile names counts.
+TEST_F(SwitchingTest, AWindowMatchesTheNearestProgramThatStartedIt) {
+    std::vector<ProfileSwitchRequest> found;
+    ProfileSwitching byIdentity(
+        watcher, [] { return 1; },
+        [this](int device, int profile, const std::u16string& path) {
+            return programs[device][profile] == path ? home[device] : -1;
+        },
+        [&](const ProfileSwitchRequest& r) { found.push_back(r); },
+        [this](int device, int profile) {
+            const auto it = programs[device].find(profile);
+            return it == programs[device].end() ? std::u16string() : it->second;
+        });
+    const auto identity = [](int64_t pid, const std::string& exe,
+                             std::vector<std::string> arguments) {
+        ProgramIdentity p;
+        p.processId = pid;
+        p.executable = exe;
+        p.arguments = std::move(arguments);
+        return p;
+    };
+    test::TempDir dir;
+    const std::string runScript = (dir / "run.sh").string();
+    test::WriteText(runScript, "#!/bin/sh\n/opt/game/bin/game\necho ended\n");
+    const ProgramIdentity script = identity(20, "/bin/sh", {"sh", runScript});
+    const ProgramIdentity launcher = identity(10, "/usr/bin/launcher", {"launcher"});
+    const auto gameWindow = [&](uint64_t id) {
+        TopLevelWindow w = Window(id, "/opt/game/bin/game", 30);
+        w.program = identity(30, w.programPath, {"/opt/game/bin/game"});
+        w.ancestors = {script, launcher};
+        return w;
+    };
+    programs[0][1] = u"/usr/bin/launcher";
+    programs[0][3] = QString::fromStdString(runScript).toStdU16String();
+    home[0] = 0;
+    byIdentity.SetProfileSwitching(true, true);
+    watcher.Create(gameWindow(1));
+    EXPECT_EQ(found, (std::vector<ProfileSwitchRequest>{{0, 3, false}}));
+    watcher.Destroy(1);
+    EXPECT_EQ(found.back(), (ProfileSwitchRequest{0, 0, true}));
+
+    // Named itself, the game's own profile wins over its script's.
+    programs[0][4] = u"/opt/game/bin/game";
+    byIdentity.ProgramsChanged();
+    watcher.Create(gameWindow(2));
+    EXPECT_EQ(found.back(), (ProfileSwitchRequest{0, 4, false}));
+    EXPECT_EQ(found.size(), 3u);
 }
 
 TEST_F(SwitchingTest, ADesktopThatCannotBeWatchedSaysWhy) {

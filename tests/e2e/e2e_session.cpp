@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "device/profile_files.h"
+#include "device/profile_model.h"
 #include "qorlib/ini_file.h"
 #include "skin/control_line.h"
 
@@ -433,6 +435,18 @@ void E2eTest::TearDown() {
     s.Screenshot(shot);
     std::fprintf(stderr, "screenshot: %s\nprogram log:\n%s\n", qPrintable(shot),
                  qPrintable(s.Log()));
+}
+
+void E2eTest::WriteProfiles(const std::function<void(int, ProfileImage&)>& edit) {
+    for (int i = 0; i < kProfileCount; ++i) {
+        ProfileImage image = MakeFactoryImage(i);
+        edit(i, image);
+        ProfileModel model;
+        model.profiles[static_cast<std::size_t>(i)] = image;
+        model.RebuildDeviceImages();
+        ASSERT_TRUE(WriteProfileFile(ProfileFileName(s.ConfigDir().toStdString(), i),
+                                     model.profiles[static_cast<std::size_t>(i)]));
+    }
 }
 
 bool E2eTest::StartShown(const QStringList& args) {

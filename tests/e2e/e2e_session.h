@@ -150,6 +150,9 @@ class E2eTest : public ::testing::Test {
     bool WaitShown(bool shown = true);
     // Waits until a top-level window whose name matches `pattern` is shown (or gone).
     bool WaitWindow(const QString& pattern, bool shown = true);
+    // The five profile files as the factory makes them, with `edit` applied to each first.
+    void WriteProfiles(const std::function<void(int, ProfileImage&)>& edit);
+
     // The settings block as the simulated mouse holds it (all zero when the dump fails).
     SettingsBlock SimSettings();
     // The DPI value of a level (0: Low, 1: High) as the simulated mouse holds it.

@@ -64,18 +64,6 @@ class ActionsE2e : public E2eTest {
             },
             kWaitMs);
     }
-    // The five profile files as the factory makes them, with `edit` applied to each first.
-    void WriteProfiles(const std::function<void(int, ProfileImage&)>& edit) {
-        for (int i = 0; i < kProfileCount; ++i) {
-            ProfileImage image = MakeFactoryImage(i);
-            edit(i, image);
-            ProfileModel model;
-            model.profiles[static_cast<std::size_t>(i)] = image;
-            model.RebuildDeviceImages();
-            ASSERT_TRUE(WriteProfileFile(ProfileFileName(s.ConfigDir().toStdString(), i),
-                                         model.profiles[static_cast<std::size_t>(i)]));
-        }
-    }
 };
 
 TEST_F(ActionsE2e, ResetDefaultAsksAndWritesTheFactoryProfileToTheMouse) {

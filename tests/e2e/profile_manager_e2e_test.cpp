@@ -25,14 +25,8 @@ class ProfileManagerE2e : public E2eTest {
     // tells which one it holds: profile i has 1000 + 100 i (the active one takes what the mouse
     // holds when the program starts; that is the home profile's).
     void WriteProfiles() {
-        for (int i = 0; i < kProfileCount; ++i) {
-            ProfileModel model;
-            model.profiles[static_cast<std::size_t>(i)] = MakeFactoryImage(i);
-            model.profiles[static_cast<std::size_t>(i)].settings.SetDpiValue(1, 1000 + 100 * i);
-            model.RebuildDeviceImages();
-            ASSERT_TRUE(WriteProfileFile(ProfileFileName(s.ConfigDir().toStdString(), i),
-                                         model.profiles[static_cast<std::size_t>(i)]));
-        }
+        E2eTest::WriteProfiles(
+            [](int i, ProfileImage& p) { p.settings.SetDpiValue(1, 1000 + 100 * i); });
     }
     // Types into the manager's field at `control` and confirms with Enter.
     bool TypeIntoField(const QString& control, const QString& text) {

@@ -196,5 +196,34 @@ TEST_F(ProgramIdentityTest, ReadsAProcessFolder) {
     EXPECT_FALSE(self->arguments.empty());
 }
 
+// A game started by a script run from a terminal's shell: its ancestors within the session are
+// the script and the shell that leads the session; the terminal, of another session, is not one.
+TEST_F(ProgramIdentityTest, AncestorsAreReadUpToTheEdgeOfTheSession) {
+    const fs::path proc = dir / "proc";
+    const auto process = [&](int pid, const std::string& exe, const std::string& stat,
+                             const std::string& cmdline) {
+        const fs::path p = proc / std::to_string(pid);
+        fs::create_directories(p);
+        fs::create_symlink(exe, p / "exe");
+        test::WriteText(p / "stat", std::to_string(pid) + " " + stat);
+        test::WriteText(p / "cmdline", cmdline);
+    };
+    process(2, "/usr/bin/xterm", "(xterm) S 1 2 2 0", "xterm\0"s);
+    process(5, "/usr/bin/bash", "(bash) S 2 5 5 34816", "bash\0"s);
+    process(20, "/usr/bin/dash", "(sh) S 5 20 5 34816", "sh\0"s + P("game.sh") + "\0"s);
+    // A name with blanks and parentheses ends at the last ')'.
+    process(30, P("bin/xterm"), "(a (b) c) S 20 20 5 34816", "game\0"s);
+
+    const auto ancestors = ReadAncestorIdentities(30, proc);
+    ASSERT_EQ(ancestors.size(), 2u);
+    EXPECT_EQ(ancestors[0].processId, 20);
+    EXPECT_TRUE(ProgramMatchesPath(U16(P("game.sh")), ancestors[0]));
+    EXPECT_EQ(ancestors[1].executable, "/usr/bin/bash");
+
+    EXPECT_EQ(ReadAncestorIdentities(30, proc, 1).size(), 1u);
+    EXPECT_TRUE(ReadAncestorIdentities(2, proc).empty());     // its parent is process 1
+    EXPECT_TRUE(ReadAncestorIdentities(4243, proc).empty());  // no such process
+}
+
 }  // namespace
 }  // namespace zk

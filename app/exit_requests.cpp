@@ -6,7 +6,7 @@
 
 #include "platform/termination_signals.h"
 
-Q_LOGGING_CATEGORY(lcExitRequests, "zk.app.exit")
+Q_LOGGING_CATEGORY(lcExitRequests, "zk.app.exit", QtWarningMsg)
 
 namespace zk {
 

@@ -13,11 +13,13 @@
 #include "app/plain_message.h"
 #include "app/update_plugins.h"
 #include "platform/app_paths.h"
+#include "platform/debug_log.h"
 #include "platform/file_version.h"
 #include "platform/memory_use.h"
 #include "skin/skin_fonts.h"
 
 int main(int argc, char** argv) {
+    zk::ApplyDebugLogSwitch();
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         words.emplace_back(argv[i]);

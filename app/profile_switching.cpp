@@ -11,7 +11,7 @@
 namespace zk {
 namespace {
 
-Q_LOGGING_CATEGORY(lcSwitching, "zk.app.switching", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSwitching, "zk.app.switching", QtWarningMsg)
 
 bool IsOwnWindow(const TopLevelWindow& window) {
     return window.processId == static_cast<int64_t>(::getpid());

@@ -11,7 +11,7 @@
 #include "update/firmware_update_driver.h"
 #include "update/online_update.h"
 
-Q_LOGGING_CATEGORY(lcUpdatePlugin, "zk.app.update")
+Q_LOGGING_CATEGORY(lcUpdatePlugin, "zk.app.update", QtWarningMsg)
 
 namespace zk {
 

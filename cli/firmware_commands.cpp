@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
@@ -146,11 +145,6 @@ int Flash(const std::vector<std::string>& argsIn, CliContext& ctx) {
     std::unique_ptr<QCoreApplication> app;
     if (QCoreApplication::instance() == nullptr) {
         app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    // The progress bar is the output; the device layer's reports stay out of it unless asked
-    // for with QT_LOGGING_RULES.
-    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
-        QLoggingCategory::setFilterRules("zk.*.debug=false\nzk.*.info=false");
     }
     // The driver adopts the mouse's memory into profile files at its arrival: here they go to a
     // folder of their own, so flashing leaves the user's profiles alone.

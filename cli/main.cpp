@@ -6,10 +6,12 @@
 
 #include "cli/command_table.h"
 #include "platform/app_paths.h"
+#include "platform/debug_log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     zk::cli::CliContext ctx{std::cout, std::cerr};
+    zk::ApplyDebugLogSwitch();
     try {
         // Saves of an earlier run that was killed midway leave their temporary files behind.
         zk::RemoveStaleConfigTemporaries();

@@ -5,7 +5,7 @@
 namespace zk {
 namespace {
 
-Q_LOGGING_CATEGORY(lcModal, "zk.skin.modal", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcModal, "zk.skin.modal", QtWarningMsg)
 
 int gModalDepth = 0;
 

@@ -16,7 +16,7 @@
 #include "skin/skin_picture.h"
 #include "skin/window_helpers.h"
 
-Q_LOGGING_CATEGORY(lcSkin, "zk.skin")
+Q_LOGGING_CATEGORY(lcSkin, "zk.skin", QtWarningMsg)
 
 namespace zk {
 namespace {

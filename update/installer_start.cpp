@@ -7,7 +7,7 @@
 #include "platform/event_wait.h"
 #include "platform/program_starter.h"
 
-Q_LOGGING_CATEGORY(lcInstaller, "zk.update.installer")
+Q_LOGGING_CATEGORY(lcInstaller, "zk.update.installer", QtWarningMsg)
 
 namespace zk {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "update/loader_constants.h"
 
-Q_LOGGING_CATEGORY(lcLoader, "zk.update.loader")
+Q_LOGGING_CATEGORY(lcLoader, "zk.update.loader", QtWarningMsg)
 
 namespace zk {
 

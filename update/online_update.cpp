@@ -11,7 +11,7 @@
 #include "qorlib/language_choice.h"
 #include "update/release_notes.h"
 
-Q_LOGGING_CATEGORY(lcOnline, "zk.update.online")
+Q_LOGGING_CATEGORY(lcOnline, "zk.update.online", QtWarningMsg)
 
 namespace zk {
 

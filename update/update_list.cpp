@@ -8,7 +8,7 @@
 #include "update/firmware_update_driver.h"
 #include "update/online_update.h"
 
-Q_LOGGING_CATEGORY(lcUpdateList, "zk.update.window", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcUpdateList, "zk.update.window", QtWarningMsg)
 
 namespace zk {
 

@@ -11,7 +11,7 @@
 #include "update/online_update.h"
 #include "update/update_list.h"
 
-Q_LOGGING_CATEGORY(lcUpdateRun, "zk.update.window", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcUpdateRun, "zk.update.window", QtWarningMsg)
 
 namespace zk {
 namespace {

@@ -23,7 +23,7 @@
 
 // What the window shows (count, states, progress) at info level, so a whole-program run can
 // follow it from the program's log.
-Q_LOGGING_CATEGORY(lcUpdateWindow, "zk.update.window", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcUpdateWindow, "zk.update.window", QtWarningMsg)
 
 namespace zk {
 namespace {

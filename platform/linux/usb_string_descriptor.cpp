@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-Q_LOGGING_CATEGORY(lcUsbString, "zk.hid.usbstring")
+Q_LOGGING_CATEGORY(lcUsbString, "zk.hid.usbstring", QtWarningMsg)
 
 namespace zk {
 namespace {

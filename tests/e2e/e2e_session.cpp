@@ -68,8 +68,9 @@ QProcessEnvironment E2eSession::Environment() const {
     // How programs are noticed follows the session; the tests choose it themselves.
     env.remove(QStringLiteral("XDG_SESSION_TYPE"));
     env.remove(QStringLiteral("ZARKEMO_PROGRAM_WATCH"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"),
-               QStringLiteral("zk.app.debug=true;zk.app.header.debug=true"));
+    // The program's log lines that the tests wait for; a test may ask for a quiet run.
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    env.insert(QStringLiteral("ZARKEMO_DEBUG"), QStringLiteral("1"));
     env.insert(extraEnv_);
     return env;
 }

@@ -32,6 +32,29 @@ TEST_F(MainWindowE2e, FirstArrivalShowsTheWindowWithTheFirmwareVersion) {
     EXPECT_TRUE(s.Log().contains("header: SW: "));
 }
 
+// Standard error holds warnings only, unless ZARKEMO_DEBUG asks for more.
+TEST_F(MainWindowE2e, ANormalRunWritesNoDebugLinesAndZarkemoDebugTurnsThemOn) {
+    // Each line says what kind it is ("debug", "info", "warning" ...).
+    s.SetEnvironment("QT_MESSAGE_PATTERN", "%{type} %{category}: %{message}");
+    s.SetEnvironment("ZARKEMO_DEBUG", "");
+    ASSERT_TRUE(s.StartProgram());
+    ASSERT_TRUE(WaitShown(true));
+    // Another page, then the mouse unplugged: nothing of it is told.
+    ASSERT_TRUE(s.ClickMain("Page2"));
+    ASSERT_FALSE(s.Sim({"unplug"}).isNull());
+    ASSERT_TRUE(WaitShown(false));
+    EXPECT_EQ(s.RunProgram({"Destroy"}, kWaitMs), 0);
+    ASSERT_EQ(s.WaitProgramEnd(kWaitMs), 0);
+    for (const QString& line : s.Log().split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_FALSE(line.startsWith("debug ") || line.startsWith("info ")) << line.toStdString();
+    }
+
+    s.SetEnvironment("ZARKEMO_DEBUG", "1");
+    ASSERT_FALSE(s.Sim({"plug"}).isNull());
+    ASSERT_TRUE(s.StartProgram());
+    EXPECT_TRUE(s.WaitForLog("debug zk.app: main window shown", kWaitMs));
+}
+
 TEST_F(MainWindowE2e, HideStaysInTheTrayAndUnplugReplugNeverShowsTheWindow) {
     ASSERT_TRUE(s.StartProgram({"Hide"}));
     ASSERT_TRUE(s.WaitForLog("tray plugged", kWaitMs));

@@ -28,6 +28,7 @@
 #include "app/main_window_plugins.h"
 #include "app/message_box.h"
 #include "app/profile_switching.h"
+#include "app/qt_translations.h"
 #include "app/tray.h"
 #include "app/window_messages.h"
 #include "device/device_host.h"
@@ -272,6 +273,7 @@ class MainWindow : public QWidget, public DeviceHost {
     std::map<int, int> deferredSelects_;
     std::unique_ptr<MessageBox> messageBox_;
     ClickTable clicks_;
+    QtTranslations qtTexts_;
 };
 
 }  // namespace zk

@@ -53,6 +53,8 @@ void MainWindow::ApplyLanguageFont() {
 }
 
 void MainWindow::ApplyLanguageTexts() {
+    // Qt's own dialogs and buttons first: the windows that follow may show some of them.
+    qtTexts_.Apply(CurrentLanguage());
     tray_.SetTexts(Text(5), Text(214), Text(6));
     RefreshProfileMenu();
     if (mainSkin_ != nullptr) {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang-format
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libhidapi-dev libudev-dev libusb-1.0-0-dev libjpeg-dev libfontconfig-dev
   libx11-dev libxext-dev libxtst-dev libxres-dev libxkbcommon-dev libxkbcommon-x11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -8,7 +8,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <functional>
 #include <iostream>
 
@@ -39,6 +42,7 @@ class OnlineUpdateE2e : public E2eTest {
 
     // "config_main.ini" with the update settings and the language (3: German).
     void Configure(bool check, int language = 0) {
+        language_ = language;
         QFile ini(s.ConfigDir() + "/config_main.ini");
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[Setting]\nLanguage=%1\n[Update]\nCheck=%2\nServer=%3\n")
@@ -63,15 +67,25 @@ class OnlineUpdateE2e : public E2eTest {
             QStringLiteral("update item 1 %1 notes: %2").arg(kInstaller, notes), kWaitMs));
         ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kListPage, "DeviceSel1"));
     }
-    // "Download" into `folder`, typed into the folder dialog.
+    // "Download" into `folder`, typed into Qt's folder dialog, which speaks the program's language
+    // (English, or German).
     void DownloadInto(const QString& folder) {
+        QString title = QStringLiteral("Find Directory");
+        if (language_ == 3) {
+            QTranslator german;
+            ASSERT_TRUE(
+                german.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+            title = german.translate("QFileDialog", "Find Directory");
+            ASSERT_FALSE(title.isEmpty());
+        }
         ASSERT_TRUE(s.ClickInWindow(kUpdateWindow, kListPage, "Download"));
-        ASSERT_TRUE(WaitWindow(QStringLiteral("^Find Directory$")));
+        ASSERT_TRUE(WaitWindow("^" + QRegularExpression::escape(title) + "$"));
         ASSERT_TRUE(s.TypeText(folder));
         ASSERT_TRUE(s.Keys({"Return"}));
     }
 
     test::LoopbackHttpServer server;
+    int language_ = 0;
 };
 
 TEST_F(OnlineUpdateE2e, NewProgramIsListedWithItsNotesAndDownloadsWithProgressIntoTheFolder) {

@@ -16,6 +16,7 @@
 #include "platform/debug_log.h"
 #include "platform/file_version.h"
 #include "platform/memory_use.h"
+#include "platform/window_lists.h"
 #include "skin/skin_fonts.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QString());
         QApplication::setQuitOnLastWindowClosed(false);
+        zk::KeepHelperWindowsOutOfListsFromTheStart();
         zk::InstallSkinFontSubstitutions();
         zk::MacroWindowPlugin macroWindow;
         zk::EditorWindowPlugin editorWindow;

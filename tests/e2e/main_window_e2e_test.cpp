@@ -55,6 +55,38 @@ TEST_F(MainWindowE2e, ANormalRunWritesNoDebugLinesAndZarkemoDebugTurnsThemOn) {
     EXPECT_TRUE(s.WaitForLog("debug zk.app: main window shown", kWaitMs));
 }
 
+// The hidden window that groups the program's windows (the toolkit's client leader) carries no
+// name that a window list could show and asks never to be listed.
+TEST_F(MainWindowE2e, TheHiddenHelperWindowStaysOutOfWindowLists) {
+    ASSERT_TRUE(StartShown());
+    QString main;
+    s.RunOnDisplay("xdotool", {"search", "--onlyvisible", "--name", kMainWindowName}, &main);
+    main = main.trimmed();
+    ASSERT_FALSE(main.isEmpty());
+    QString leader;
+    s.RunOnDisplay("xprop", {"-id", main, "WM_CLIENT_LEADER"}, &leader);
+    leader = leader.section('#', 1).trimmed();
+    ASSERT_TRUE(leader.startsWith("0x")) << leader.toStdString();
+    ASSERT_NE(leader.toULongLong(nullptr, 16), main.toULongLong());
+
+    QString props;
+    EXPECT_TRUE(E2eSession::WaitFor(
+        [&] {
+            s.RunOnDisplay("xprop", {"-id", leader, "WM_NAME", "_NET_WM_NAME", "_NET_WM_STATE"},
+                           &props);
+            return props.contains("_NET_WM_STATE_SKIP_TASKBAR") &&
+                   props.contains("_NET_WM_STATE_SKIP_PAGER") &&
+                   props.contains("WM_NAME:  not found") &&
+                   props.contains("_NET_WM_NAME:  not found");
+        },
+        kWaitMs))
+        << props.toStdString();
+    // Nothing named after the program but its real windows (none other is open).
+    QString named;
+    s.RunOnDisplay("xdotool", {"search", "--name", "^ZARKEMO-4100$"}, &named);
+    EXPECT_TRUE(named.trimmed().isEmpty()) << named.toStdString();
+}
+
 TEST_F(MainWindowE2e, HideStaysInTheTrayAndUnplugReplugNeverShowsTheWindow) {
     ASSERT_TRUE(s.StartProgram({"Hide"}));
     ASSERT_TRUE(s.WaitForLog("tray plugged", kWaitMs));

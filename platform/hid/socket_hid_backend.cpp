@@ -1,12 +1,15 @@
 #include "platform/hid/socket_hid_backend.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 #include <deque>
 #include <map>
 
@@ -17,6 +20,8 @@ namespace zk {
 namespace {
 
 constexpr int kReplyTimeoutMs = 2000;
+constexpr int kRetryMs = 100;
+constexpr int kRetries = 20;
 
 QString Hex(std::span<const std::uint8_t> bytes) {
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes.data()),
@@ -39,19 +44,37 @@ class SocketHidBackend final : public HidBackend {
         });
         QObject::connect(socket_, &QLocalSocket::disconnected, [this] {
             qCWarning(lcSimSocket) << "the simulator at" << socketPath_ << "went away";
-            devicesGone_ = true;
-            events_.push_back(QJsonObject{{"event", "change"}});
-            QMetaObject::invokeMethod(
-                socket_, [this] { DrainEvents(); }, Qt::QueuedConnection);
+            replies_.clear();
+            Changed();
+            WatchForServer();
         });
         socket_->connectToServer(socketPath_);
         if (!socket_->waitForConnected(kReplyTimeoutMs)) {
             qCWarning(lcSimSocket) << "cannot connect to the simulator at" << socketPath_ << ":"
                                    << socket_->errorString();
-            devicesGone_ = true;
+            WatchForServer();
         }
+        // From here on connections are made without waiting: the event loop reports them.
+        QObject::connect(socket_, &QLocalSocket::connected, [this] {
+            qCWarning(lcSimSocket) << "the simulator at" << socketPath_ << "is back";
+            folderWatch_.reset();
+            retry_.stop();
+            Changed();
+        });
+        QObject::connect(socket_, &QLocalSocket::errorOccurred, [this] {
+            // A socket file that is there but not listening yet: the simulator is starting.
+            if (socket_->state() == QLocalSocket::UnconnectedState && folderWatch_ &&
+                retriesLeft_ > 0) {
+                --retriesLeft_;
+                retry_.start();
+            }
+        });
+        retry_.setSingleShot(true);
+        retry_.setInterval(kRetryMs);
+        QObject::connect(&retry_, &QTimer::timeout, [this] { TryConnect(); });
     }
     ~SocketHidBackend() override {
+        folderWatch_.reset();
         socket_->disconnect();
         socket_->abort();
         delete socket_;
@@ -135,6 +158,37 @@ class SocketHidBackend final : public HidBackend {
     bool IsSimulated() const override { return true; }
 
   private:
+    // The devices changed (all gone, or the simulator's devices are there again).
+    void Changed() {
+        events_.push_back(QJsonObject{{"event", "change"}});
+        QMetaObject::invokeMethod(
+            socket_, [this] { DrainEvents(); }, Qt::QueuedConnection);
+    }
+
+    // Waits for the simulator to come back, as a replugged mouse does: a simulator that starts
+    // (again) creates its socket anew in the socket's folder, which is watched (no polling).
+    void WatchForServer() {
+        if (folderWatch_) {
+            return;
+        }
+        folderWatch_ = std::make_unique<QFileSystemWatcher>();
+        const QString folder = QFileInfo(socketPath_).absolutePath();
+        if (!folderWatch_->addPath(folder)) {
+            qCWarning(lcSimSocket) << "cannot watch" << folder << "for the simulator to return";
+        }
+        QObject::connect(folderWatch_.get(), &QFileSystemWatcher::directoryChanged, [this] {
+            retriesLeft_ = kRetries;
+            TryConnect();
+        });
+    }
+
+    void TryConnect() {
+        if (socket_->state() != QLocalSocket::UnconnectedState || !QFileInfo::exists(socketPath_)) {
+            return;
+        }
+        socket_->connectToServer(socketPath_);
+    }
+
     void Send(QJsonObject request) {
         if (socket_->state() != QLocalSocket::ConnectedState) {
             return;
@@ -212,7 +266,11 @@ class SocketHidBackend final : public HidBackend {
 
     QString socketPath_;
     QLocalSocket* socket_;
-    bool devicesGone_ = false;
+    // While the simulator is away: its socket's folder, and a few quick tries after each change
+    // of the folder (the socket file appears a moment before the simulator listens on it).
+    std::unique_ptr<QFileSystemWatcher> folderWatch_;
+    QTimer retry_;
+    int retriesLeft_ = 0;
     int nextId_ = 1;
     std::map<int, QJsonObject> replies_;
     std::deque<QJsonObject> events_;

@@ -15,6 +15,9 @@
 //   {"id":7,"op":"ctl","args":[...]}               -> {"id":7,"ok":B,"text":S}
 //   events: {"event":"change"}, {"event":"input","path":P,"data":HEX}
 // A reply that does not come within 2000 ms counts as a failed call (the simulator's fault).
+// When the simulator goes away its devices are gone; when it starts again on the same socket (or
+// first starts after the program), the backend connects to it and its devices arrive, as a
+// replugged mouse does.
 #pragma once
 
 #include <QString>

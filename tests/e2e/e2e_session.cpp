@@ -151,7 +151,18 @@ bool E2eSession::StartSim(const QStringList& args) {
     if (sim_ == nullptr) {
         return false;
     }
-    return WaitFor([&] { return QFile::exists(SocketPath()); }, kStartTimeoutMs);
+    // It says so once it listens (a simulator that ended before leaves its socket file behind).
+    QByteArray out;
+    return WaitFor(
+        [&] {
+            out += sim_->readAllStandardOutput();
+            return out.contains("listening on");
+        },
+        kStartTimeoutMs);
+}
+
+void E2eSession::StopSim() {
+    Stop(sim_);
 }
 
 bool E2eSession::StartProgram(const QStringList& args) {

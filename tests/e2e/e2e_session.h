@@ -45,6 +45,8 @@ class E2eSession {
     bool StartDisplay(bool windowManager = true);
     // zarkemo-sim on the session's socket, with extra arguments ("--version", "0100" ...).
     bool StartSim(const QStringList& args = {});
+    // Ends the simulator as a signal would (its socket file stays behind).
+    void StopSim();
     // The program with its words; its standard error is collected (see WaitForLog).
     bool StartProgram(const QStringList& args = {});
     // Runs the program once more and waits for it to end; returns its exit code (-1: it did

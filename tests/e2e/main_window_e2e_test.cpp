@@ -100,6 +100,28 @@ TEST_F(MainWindowE2e, HideStaysInTheTrayAndUnplugReplugNeverShowsTheWindow) {
     EXPECT_FALSE(s.MainWindowVisible());
 }
 
+// The simulated mouse is found again when the simulator comes back, as a replugged mouse is; and
+// a program started before the simulator finds it when it starts.
+TEST_F(MainWindowE2e, TheSimulatedMouseIsFoundAgainWhenTheSimulatorComesBack) {
+    ASSERT_TRUE(StartShown());
+    qsizetype mark = s.Log().size();
+    s.StopSim();
+    ASSERT_TRUE(s.WaitForLog("tray unplugged", kWaitMs, mark));
+    mark = s.Log().size();
+    ASSERT_TRUE(s.StartSim({"--version", "0101"}));
+    ASSERT_TRUE(s.WaitForLog("tray plugged", kWaitMs, mark));
+    EXPECT_TRUE(s.WaitForLog("FW: 1.01", kWaitMs, mark));
+
+    EXPECT_EQ(s.RunProgram({"Destroy"}, kWaitMs), 0);
+    ASSERT_EQ(s.WaitProgramEnd(kWaitMs), 0);
+    s.StopSim();
+    ASSERT_TRUE(s.StartProgram({"Hide"}));
+    ASSERT_TRUE(s.WaitForLog("tray unplugged", kWaitMs));
+    mark = s.Log().size();
+    ASSERT_TRUE(s.StartSim());
+    EXPECT_TRUE(s.WaitForLog("tray plugged", kWaitMs, mark));
+}
+
 TEST_F(MainWindowE2e, SecondStartBringsTheWindowBackAndDestroyDeleteEndsAndCleansUp) {
     ASSERT_TRUE(s.StartProgram());
     ASSERT_TRUE(WaitShown(true));

@@ -305,11 +305,12 @@ void UpdateWindow::ShowPage(bool progress, bool downloadOnly) {
             pathEdit_->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
         }
         pathEdit_->show();
-        pathEdit_->raise();
     } else {
         pathEdit_->hide();
     }
     page->BringToFront();
+    // The field lies over the page picture, which was just raised.
+    pathEdit_->raise();
     page->Redraw("", false);
     page->Flush(true);
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <functional>
@@ -48,6 +51,33 @@ class UpdateE2e : public E2eTest {
         ASSERT_TRUE(s.StartSim({"--version", version}));
         ASSERT_FALSE(s.Sim({"loader-version", "0101"}).isEmpty());
         ASSERT_FALSE(s.Sim({"latency", "1"}).isEmpty());
+    }
+    // Light pixels on the screen inside the update window's file field, less those of the
+    // page picture's own field there: what the field's text adds.
+    int ShownFieldTextPixels() {
+        const std::optional<QRect> window = s.VisibleWindow(kUpdateWindow);
+        const std::optional<QRect> field =
+            E2eSession::ControlRect(kProgressPage, "local file name");
+        const QString shot = QDir::temp().filePath(
+            QStringLiteral("zk-e2e-field-%1.png").arg(QCoreApplication::applicationPid()));
+        if (!window || !field || !s.Screenshot(shot)) {
+            return -1;
+        }
+        const QImage screen(shot);
+        QFile::remove(shot);
+        const QImage page(E2eSession::SkinDir() + QStringLiteral("/skin_update_exe_normal.bmp"));
+        auto light = [](const QImage& image, const QRect& r) {
+            int count = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    if (image.valid(x, y) && qGray(image.pixel(x, y)) > 170) {
+                        ++count;
+                    }
+                }
+            }
+            return count;
+        };
+        return light(screen, field->translated(window->topLeft())) - light(page, *field);
     }
     bool WaitLog(const QString& text, qsizetype from, int timeoutMs = kWaitMs) {
         return s.WaitForLog(text, timeoutMs, from);
@@ -160,6 +190,8 @@ TEST_F(UpdateE2e, ChosenFilesThatWouldHarmTheMouseAreRefusedBeforeTheLoaderStart
         ASSERT_TRUE(WaitWindow(kMessageBox));
         ASSERT_TRUE(s.ClickInWindow(kMessageBox, "skin_message_hint.ini", "Ok"));
         ASSERT_TRUE(WaitWindow(kMessageBox, false));
+        // The chosen path shows in the window's field (light text over the dark field).
+        EXPECT_GT(ShownFieldTextPixels(), 40);
         EXPECT_EQ(s.SimDump()["loaderRequests"].toInt(), 0);
         EXPECT_TRUE(LoggedNumbers(s.Log(), "update state", mark).isEmpty());
     }

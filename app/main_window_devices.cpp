@@ -9,6 +9,7 @@
 #include "platform/foreground.h"
 #include "platform/udev_rule.h"
 #include "qorlib/language_table.h"
+#include "skin/modal_dialogs.h"
 #include "skin/window_helpers.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
@@ -130,10 +131,18 @@ void MainWindow::TellAccessRefused() {
         return;
     }
     accessRefusalTold_ = true;
-    ShowMessageBox("skin_message_hint.ini",
-                   QString::fromStdString(LanguageText(kTextUdevRuleMissing))
-                       .arg(QString::fromStdString(UdevRuleCommand())),
-                   QString(), QString());
+    // The text ends with the command's place ("%1"); the box shows the command in a field of
+    // its own, whole and selectable.
+    const QString message = QString::fromStdString(LanguageText(kTextUdevRuleMissing))
+                                .remove(QStringLiteral("%1"))
+                                .trimmed();
+    const QString command = QString::fromStdString(UdevRuleCommand());
+    if (messageBoxOverride) {
+        messageBoxOverride("skin_message_command.ini", message + QStringLiteral("\n\n") + command);
+        return;
+    }
+    ClearHover();
+    ShowCommandNotice(this, message, command);
 }
 
 bool MainWindow::SelectDevice(int index, bool force) {

@@ -1,5 +1,6 @@
 #include "app/message_box.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "qorlib/language_table.h"
+#include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
 #include "skin/skin_picture.h"
 #include "skin/window_helpers.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kTextIdOk = 80;
 constexpr int kTextIdCancel = 82;
+constexpr int kTextIdCopy = 36;
 constexpr int kTextIdWarning = 136;
 
 constexpr uint32_t kBlack = 0x000000;
@@ -56,29 +59,47 @@ MessageBox::MessageBox(std::filesystem::path skinDir, QWidget* mainWindow, bool 
     // The picture holds the keyboard focus: Enter and Escape answer the box before the page
     // would press its focused control with them.
     picture_->installEventFilter(this);
+    commandEdit_ = new QLineEdit(this);
+    commandEdit_->setReadOnly(true);
+    commandEdit_->setFrame(false);
+    commandEdit_->hide();
     if (installed_) {
         SetMessageBoxHandler(
             [this](QWidget* over, const std::string& skinFile, const QString& message,
                    const QString& title,
                    const QString& detail) { return Show(over, skinFile, message, title, detail); });
+        SetCommandNoticeHandler(
+            [this](QWidget* over, const QString& message, const QString& command) {
+                return ShowCommand(over, message, command);
+            });
     }
 }
 
 MessageBox::~MessageBox() {
     if (installed_) {
         SetMessageBoxHandler(nullptr);
+        SetCommandNoticeHandler(nullptr);
     }
     page_.reset();
 }
 
 int MessageBox::Show(QWidget* over, const std::string& skinFile, const QString& message,
                      const QString& title, const QString& detail) {
+    return ShowPage(over, skinFile, message, title, detail, QString());
+}
+
+int MessageBox::ShowCommand(QWidget* over, const QString& message, const QString& command) {
+    return ShowPage(over, "skin_message_command.ini", message, QString(), QString(), command);
+}
+
+int MessageBox::ShowPage(QWidget* over, const std::string& skinFile, const QString& message,
+                         const QString& title, const QString& detail, const QString& command) {
     if (open_) {
         // Events keep flowing while the box is open (a device may go away meanwhile); a second
         // message gets a box of its own above this one.
         MessageBox nested(skinDir_, mainWindow_, false);
         nested.shown_ = shown_;
-        return nested.Show(over, skinFile, message, title, detail);
+        return nested.ShowPage(over, skinFile, message, title, detail, command);
     }
     const ModalScope modal;
     // A page left from an earlier call goes first, so two boxes never share one.
@@ -98,6 +119,18 @@ int MessageBox::Show(QWidget* over, const std::string& skinFile, const QString& 
         page_->PlaceWindow(target.left(), target.top(), target.left() + target.width(),
                            target.top() + target.height(), true, 0xFFFFFF);
         StyleTexts(message, title, detail);
+        command_ = command;
+        if (!command.isEmpty() && page_->FindButton("Command") != nullptr) {
+            commandEdit_->setText(command);
+            commandEdit_->setCursorPosition(0);
+            const SkinRect& r = page_->FindButton("Command")->imageRect;
+            OverlayLook look;
+            look.background = QPoint(r.left + 2, r.top + r.Height() / 2);
+            look.padding = 6;
+            PlaceOverSkin(commandEdit_, page_.get(), "Command", look);
+        } else {
+            commandEdit_->hide();
+        }
         page_->Redraw("", false);
         page_->Flush(true);
         // The keyboard starts on "Ok", as on a dialog's default button (showing the box gives
@@ -119,6 +152,8 @@ int MessageBox::Show(QWidget* over, const std::string& skinFile, const QString& 
         open_ = false;
         hide();
     }
+    commandEdit_->hide();
+    command_.clear();
     page_.reset();
     return result;
 }
@@ -145,9 +180,10 @@ void MessageBox::StyleTexts(const QString& message, const QString& title, const 
         layout.fitToText = true;
         page_->SetTextStyle(c.name, layout, c.size, kBlack, kBlack, kBlack, kSkinBold);
     }
-    const std::array<std::pair<std::string_view, int>, 2> buttons = {{
+    const std::array<std::pair<std::string_view, int>, 3> buttons = {{
         {"Ok", kTextIdOk},
         {"Cancel", kTextIdCancel},
+        {"Copy", kTextIdCopy},
     }};
     for (const auto& [name, textId] : buttons) {
         if (SkinControl* button = page_->FindButton(name)) {
@@ -161,8 +197,11 @@ void MessageBox::StyleTexts(const QString& message, const QString& title, const 
 }
 
 void MessageBox::OnClick(SkinPage* /*page*/, SkinControl* button) {
-    static constexpr std::array<std::string_view, 3> kNames = {"Ok", "Cancel", "Exit"};
+    static constexpr std::array<std::string_view, 4> kNames = {"Ok", "Cancel", "Exit", "Copy"};
     switch (SkinPage::IndexOfName(button->name, kNames)) {
+        case 3:
+            QGuiApplication::clipboard()->setText(command_);
+            break;
         case 0:
             accept();
             break;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 #include <filesystem>
@@ -34,6 +35,11 @@ class MessageBox : public QDialog {
     // nothing and answers kMessageCancel at once. An empty title shows "Warning!".
     int Show(QWidget* over, const std::string& skinFile, const QString& message,
              const QString& title, const QString& detail);
+    // The notice "skin_message_command.ini": the message, then `command` in a read-only field
+    // the user can select from; "Copy" puts the command on the clipboard.
+    int ShowCommand(QWidget* over, const QString& message, const QString& command);
+    // The command field of the open box (hidden while no command is shown).
+    QLineEdit* CommandField() const { return commandEdit_; }
 
     void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
 
@@ -53,6 +59,8 @@ class MessageBox : public QDialog {
   private:
     // A box for a question asked while this one is open (it stays open below the new one).
     MessageBox(std::filesystem::path skinDir, QWidget* mainWindow, bool install);
+    int ShowPage(QWidget* over, const std::string& skinFile, const QString& message,
+                 const QString& title, const QString& detail, const QString& command);
     void OnClick(SkinPage* page, SkinControl* button);
     // Enter answers "Ok", Escape "Cancel"; false for other keys.
     bool AnswerKey(const QKeyEvent& event);
@@ -61,6 +69,8 @@ class MessageBox : public QDialog {
     std::filesystem::path skinDir_;
     QPointer<QWidget> mainWindow_;
     SkinPicture* picture_ = nullptr;
+    QLineEdit* commandEdit_ = nullptr;
+    QString command_;
     std::unique_ptr<SkinPage> page_;
     std::function<void(MessageBox&)> shown_;
     bool installed_ = false;

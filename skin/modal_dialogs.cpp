@@ -14,6 +14,11 @@ MessageBoxHandler& Handler() {
     return handler;
 }
 
+CommandNoticeHandler& CommandHandler() {
+    static CommandNoticeHandler handler;
+    return handler;
+}
+
 }  // namespace
 
 std::string MessageSkinFile(MessageKind kind) {
@@ -56,6 +61,19 @@ int ShowMessageBox(QWidget* over, const std::string& skinFile, const QString& me
         return kMessageCancel;
     }
     return handler(over, skinFile, message, title, detail);
+}
+
+void SetCommandNoticeHandler(CommandNoticeHandler handler) {
+    CommandHandler() = std::move(handler);
+}
+
+int ShowCommandNotice(QWidget* over, const QString& message, const QString& command) {
+    const CommandNoticeHandler handler = CommandHandler();
+    if (!handler) {
+        return ShowMessageBox(over, MessageKind::Notice,
+                              message + QStringLiteral("\n\n") + command);
+    }
+    return handler(over, message, command);
 }
 
 }  // namespace zk

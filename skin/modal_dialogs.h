@@ -50,4 +50,12 @@ int ShowMessageBox(QWidget* over, MessageKind kind, const QString& message,
 int ShowMessageBox(QWidget* over, const std::string& skinFile, const QString& message,
                    const QString& title = {}, const QString& detail = {});
 
+// A notice that ends with a shell command for the user to run: the message, then the command in
+// a field the user can select from, with a button that copies it. The program's message box
+// installs the handler; without one the command follows the message in the plain notice.
+using CommandNoticeHandler =
+    std::function<int(QWidget* over, const QString& message, const QString& command)>;
+void SetCommandNoticeHandler(CommandNoticeHandler handler);
+int ShowCommandNotice(QWidget* over, const QString& message, const QString& command);
+
 }  // namespace zk

@@ -25,6 +25,24 @@ class MainWindowE2e : public E2eTest {
     }
 };
 
+// A mouse the user may not open: the box shows the command that gives access, whole, and its
+// copy button puts it on the clipboard, from where it pastes into another program.
+TEST_F(MainWindowE2e, NoAccessShowsTheWholeCommandWhichCopiesToTheClipboard) {
+    ASSERT_FALSE(s.Sim({"access", "none"}).isEmpty());
+    ASSERT_TRUE(s.StartProgram());
+    ASSERT_TRUE(WaitWindow(kMessageBox));
+    ASSERT_TRUE(s.ClickInWindow(kMessageBox, "skin_message_command.ini", "Copy"));
+    ASSERT_TRUE(s.ClickInWindow(kMessageBox, "skin_message_command.ini", "Ok"));
+    ASSERT_TRUE(WaitWindow(kMessageBox, false));
+    QProcess* peer = StartTextPeer();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(s.Keys({"ctrl+v", "Return"}));
+    const QString line = PeerLine(peer);
+    EXPECT_TRUE(line.startsWith("sudo ")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("sudo udevadm control --reload && sudo udevadm trigger"))
+        << line.toStdString();
+}
+
 TEST_F(MainWindowE2e, FirstArrivalShowsTheWindowWithTheFirmwareVersion) {
     ASSERT_TRUE(s.StartProgram());
     ASSERT_TRUE(WaitShown(true));

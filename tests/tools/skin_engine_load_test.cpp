@@ -33,5 +33,5 @@ TEST(SkinSetWithEngine, EveryPageBuildsAndFindsEveryName) {
             EXPECT_FALSE(shape->contains(QPoint(0, 0))) << entry.page << ": a rounded corner";
         }
     }
-    EXPECT_EQ(shaped, 16);
+    EXPECT_EQ(shaped, 17);
 }

@@ -224,7 +224,7 @@ TEST(SkinSet, WindowPagesHaveRoundedMasksOfTheirSize) {
             }
         }
     }
-    EXPECT_EQ(windows, 16);
+    EXPECT_EQ(windows, 17);
     const QImage& main = Page("skin_main.ini").pictures.at("Normal");
     EXPECT_EQ(main.size(), QSize(902, 495));
 }

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <map>
 
 #include "e2e/e2e_session.h"
 #include "support/private_runtime_dir.h"
@@ -21,9 +22,25 @@ using zk::e2e::E2eSession;
 
 struct ProcessFigures {
     double cpuTicks = 0;
-    double wakeUps = 0;
     double rssKb = 0;
+    // Context switches of each thread by thread id. A thread that ends between two readings
+    // drops out of /proc, so wake-ups are counted per thread against the earlier reading (see
+    // WakeUpsBetween), never as the difference of two sums over the threads present.
+    std::map<QString, double> switches;
 };
+
+// Wake-ups of the process between two readings: for every thread of the later reading, its
+// switches since the earlier one (all of them for a thread that started in between). A thread
+// that ended in between adds what it did up to the earlier reading's moment, which is nothing;
+// the figure can be low by what such a thread did before it ended, but never negative.
+double WakeUpsBetween(const ProcessFigures& before, const ProcessFigures& after) {
+    double total = 0;
+    for (const auto& [task, count] : after.switches) {
+        const auto earlier = before.switches.find(task);
+        total += count - (earlier != before.switches.end() ? earlier->second : 0.0);
+    }
+    return total;
+}
 
 ProcessFigures Read(qint64 pid) {
     ProcessFigures f;
@@ -41,12 +58,14 @@ ProcessFigures Read(qint64 pid) {
         if (!status.open(QIODevice::ReadOnly)) {
             continue;
         }
+        double switches = 0;
         for (const QByteArray& line : status.readAll().split('\n')) {
             if (line.startsWith("voluntary_ctxt_switches") ||
                 line.startsWith("nonvoluntary_ctxt_switches")) {
-                f.wakeUps += line.split(':').value(1).trimmed().toDouble();
+                switches += line.split(':').value(1).trimmed().toDouble();
             }
         }
+        f.switches[task] = switches;
     }
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (status.open(QIODevice::ReadOnly)) {
@@ -101,9 +120,9 @@ void BM_ProgramStartAndIdle(benchmark::State& state) {
         state.counters["start_to_window_ms"] = windowMs;
         state.counters["rss_mb_shown"] = shown1.rssKb / 1024.0;
         state.counters["idle_cpu_ticks_shown"] = shown1.cpuTicks - shown0.cpuTicks;
-        state.counters["idle_wakeups_shown"] = shown1.wakeUps - shown0.wakeUps;
+        state.counters["idle_wakeups_shown"] = WakeUpsBetween(shown0, shown1);
         state.counters["idle_cpu_ticks_hidden"] = hidden1.cpuTicks - hidden0.cpuTicks;
-        state.counters["idle_wakeups_hidden"] = hidden1.wakeUps - hidden0.wakeUps;
+        state.counters["idle_wakeups_hidden"] = WakeUpsBetween(hidden0, hidden1);
         state.counters["idle_s"] = idleSeconds;
     }
 }

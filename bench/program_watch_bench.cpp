@@ -1,13 +1,15 @@
 // Cost of noticing programs by the process list: one scan over a desktop-sized process folder
 // (400 processes) once every process has been seen (the steady state, run once a second while a
 // profile names a program), the first look at a new process, and one scan of this machine's own
-// process folder. Goal: a steady scan well under 1 ms of CPU time.
+// process folder and the first look at each of its processes. Goal: a steady scan well under
+// 1 ms of CPU time.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/linux/proc_program_identity.h"
 #include "platform/linux/process_list_watcher.h"
@@ -74,6 +76,40 @@ void BM_NewProcess(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NewProcess)->Unit(benchmark::kMicrosecond);
+
+// The first look at a process of this machine's own /proc, for every process that runs a
+// program (the fake folder above leaves out what the kernel does to produce each file).
+void BM_NewProcessOfThisMachine(benchmark::State& state) {
+    std::vector<int64_t> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        // Kernel threads have no program to read: only processes that run one count.
+        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos &&
+            zk::ReadProgramIdentity(std::stoll(name)))
+            pids.push_back(std::stoll(name));
+    }
+    if (pids.empty()) {
+        state.SkipWithError("no processes in /proc");
+        return;
+    }
+    size_t next = 0;
+    int64_t readable = 0;
+    for (auto _ : state) {
+        auto program = zk::ReadProgramIdentity(pids[next]);
+        bool wanted = false;
+        if (program) {
+            ++readable;
+            for (const auto& path : kWanted)
+                wanted = wanted || zk::ProgramMatchesPath(path, *program);
+        }
+        benchmark::DoNotOptimize(wanted);
+        next = (next + 1) % pids.size();
+    }
+    state.counters["processes"] = static_cast<double>(pids.size());
+    state.counters["readable_share"] =
+        static_cast<double>(readable) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NewProcessOfThisMachine)->Unit(benchmark::kMicrosecond);
 
 void BM_SteadyScanOfThisMachine(benchmark::State& state) {
     zk::FakeClock clock;

@@ -1,10 +1,12 @@
 // Full read and full write of the mouse against the in-process simulator on the real clock,
 // with no device latency and with 1 ms per report, against the floor that the 2 ms report
-// spacing sets; and the CPU time a wait on a silent mouse costs.
+// spacing sets; the syncs one SAVE costs; and the CPU time a wait on a silent mouse costs.
 //
 //   build/bench/bench_device_exchange --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -72,6 +74,41 @@ void BM_FullWrite(benchmark::State& state) {
     Report(state, exchanges);
 }
 
+// The syncs of this process, counted where they leave for the system: the program's own
+// libraries are linked into this benchmark, so their calls land here.
+int gFsyncs = 0;
+
+}  // namespace
+}  // namespace zk
+
+extern "C" int fsync(int fd) {
+    ++zk::gFsyncs;
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+namespace zk {
+namespace {
+
+// One SAVE as the window's Apply makes it after a button of the shown profile changed: the
+// syncs it costs before and after the write to the mouse.
+void BM_SaveSyncs(benchmark::State& state) {
+    BenchRig rig(0);
+    LoadProfiles(rig.dev->Model(), rig.dir.path().toStdString(), -1);
+    int syncs = 0;
+    int n = 0;
+    for (auto _ : state) {
+        rig.dev->ButtonSlot(2, -1)->assignment.SetFunctionCode(n % 2 == 0 ? 23 : 24);
+        const int before = gFsyncs;
+        if (!rig.dev->ApplyEdits(true)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+        syncs = gFsyncs - before;
+        ++n;
+    }
+    state.counters["fsyncs_per_save"] = syncs;
+}
+
 double CpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -98,6 +135,7 @@ void BM_SilentMouseWait(benchmark::State& state) {
 
 BENCHMARK(BM_FullRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveSyncs)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SilentMouseWait)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

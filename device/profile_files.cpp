@@ -154,9 +154,14 @@ void StoreActiveProfile(ProfileModel& model, const std::filesystem::path& config
         return;
     }
     model.activeProfile = index;
+    const std::filesystem::path ini = configDir / kDeviceSettingsFileName;
+    // The file already says so: no rewrite (and no syncs) for every write of the same profile.
+    if (IniReadString(ini, "Setting", "ActiveProfile") == std::to_string(index)) {
+        return;
+    }
     std::error_code ec;
     std::filesystem::create_directories(configDir, ec);
-    IniWriteInt(configDir / kDeviceSettingsFileName, "Setting", "ActiveProfile", index, false);
+    IniWriteInt(ini, "Setting", "ActiveProfile", index, false);
 }
 
 namespace {

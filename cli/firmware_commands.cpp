@@ -169,6 +169,9 @@ int Flash(const std::vector<std::string>& argsIn, CliContext& ctx) {
     DeviceWiring deviceWiring = ConnectDevice(hid, mouse);
     LoaderWiring loaderWiring = ConnectLoader(hid, update.Kind2());
 
+    // What the mouse holds does not matter to a flash: it is not read before (the mouse that
+    // comes back is read as every arrival is).
+    mouse.SetReadOnArrival(false);
     mouse.CheckDevice();
     wait.WaitUntil(
         [&] {
@@ -176,11 +179,20 @@ int Flash(const std::vector<std::string>& argsIn, CliContext& ctx) {
                    update.Kind2().LoaderWaiting() || hid.AnyAccessRefused();
         },
         kMouseSearchMs);
+    mouse.SetReadOnArrival(true);
     int code = 1;
     const bool inLoader = !mouse.IsPlugged() && update.Kind2().LoaderWaiting();
+    bool held = false;
+    for (const HidDevice* d : hid.Devices()) {
+        held = held || (mouse.Matches(*d) && d->HeldElsewhere());
+    }
     if (!mouse.IsPlugged() && hid.AnyAccessRefused()) {
         ctx.err << "zarkemo-ctl: a ZARKEMO-4100 is connected, but "
                 << UdevRuleMissingMessage(UdevRuleCommand()) << '\n';
+    } else if (!mouse.IsPlugged() && held) {
+        ctx.err << "zarkemo-ctl: the mouse is in use by another program; when the zarkemo-4100 "
+                   "program runs, update the firmware from its update window\n";
+        code = 3;
     } else if (inLoader && !fromLoader) {
         ctx.err << "zarkemo-ctl: the ZARKEMO-4100 waits in its loader for firmware; flash it with "
                    "zarkemo-ctl firmware flash --loader FILE\n";

@@ -130,9 +130,8 @@ TEST_F(SimRig, ImageWithBytesOutsideTheFlashAreaIsRefusedBeforeTheLoaderStarts) 
 }
 
 TEST_F(SimRig, AReturnedMouseThatCannotBeReadFailsTheFlash) {
-    // The first read (72 commands, before the update) passes; the returned mouse's status
-    // request gets no answer.
-    SimCtl({"fault", "lose-echo", "1", "skip", "72"});
+    // Nothing is read before the update; the returned mouse's status request gets no answer.
+    SimCtl({"fault", "lose-echo", "1"});
     QString out;
     EXPECT_EQ(1, Ctl({"firmware", "flash", "--builtin"}, &out));
     EXPECT_TRUE(out.contains("reading it failed")) << out.toStdString();

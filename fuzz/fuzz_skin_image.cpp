@@ -1,4 +1,4 @@
-// Fuzzes the skin picture decoders (Windows bitmaps, JPEG) and the mask shape builder.
+// Fuzzes the skin picture decoders (Windows bitmaps, JPEG, PNG) and the mask shape builder.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    for (bool jpeg : {false, true}) {
-        if (auto image = zk::DecodeImageBytes(bytes, jpeg, 64, 32, zk::JpegQuality::Fastest)) {
+    for (zk::ImageFormat format :
+         {zk::ImageFormat::Bmp, zk::ImageFormat::Jpeg, zk::ImageFormat::Png}) {
+        if (auto image = zk::DecodeImageBytes(bytes, format, 64, 32, zk::JpegQuality::Fastest)) {
             if (image->width > 64 || image->height > 32 ||
                 image->bgr.size() != static_cast<size_t>(image->width) * image->height * 3) {
                 __builtin_trap();

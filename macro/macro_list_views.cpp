@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "skin/image_file.h"
+
 namespace zk {
 
 QRgb TintPixel(QRgb pixel, const RowTint& tint) {
@@ -16,7 +18,7 @@ SkinListDelegate::SkinListDelegate(QListWidget* list, bool eventRows)
 
 void SkinListDelegate::LoadPictures(const std::filesystem::path& skinDir) {
     auto load = [&](const char* file) {
-        QImage image(QString::fromStdString((skinDir / file).string()));
+        QImage image(QString::fromStdString(PictureFileFor(skinDir / file).string()));
         return image.convertToFormat(QImage::Format_RGB32);
     };
     devicePictures = {load("Macro_Device_Keyboard.bmp"), load("Macro_Device_Delay.bmp"),

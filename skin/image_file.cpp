@@ -3,24 +3,58 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "qorlib/atomic_file.h"
 #include "skin/bmp_decode.h"
+#include "skin/png_decode.h"
 
 namespace zk {
 
-bool HasJpegExtension(const std::filesystem::path& path) {
+namespace {
+
+std::string LowerExtension(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".jpg" || ext == ".jpeg";
+    return ext;
 }
 
-std::optional<Image24> DecodeImageBytes(std::span<const uint8_t> bytes, bool isJpeg, int maxWidth,
-                                        int maxHeight, JpegQuality quality) {
-    std::optional<Image24> image =
-        isJpeg ? DecodeJpeg(bytes, quality, maxHeight) : DecodeBmp(bytes);
+}  // namespace
+
+ImageFormat ImageFormatOf(const std::filesystem::path& path) {
+    const std::string ext = LowerExtension(path);
+    if (ext == ".jpg" || ext == ".jpeg") {
+        return ImageFormat::Jpeg;
+    }
+    return ext == ".png" ? ImageFormat::Png : ImageFormat::Bmp;
+}
+
+std::filesystem::path PictureFileFor(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (path.empty() || std::filesystem::exists(path, ec) || LowerExtension(path) != ".bmp") {
+        return path;
+    }
+    std::filesystem::path png = path;
+    png.replace_extension(".png");
+    return std::filesystem::exists(png, ec) ? png : path;
+}
+
+std::optional<Image24> DecodeImageBytes(std::span<const uint8_t> bytes, ImageFormat format,
+                                        int maxWidth, int maxHeight, JpegQuality quality) {
+    std::optional<Image24> image;
+    switch (format) {
+        case ImageFormat::Jpeg:
+            image = DecodeJpeg(bytes, quality, maxHeight);
+            break;
+        case ImageFormat::Png:
+            image = DecodePng(bytes);
+            break;
+        case ImageFormat::Bmp:
+            image = DecodeBmp(bytes);
+            break;
+    }
     if (!image || image->IsEmpty()) {
         return std::nullopt;
     }
@@ -33,11 +67,12 @@ std::optional<Image24> LoadImageFile(const std::filesystem::path& path, int maxW
     if (path.empty()) {
         return std::nullopt;
     }
-    const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+    const std::filesystem::path file = PictureFileFor(path);
+    const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(file);
     if (!bytes) {
         return std::nullopt;
     }
-    return DecodeImageBytes(*bytes, HasJpegExtension(path), maxWidth, maxHeight, quality);
+    return DecodeImageBytes(*bytes, ImageFormatOf(file), maxWidth, maxHeight, quality);
 }
 
 }  // namespace zk

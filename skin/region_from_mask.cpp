@@ -1,6 +1,8 @@
 #include "skin/region_from_mask.h"
 
 #include "qorlib/atomic_file.h"
+#include "skin/image_file.h"
+#include "skin/png_decode.h"
 
 namespace zk {
 
@@ -51,9 +53,28 @@ std::optional<MaskRegion> RegionFromMask(const std::filesystem::path& path, uint
     if (path.empty()) {
         return std::nullopt;
     }
-    const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+    const std::filesystem::path file = PictureFileFor(path);
+    const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(file);
     if (!bytes) {
         return std::nullopt;
+    }
+    if (ImageFormatOf(file) == ImageFormat::Png) {
+        // A PNG mask is compared by colour, as a 24-bit bitmap is.
+        const std::optional<Image24> image = DecodePng(*bytes);
+        if (!image) {
+            return std::nullopt;
+        }
+        BmpPixels pixels;
+        pixels.width = image->width;
+        pixels.height = image->height;
+        pixels.bitsPerPixel = 24;
+        pixels.values.resize(static_cast<size_t>(image->width) * image->height);
+        for (int y = 0; y < image->height; ++y) {
+            for (int x = 0; x < image->width; ++x) {
+                pixels.values[static_cast<size_t>(y) * image->width + x] = image->PixelRgb(x, y);
+            }
+        }
+        return RegionFromMaskPixels(pixels, keyRgb);
     }
     const std::optional<BmpPixels> pixels = DecodeBmpPixels(*bytes);
     if (!pixels) {

@@ -3,8 +3,9 @@
 // one rectangle one pixel high (a run reaching the right edge keeps the last column).
 //
 // The key is compared in the bitmap's own pixel form: 24 and 32 bits by colour, 16 bits as a
-// 5-6-5 word, 8 bits through each pixel's palette entry. Other depths, a missing file or a file
-// that does not decode give no shape at all (the window stays rectangular).
+// 5-6-5 word, 8 bits through each pixel's palette entry; a PNG mask by colour. Other depths, a
+// missing file or a file that does not decode give no shape at all (the window stays
+// rectangular). A missing ".bmp" mask is read from its ".png", as every skin picture is.
 #pragma once
 
 #include <cstdint>

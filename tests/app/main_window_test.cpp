@@ -156,7 +156,7 @@ TEST(MainWindow, TheMacroPageIsBuiltWhenFirstShownButCheckedAtStart) {
     Rig rig;
     test::TempDir skins;
     for (const auto& entry : std::filesystem::directory_iterator(ZK_SKIN_DIR)) {
-        if (entry.path().filename() != "skin_page_macro_normal.bmp") {
+        if (entry.path().filename() != "skin_page_macro_normal.png") {
             std::filesystem::create_symlink(entry.path(), skins.path() / entry.path().filename());
         }
     }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 
 #include "qorlib/byte_order.h"
 #include "skin/bmp_decode.h"
+#include "skin/png_decode.h"
 #include "skin/region_from_mask.h"
 #include "skin_fixture.h"
 #include "support/temp_dir.h"
@@ -165,6 +167,105 @@ TEST(LoadImageFile, ChoosesTheDecoderByNameAndCuts) {
     std::vector<uint8_t> bytes = test::MakeBmp24(1, 1, Gradient);
     test::WriteBytes(dir / "e.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16});
     EXPECT_FALSE(LoadImageFile(dir / "e.jpg"));
+}
+
+std::vector<uint8_t> EncodePng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return {bytes.begin(), bytes.end()};
+}
+
+QImage GradientImage(int w, int h, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(w, h, format);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.setPixel(x, y, 0xFF000000u | Gradient(x, y));
+        }
+    }
+    return image;
+}
+
+// The CRC of PNG chunks, to give a patched header a valid chunk.
+uint32_t PngCrc(std::span<const uint8_t> bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void PutU32BE(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    }
+}
+
+TEST(PngDecode, ReadsPixelsExactlyAndLaysTransparencyOnBlack) {
+    ExpectGradient(DecodePng(EncodePng(GradientImage(6, 5))).value(), 6, 5);
+    QImage half(2, 1, QImage::Format_ARGB32);
+    half.setPixel(0, 0, qRgba(200, 100, 50, 255));
+    half.setPixel(1, 0, qRgba(200, 100, 50, 0));
+    const Image24 laid = DecodePng(EncodePng(half)).value();
+    EXPECT_EQ(laid.PixelRgb(0, 0), 0xC86432u);
+    EXPECT_EQ(laid.PixelRgb(1, 0), 0u);
+}
+
+TEST(PngDecode, AHeaderAskingForTooLargeAPictureIsRefusedBeforeDecoding) {
+    // IHDR: length (8), type (12), width (16), height (20) ... CRC over type and data (29).
+    const std::vector<uint8_t> small = EncodePng(GradientImage(4, 4));
+    struct Case {
+        uint32_t width;
+        uint32_t height;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {4, 4, true},
+        {kMaxImageSide + 1, 4, false},
+        {4, kMaxImageSide + 1, false},
+        {kMaxImageSide, static_cast<uint32_t>(kMaxImagePixels / kMaxImageSide) + 1, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = small;
+        PutU32BE(bytes, 16, c.width);
+        PutU32BE(bytes, 20, c.height);
+        PutU32BE(bytes, 29, PngCrc(std::span(bytes).subspan(12, 17)));
+        EXPECT_EQ(DecodePng(bytes).has_value(), c.decodes) << c.width << " x " << c.height;
+    }
+    std::vector<uint8_t> cut = small;
+    cut.resize(cut.size() / 2);
+    EXPECT_FALSE(DecodePng(cut));
+    EXPECT_FALSE(DecodePng(MakeBmp24(2, 2, Gradient)));
+}
+
+TEST(LoadImageFile, ABitmapNameMissingIsReadFromItsPngAndAPresentBitmapWins) {
+    test::TempDir dir;
+    test::WriteBytes(dir / "pic.png", EncodePng(GradientImage(3, 2)));
+    EXPECT_EQ(PictureFileFor(dir / "pic.bmp"), dir / "pic.png");
+    ExpectGradient(LoadImageFile(dir / "pic.bmp").value(), 3, 2);
+    EXPECT_FALSE(LoadImageFile(dir / "none.bmp"));
+    test::WriteBytes(dir / "pic.bmp", MakeBmp24(5, 4, Gradient));
+    EXPECT_EQ(LoadImageFile(dir / "pic.bmp").value().width, 5);
+    // Only a bitmap name looks for a PNG; a PNG named .jpg or .bmp is not read.
+    EXPECT_EQ(PictureFileFor(dir / "pic.jpg"), dir / "pic.jpg");
+    std::filesystem::copy_file(dir / "pic.png", dir / "other.bmp");
+    EXPECT_FALSE(LoadImageFile(dir / "other.bmp"));
+    // A window mask in PNG, named as a bitmap: white is outside, the rest inside.
+    QImage mask(4, 2, QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    mask.setPixel(1, 0, qRgb(0, 0, 0));
+    mask.setPixel(2, 0, qRgb(0, 0, 0));
+    mask.setPixel(3, 1, qRgb(9, 9, 9));
+    test::WriteBytes(dir / "mask.png", EncodePng(mask));
+    const std::vector<SkinRect> rects = {{1, 0, 3, 1}, {3, 1, 4, 2}};
+    EXPECT_EQ(RegionFromMask(dir / "mask.bmp", 0xFFFFFF).value().rects, rects);
+    EXPECT_EQ(ImageFormatOf("a/b.Png"), ImageFormat::Png);
+    EXPECT_EQ(ImageFormatOf("a/b.jpeg"), ImageFormat::Jpeg);
+    EXPECT_EQ(ImageFormatOf("a/b.bmp"), ImageFormat::Bmp);
 }
 
 TEST(RegionFromMask, RunsPerRowKeepingTheLastColumn) {

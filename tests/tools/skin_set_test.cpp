@@ -13,6 +13,7 @@
 #include <set>
 
 #include "qorlib/language_table.h"
+#include "skin/image_file.h"
 #include "skin/skin_fonts.h"
 #include "tools/skin_test_data.h"
 
@@ -37,6 +38,11 @@ const LoadedPage& Page(const std::string& name) {
         it = cache.emplace(name, LoadPage(kSkinDir, name)).first;
     }
     return it->second;
+}
+
+// A picture the program names (".bmp"), read from the file the program reads it from.
+QImage NamedPicture(const std::string& name) {
+    return QImage(QString::fromStdString(zk::PictureFileFor(kSkinDir / name).string()));
 }
 
 double Luminance(QRgb c) {
@@ -308,7 +314,7 @@ TEST(SkinSet, ThumbPicturesCarryTheirKeyWhereTheEngineSamplesIt) {
     for (const char* kind : {"up", "down", "left", "right"}) {
         for (const char* suffix : {"", "_dis"}) {
             std::string file = std::string("scroll_arrow_") + kind + suffix + ".bmp";
-            QImage img(QString::fromStdString((kSkinDir / file).string()));
+            QImage img = NamedPicture(file);
             ASSERT_FALSE(img.isNull()) << file;
             const int w = img.width();
             const int h = img.height();
@@ -337,7 +343,7 @@ TEST(SkinSet, ThumbPicturesCarryTheirKeyWhereTheEngineSamplesIt) {
             }
         }
     }
-    QImage bar(QString::fromStdString((kSkinDir / "ScrollBar.bmp").string()));
+    QImage bar = NamedPicture("ScrollBar.bmp");
     EXPECT_EQ(bar.size(), QSize(144, 54));
 }
 
@@ -365,20 +371,20 @@ TEST(SkinSet, ReplacementPicturesMatchTheControlsTheyAreCopiedInto) {
         const ScannedControl* c = Page(tc.page).Find(tc.control);
         ASSERT_NE(c, nullptr) << tc.control;
         for (const char* file : tc.files) {
-            QImage img(QString::fromStdString((kSkinDir / file).string()));
+            QImage img = NamedPicture(file);
             ASSERT_FALSE(img.isNull()) << file;
             EXPECT_EQ(img.size(), c->rect.size()) << file;
         }
     }
     // The device picture is the same mouse on the same surface: its border matches the page.
-    QImage device(QString::fromStdString((kSkinDir / "QX740R/Device_Image.bmp").string()));
+    QImage device = NamedPicture("QX740R/Device_Image.bmp");
     const ScannedControl* area = Page("skin_main.ini").Find("Device Image");
     const QImage& normal = Page("skin_main.ini").pictures.at("Normal");
     EXPECT_EQ(device.pixel(0, 0), normal.pixel(area->rect.topLeft()));
     for (const char* file :
          {"Macro_Device_Keyboard.bmp", "Macro_Device_Delay.bmp", "Macro_Device_Mouse.bmp",
           "Macro_Action_Delay.bmp", "Macro_Action_Down.bmp", "Macro_Action_Up.bmp"}) {
-        QImage img(QString::fromStdString((kSkinDir / file).string()));
+        QImage img = NamedPicture(file);
         EXPECT_EQ(img.size(), QSize(16, 16)) << file;
     }
 }

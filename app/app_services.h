@@ -40,6 +40,8 @@ struct AppServices {
     std::unique_ptr<KeyCapture> keyCapture;               // may be null
     std::unique_ptr<InstanceGate> gate;                   // may be null: no single-instance rule
     std::function<bool(const std::string&)> fontInstalled;
+    // Whether a tray shows the program's icon now; empty: asks Qt (QSystemTrayIcon).
+    std::function<bool()> trayHostAvailable;
     int systemLanguageId = 0x0409;
     Clock* clock = &SystemClock();
 };

@@ -236,6 +236,10 @@ bool MainWindow::Build() {
             return false;
         }
     }
+    if (!BuildTrayParts()) {
+        lastBuildError_ = "cannot build " + (folders_.skinDir / kNoMousePageFile).string();
+        return false;
+    }
     GiveTextStyles();
     static constexpr std::array<std::string_view, 4> kTabs = {"Page1", "Page2", "Page3", "Page4"};
     mainSkin_->MakeRadio(kTabs, 0, false);
@@ -326,6 +330,8 @@ void MainWindow::FinishStartUp() {
                                       &MainWindow::OnDeviceData, Qt::QueuedConnection));
     hidConnections_.push_back(connect(services_.hid.get(), &HidController::DeviceAccessRefused,
                                       this, &MainWindow::TellAccessRefused, Qt::QueuedConnection));
+    quietMinimisePending_ = !options_.showOnFirstArrival && closeToTray_ != nullptr &&
+                            !closeToTray_->TrayHostAvailable();
     OnDeviceChange();
     if (services_.hid->AnyAccessRefused()) {
         QMetaObject::invokeMethod(this, &MainWindow::TellAccessRefused, Qt::QueuedConnection);
@@ -376,7 +382,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     CommitMacroEdit();
     SetKeyboardHook(false);
     if (!exitFlag_) {
-        hide();
+        PutAway();
         event->ignore();
         return;
     }

@@ -6,7 +6,8 @@
 // The behaviour is split by responsibility: start-up and the build here, device changes and
 // input routing in main_window_devices.cpp, header and page tabs in main_window_header.cpp, the
 // controls' actions in main_window_actions.cpp, menus in main_window_menus.cpp and the language
-// in main_window_language.cpp.
+// in main_window_language.cpp, the window without a usable mouse and the tray menu in
+// main_window_no_mouse.cpp.
 #pragma once
 
 #include <QMenu>
@@ -21,15 +22,18 @@
 
 #include "app/app_services.h"
 #include "app/busy_mode.h"
+#include "app/close_to_tray.h"
 #include "app/command_line.h"
 #include "app/device_table.h"
 #include "app/keyboard_hook.h"
 #include "app/language_fonts.h"
 #include "app/main_window_plugins.h"
 #include "app/message_box.h"
+#include "app/no_mouse_page.h"
 #include "app/profile_switching.h"
 #include "app/qt_translations.h"
 #include "app/tray.h"
+#include "app/tray_menu.h"
 #include "app/window_messages.h"
 #include "device/device_host.h"
 #include "device/game_profile_set.h"
@@ -142,6 +146,9 @@ class MainWindow : public QWidget, public DeviceHost {
     // The macro page once it has been shown (it is built when first shown).
     SkinPage* MacroPageSkin() const { return macroSkin_.get(); }
     Tray& TrayIcon() { return tray_; }
+    // The page shown in the page area while no mouse can be used.
+    NoMousePage* NoMouse() const { return noMouse_.get(); }
+    TrayMenu* TrayMenuItems() const { return trayMenu_.get(); }
     QMenu& LanguageMenu() { return languageMenu_; }
     QMenu& ProfileMenu() { return profileMenu_; }
     QMenu& DeviceMenu() { return deviceMenu_; }
@@ -189,6 +196,20 @@ class MainWindow : public QWidget, public DeviceHost {
     void DestroyWindow();
     void OnInstanceMessage(const InstanceMessage& message);
     void ClearHover();
+
+    // Without a usable mouse, and the tray (main_window_no_mouse.cpp).
+    bool BuildTrayParts();
+    NoMouseState NoMouseStateNow() const;
+    // Shows the window with the no-mouse page (minimised: a quiet start without a tray host).
+    void ShowNoMouse(bool minimised);
+    void HideNoMouse();
+    bool NoMouseShown() const;
+    // The main page's controls that act on a mouse.
+    void SetMouseControlsEnabled(bool on);
+    // Closing without exit: to the tray, or minimised without a tray host.
+    void PutAway();
+    // Shows the window in front, painted, and asks the desktop to give it the focus.
+    void BringForward();
 
     // Devices (main_window_devices.cpp).
     void OnDeviceChange();
@@ -274,6 +295,12 @@ class MainWindow : public QWidget, public DeviceHost {
     std::unique_ptr<MessageBox> messageBox_;
     ClickTable clicks_;
     QtTranslations qtTexts_;
+    std::unique_ptr<NoMousePage> noMouse_;
+    std::unique_ptr<CloseToTray> closeToTray_;
+    std::unique_ptr<TrayMenu> trayMenu_;
+    bool firstScan_ = true;
+    // A quiet start ("Hide") shows the window minimised once when no tray can show the icon.
+    bool quietMinimisePending_ = false;
 };
 
 }  // namespace zk

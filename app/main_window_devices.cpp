@@ -92,17 +92,40 @@ void MainWindow::OnDeviceChange() {
                 if (candidate >= 0) {
                     SelectDevice(candidate, false);
                 }
-                ShowMainWindow(options_.showOnFirstArrival, true);
+                // The window that said "no mouse" gives way to the mouse's page.
+                const bool noMouseWasShown = NoMouseShown() && isVisible();
+                const bool minimised = noMouseWasShown ? isMinimized() : quietMinimisePending_;
+                HideNoMouse();
+                ShowMainWindow(options_.showOnFirstArrival || noMouseWasShown || minimised, true);
+                if (minimised) {
+                    showMinimized();
+                }
                 options_.showOnFirstArrival = false;
+                quietMinimisePending_ = false;
             }
         }
         SendTickToDevices(-1);
         SetProfileSwitching(true, true);
     } else {
         SetProfileSwitching(false, true);
-        SetTrayState(-1);
-        close();  // hides to the tray
+        if (NoMouseShown() && isVisible()) {
+            // What the window says follows the system (a loader came, the access changed).
+            tray_.SetPlugged(false);
+            ShowNoMouse(isMinimized());
+        } else if (firstScan_ && (options_.showOnFirstArrival || quietMinimisePending_)) {
+            // Started by the user without a mouse: the window says so.
+            tray_.SetPlugged(false);
+            ShowNoMouse(quietMinimisePending_);
+            quietMinimisePending_ = false;
+        } else {
+            SetTrayState(-1);
+            close();  // hides to the tray
+        }
     }
+    if (firstScan_) {
+        qCDebug(lcApp) << "first device scan done";
+    }
+    firstScan_ = false;
     if ((arrived || removed) && plugins_.recountUpdates) {
         plugins_.recountUpdates();
     }
@@ -182,7 +205,14 @@ void MainWindow::SelectPrevDevice() {
 }
 
 void MainWindow::ShowMainWindow(bool show, bool force) {
-    if (!deviceEventsEnabled_ || showGuard_ || !tray_.ConfigAction()->isEnabled()) {
+    if (!deviceEventsEnabled_ || showGuard_) {
+        return;
+    }
+    if (!tray_.IsPlugged()) {
+        // No mouse to configure: the window says why.
+        if (show) {
+            ShowNoMouse(false);
+        }
         return;
     }
     showGuard_ = true;
@@ -206,14 +236,7 @@ void MainWindow::ShowMainWindow(bool show, bool force) {
             }
         }
         if (show) {
-            setVisible(true);
-            if (mainSkin_ != nullptr) {
-                mainSkin_->Flush(true);
-            }
-            showNormal();
-            if (QWindow* w = windowHandle()) {
-                ForceForeground(w, activationToken_);
-            }
+            BringForward();
             if (!wasVisible) {
                 EventWait wait(*services_.clock);
                 for (int step = 0; step < 100 && !isActiveWindow(); ++step) {
@@ -232,13 +255,24 @@ void MainWindow::ShowMainWindow(bool show, bool force) {
     showGuard_ = false;
 }
 
+void MainWindow::BringForward() {
+    setVisible(true);
+    if (mainSkin_ != nullptr) {
+        mainSkin_->Flush(true);
+    }
+    showNormal();
+    if (QWindow* w = windowHandle()) {
+        ForceForeground(w, activationToken_);
+    }
+}
+
 void MainWindow::SetTrayState(int mode) {
     if (mode < 0) {
         mode = AnyAvailable(true) ? 1 : 0;
     }
     tray_.SetPlugged(mode == 1);
-    if (mode == 0) {
-        hide();
+    if (mode == 0 && !NoMouseShown()) {
+        PutAway();
     }
     qCDebug(lcApp) << "tray" << (mode == 1 ? "plugged" : "unplugged");
 }

@@ -47,6 +47,9 @@ void MainWindow::ApplyLanguageFont() {
     if (macroSkin_ != nullptr) {
         macroSkin_->SetPageFont(face, charset, true);
     }
+    if (noMouse_ != nullptr) {
+        noMouse_->SetFont(face, charset);
+    }
     for (int i = 0; i < devices_.Count(); ++i) {
         devices_.At(i)->SetPagesFont(face.toStdString(), charset);
     }
@@ -55,7 +58,16 @@ void MainWindow::ApplyLanguageFont() {
 void MainWindow::ApplyLanguageTexts() {
     // Qt's own dialogs and buttons first: the windows that follow may show some of them.
     qtTexts_.Apply(CurrentLanguage());
-    tray_.SetTexts(Text(5), Text(214), Text(6));
+    tray_.SetTexts(Text(5), Text(214), Text(6), Text(283));
+    if (closeToTray_ != nullptr) {
+        closeToTray_->SetNoticeText(Text(284));
+    }
+    if (noMouse_ != nullptr) {
+        noMouse_->RefreshTexts();
+    }
+    if (trayMenu_ != nullptr) {
+        trayMenu_->Refresh();
+    }
     RefreshProfileMenu();
     if (mainSkin_ != nullptr) {
         SkinPage& p = *mainSkin_;

@@ -69,6 +69,8 @@ struct MainWindowPlugins {
         loaderListener;
     // Automatic switching has selected and written `profile` (0..4) of device `device`.
     std::function<void(int device, int profile)> profileSwitched;
+    // Whether a mouse waits in its firmware loader (and no update runs).
+    std::function<bool()> loaderWaiting;
     // Whether a firmware update runs (the loader's state).
     std::function<bool()> firmwareUpdateRunning;
     // The device being updated, and whether the loader still holds it (its traffic is refused).

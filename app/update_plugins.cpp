@@ -77,6 +77,9 @@ void UpdateWindowPlugin::Install(MainWindowPlugins& plugins) {
     plugins.isBeingUpdated = [this](const DeviceDriver& device) {
         return update_ && update_->IsBeingUpdated(device);
     };
+    plugins.loaderWaiting = [this] {
+        return update_ && !update_->Running() && update_->Kind2().LoaderWaiting();
+    };
     plugins.isHeldByLoader = [this](const DeviceDriver& device) {
         return update_ && update_->IsHeldByLoader(device);
     };

@@ -30,12 +30,20 @@ UdevRulePlaces SystemUdevRulePlaces() {
     return places;
 }
 
+bool UdevRuleInstalled(const UdevRulePlaces& places) {
+    return std::any_of(
+        places.udevFolders.begin(), places.udevFolders.end(),
+        [](const fs::path& folder) { return IsRegularFile(folder / kUdevRuleName); });
+}
+
+bool UdevRuleInstalled() {
+    return UdevRuleInstalled(SystemUdevRulePlaces());
+}
+
 std::string UdevRuleCommand(const UdevRulePlaces& places) {
     const std::string apply = "sudo udevadm control --reload && sudo udevadm trigger";
-    for (const fs::path& folder : places.udevFolders) {
-        if (IsRegularFile(folder / kUdevRuleName)) {
-            return apply;
-        }
+    if (UdevRuleInstalled(places)) {
+        return apply;
     }
     std::string copy = kUdevRuleName;
     const auto found = std::find_if(places.copies.begin(), places.copies.end(), IsRegularFile);

@@ -23,6 +23,11 @@ struct UdevRulePlaces {
 // The places of this system and of the running program.
 UdevRulePlaces SystemUdevRulePlaces();
 
+// Whether one of udev's folders holds the rule (it may still not be in effect for a mouse that was
+// plugged in before it came).
+bool UdevRuleInstalled(const UdevRulePlaces& places);
+bool UdevRuleInstalled();
+
 // The command: "sudo udevadm control --reload && sudo udevadm trigger" when udev has the rule
 // already, else "sudo install -m 644 COPY /etc/udev/rules.d/ && " in front of it, with the first
 // copy found (quoted for the shell), or the rule's bare name when no copy is found.

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils x11-xkb-utils xdotool xterm libglib2.0-bin gsettings-desktop-schemas
   dbus-daemon dbus-bin desktop-file-utils appstream at-spi2-core python3-gi gir1.2-atspi-2.0
-  openbox imagemagick
+  openbox trayer imagemagick
   fonts-noto-cjk fonts-liberation fonts-dejavu-core
   binutils
 )

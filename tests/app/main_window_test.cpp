@@ -55,6 +55,7 @@ struct Rig {
         s.fontInstalled = [](const std::string&) { return false; };
         s.systemLanguageId = 0x0409;
         s.clock = &clock;
+        s.trayHostAvailable = [this] { return trayHost; };
         AppFolders f;
         f.skinDir = skinDir;
         f.configDir = config.path() / "config";
@@ -103,6 +104,7 @@ struct Rig {
     FakeWindowWatcher* watcher = nullptr;
     std::vector<std::string> boxes;
     int boxAnswer = 1;
+    bool trayHost = true;  // what the window is told about the desktop's tray
     std::unique_ptr<MainWindow> window;
 };
 
@@ -199,7 +201,7 @@ TEST(MainWindow, HideKeepsTheWindowHiddenAndPluggingOnlyChangesTheTray) {
     rig.mouse->Unplug();
     rig.Pump();
     EXPECT_FALSE(w.TrayIcon().IsPlugged());
-    EXPECT_FALSE(w.TrayIcon().ConfigAction()->isEnabled());
+    EXPECT_FALSE(w.isVisible());
 
     rig.mouse->Plug();
     rig.Pump();

@@ -185,6 +185,43 @@ QProcess* E2eSession::StartPeer(const QString& program, const QStringList& args)
     return peers_.back().get();
 }
 
+bool E2eSession::StartTrayHost() {
+    const QStringList args = {
+        "--edge", "bottom",   "--align", "right",         "--widthtype", "pixel",         "--width",
+        "120",    "--height", "32",      "--SetDockType", "true",        "--transparent", "false"};
+    if (StartPeer(QStringLiteral("trayer"), args) == nullptr) {
+        return false;
+    }
+    return WaitFor([&] { return TrayArea().has_value(); }, kWaitMs);
+}
+
+std::optional<QRect> E2eSession::TrayArea() {
+    QString ids;
+    if (RunOnDisplay(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--class"), QStringLiteral("^trayer$")},
+                     &ids) != 0) {
+        return std::nullopt;
+    }
+    // trayer's panel is its largest window.
+    std::optional<QRect> best;
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+        const std::optional<QRect> r = WindowGeometry(id.trimmed());
+        if (r && (!best || r->width() > best->width())) {
+            best = r;
+        }
+    }
+    return best;
+}
+
+bool E2eSession::ClickTrayIcon(int button) {
+    const std::optional<QRect> tray = TrayArea();
+    if (!tray) {
+        return false;
+    }
+    return ClickAt(QPoint(tray->right() - 12, tray->center().y()), button);
+}
+
 int E2eSession::RunProgram(const QStringList& args, int timeoutMs, QString* output) {
     return RunOnDisplay(ProgramPath(), args, output, timeoutMs);
 }
@@ -270,10 +307,13 @@ std::optional<QRect> E2eSession::VisibleWindow(const QString& namePattern) {
     if (list.isEmpty()) {
         return std::nullopt;
     }
+    return WindowGeometry(list.first().trimmed());
+}
+
+std::optional<QRect> E2eSession::WindowGeometry(const QString& id) {
     QString geometry;
     if (RunOnDisplay(QStringLiteral("xdotool"),
-                     {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                      list.first().trimmed()},
+                     {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id},
                      &geometry) != 0) {
         return std::nullopt;
     }
@@ -352,11 +392,12 @@ bool E2eSession::MoveTo(const QPoint& screen) {
                          QString::number(screen.x()), QString::number(screen.y())}) == 0;
 }
 
-bool E2eSession::ClickAt(const QPoint& screen) {
+bool E2eSession::ClickAt(const QPoint& screen, int button) {
     // As a user clicks: the pointer goes to the control (no motion when it is there already),
     // then the button goes down and up.
-    return MoveTo(screen) && RunOnDisplay(QStringLiteral("xdotool"),
-                                          {QStringLiteral("click"), QStringLiteral("1")}) == 0;
+    return MoveTo(screen) &&
+           RunOnDisplay(QStringLiteral("xdotool"),
+                        {QStringLiteral("click"), QString::number(button)}) == 0;
 }
 
 std::optional<QRect> E2eSession::WindowToClick(const QString& namePattern) {

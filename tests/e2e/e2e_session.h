@@ -53,6 +53,11 @@ class E2eSession {
     // not end within `timeoutMs`).
     int RunProgram(const QStringList& args, int timeoutMs, QString* output = nullptr);
     QProcess* Program() { return program_.get(); }
+    // A tray on the display (trayer: XEmbed, 120 x 32 px at the bottom right) for the program's
+    // icon to dock into; without it the display has no tray host.
+    bool StartTrayHost();
+    // Right-clicks the program's icon in that tray (the only icon: at its right end).
+    bool ClickTrayIcon(int button = 3);
     // Starts another program on the display (a peer window); ended with the session.
     QProcess* StartPeer(const QString& program, const QStringList& args);
     // Waits for the program to end; its exit code, or -1 when it still runs.
@@ -86,7 +91,7 @@ class E2eSession {
     // Clicks a control of the page file shown in a visible top-level window (the message box
     // "ZARKEMO-4100", say).
     bool ClickInWindow(const QString& namePattern, const QString& pageFile, const QString& control);
-    bool ClickAt(const QPoint& screen);
+    bool ClickAt(const QPoint& screen, int button = 1);
     bool MoveTo(const QPoint& screen);
     std::optional<QPoint> PointerPosition();
     bool TypeText(const QString& text);
@@ -114,6 +119,10 @@ class E2eSession {
         QStringLiteral("^") + QString::fromLatin1(kMainWindowName) + QStringLiteral("$");
     // The visible window to click in, looked for until it is found or the wait is over.
     std::optional<QRect> WindowToClick(const QString& namePattern);
+    // The geometry of a window by its id (as xdotool prints it).
+    std::optional<QRect> WindowGeometry(const QString& id);
+    // The panel of the tray host, once it is shown.
+    std::optional<QRect> TrayArea();
     std::unique_ptr<QProcess> Start(const QString& program, const QStringList& args);
     void Stop(std::unique_ptr<QProcess>& process);
 

@@ -106,6 +106,7 @@ TEST_F(MainWindowE2e, TheHiddenHelperWindowStaysOutOfWindowLists) {
 }
 
 TEST_F(MainWindowE2e, HideStaysInTheTrayAndUnplugReplugNeverShowsTheWindow) {
+    ASSERT_TRUE(s.StartTrayHost());  // without one a quiet start shows the window minimised
     ASSERT_TRUE(s.StartProgram({"Hide"}));
     ASSERT_TRUE(s.WaitForLog("tray plugged", kWaitMs));
     EXPECT_FALSE(s.MainWindowVisible());

@@ -52,14 +52,15 @@ PagePicture SkinControl::PictureFor(const SkinHitArea& area) const {
     if (!EffectivelyEnabled()) {
         return PagePicture::Disable;
     }
+    // The keyboard focus has a look of its own (the page draws a ring): the hover look stays the
+    // pointer's.
     if (!area.hot) {
-        // The keyboard focus shows the hover look, also on a radio button without one.
-        return keyFocus ? PagePicture::Over : PagePicture::Normal;
+        return PagePicture::Normal;
     }
     if (area.pressed) {
         return PagePicture::Down;
     }
-    if (kind == SkinKind::Toggle && noHoverLook && !keyFocus) {
+    if (kind == SkinKind::Toggle && noHoverLook) {
         return PagePicture::Normal;
     }
     return PagePicture::Over;
@@ -72,7 +73,7 @@ const SkinTextStyle& SkinControl::StyleForState() const {
     if (checked || (main.hot && main.pressed)) {
         return styles[2];
     }
-    if (main.hot || keyFocus) {
+    if (main.hot) {
         return styles[1];
     }
     return styles[0];

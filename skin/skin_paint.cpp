@@ -101,7 +101,7 @@ void SkinPage::PaintButton(SkinControl& b) {
         const bool suppress = b.linked != nullptr && b.linked->suppressCheckedLook;
         if (b.checked && !suppress) {
             which = PagePicture::Down;
-        } else if (!b.EffectivelyEnabled() || !(b.main.hot || b.keyFocus)) {
+        } else if (!b.EffectivelyEnabled() || !b.main.hot) {
             which = PagePicture::Normal;
         } else {
             which = b.main.pressed ? PagePicture::Down : PagePicture::Over;
@@ -113,10 +113,8 @@ void SkinPage::PaintButton(SkinControl& b) {
             }
         }
     }
-    // 5. A keyboard focus that the hover look cannot show: a checked control keeps its pressed
-    // look and a track bar has none, so these get a dotted frame inside their rectangle.
-    if (b.keyFocus && b.visible &&
-        (b.kind == SkinKind::Track || (b.checked && !b.suppressCheckedLook))) {
+    // 5. The keyboard focus: a ring inside the control's rectangle, whatever its state.
+    if (b.keyFocus && b.visible) {
         if (!painter.isActive()) {
             painter.begin(&backBuffer_);
         }
@@ -130,14 +128,15 @@ void SkinPage::DrawFocusFrame(QPainter& painter, const SkinControl& b) {
     if (r.Width() < 4 || r.Height() < 4) {
         return;
     }
-    const uint32_t c = b.styles[1].color;
+    // In the control's caption colour, which stands out on the control in its current look.
+    const uint32_t c = b.StyleForState().color;
     QPen pen(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                     static_cast<int>((c >> 16) & 0xFF)));
-    pen.setStyle(Qt::DotLine);
+    pen.setWidth(2);
     painter.save();
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(r.left + 1, r.top + 1, r.Width() - 3, r.Height() - 3));
+    painter.drawRect(QRect(r.left + 2, r.top + 2, r.Width() - 4, r.Height() - 4));
     painter.restore();
 }
 

@@ -1,5 +1,5 @@
 // Keyboard use of a skin page: Tab order through the enabled controls, the focus drawn with the
-// hover look, and keys that reach the same handler as the mouse.
+// ring of its own, and keys that reach the same handler as the mouse.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -74,18 +74,19 @@ TEST_F(SkinKeyboardTest, TabVisitsTheEnabledControlsInFileOrderAndLeavesThePage)
     EXPECT_TRUE(events_.empty()) << "moving the focus presses nothing";
 }
 
-TEST_F(SkinKeyboardTest, FocusShowsTheHoverLookOnlyWhileThePageHasTheFocus) {
-    const int area = page_->FindButton("Apply")->imageRect.Width() *
-                     page_->FindButton("Apply")->imageRect.Height();
-    EXPECT_EQ(0, PixelsOf("Apply", test::kOverRgb));
+TEST_F(SkinKeyboardTest, FocusShowsARingOfItsOwnOnlyWhileThePageHasTheFocus) {
+    const int unfocused = PixelsOf("Apply", test::kNormalRgb);
     Key(Qt::Key_Tab);
     ASSERT_EQ("Apply", Focused());
-    EXPECT_GT(PixelsOf("Apply", test::kOverRgb), area / 2) << "the hover look shows the focus";
+    // Not the hover look, which stays the pointer's: a ring inside the control.
+    EXPECT_EQ(0, PixelsOf("Apply", test::kOverRgb)) << "the focus looks hovered";
+    const int ring = unfocused - PixelsOf("Apply", test::kNormalRgb);
+    EXPECT_GT(ring, 0) << "the focus does not show";
+    EXPECT_LT(ring, unfocused / 2);
     edit_->setFocus();
-    EXPECT_EQ(0, PixelsOf("Apply", test::kOverRgb));
-    EXPECT_GT(PixelsOf("Apply", test::kNormalRgb), area / 2);
+    EXPECT_EQ(unfocused, PixelsOf("Apply", test::kNormalRgb));
 
-    // A checked control keeps its pressed look; its focus shows as a frame inside it.
+    // A checked control keeps its pressed look, with the ring inside it.
     page_->SetChecked("BUTTON_Sound_On", true);
     const int box = 16 * 16;
     EXPECT_EQ(box, PixelsOf("BUTTON_Sound_On", test::kDownRgb));

@@ -134,6 +134,10 @@ bool EditorWindow::BuildPage(const std::string& skin) {
         [this](SkinPage* page, SkinControl* button) { OnSkinClick(page, button); });
     if (!page_)
         return false;
+    // The window takes the main window's font when it opens, as every later window does.
+    if (QWidget* centre = host_.CentreWidget())
+        setFont(centre->font());
+    page_->SetPageFont(font().family(), 1, false);
     page_->SetAccessibleTitle("Caption Title");
     picture_->move(0, 0);
     picture_->show();

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <algorithm>
+#include <utility>
 
 #include "editors/editor_host.h"
 #include "editors/editor_texts.h"
@@ -11,6 +12,7 @@
 #include "qorlib/language_table.h"
 #include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
+#include "skin/window_captions.h"
 
 namespace zk {
 namespace {
@@ -21,6 +23,11 @@ QString Text(int textId) {
 
 std::string SwitchName(int i) {
     return "Profile" + std::to_string(i + 1);
+}
+
+// The label beside a profile's switch ("PROFILE 3"): it selects the profile as the switch does.
+std::string LabelName(int i) {
+    return SwitchName(i) + "_1";
 }
 
 }  // namespace
@@ -64,34 +71,43 @@ int EditorWindow::ManageGameProfiles(const std::string& skin, GameProfileSet& se
         profiles_.SetSelected(0);
     callerProfiles_ = &set;
 
-    SetCaption("Caption Title", Text(198));
-    SetCaption("Caption Profile List", Text(199));
-    SetCaption("Caption Profile Item", Text(200));
-    SetCaption("Caption Profile Name", Text(201));
-    SetCaption("Caption Hint Profile Name", Text(201));
-    SetCaption("Caption Profile Path", Text(202));
-    SetCaption("Profile Apply", Text(81));
-    SetCaption("Ok", Text(80));
-    SetCaption("Cancel", Text(82));
+    // Captions as the other windows show them: labels left, what is clicked bold and centred.
+    SkinPage& page = *page_;
+    SetLabelCaption(page, "Caption Title", Text(198));
+    SetLabelCaption(page, "Caption Profile List", Text(199));
+    SetLabelCaption(page, "Caption Profile Item", Text(200));
+    SetLabelCaption(page, "Caption Profile Name", Text(201));
+    SetLabelCaption(page, "Caption Hint Profile Name", Text(201));
+    SetLabelCaption(page, "Caption Profile Path", Text(202));
+    SetButtonCaption(page, "Profile Apply", Text(81));
+    SetButtonCaption(page, "Ok", Text(80));
+    SetButtonCaption(page, "Cancel", Text(82));
     const bool processes = host_.ProgramWatchMode() == WatchMode::Processes;
-    if (SkinControl* mode = page_->FindButton("Caption Switch Mode"))
-        mode->wordWrap = true;
-    SetCaption("Caption Switch Mode",
-               Text(processes ? kTextWatchingProcesses : kTextWatchingWindows));
+    SetLabelCaption(page, "Caption Switch Mode",
+                    Text(processes ? kTextWatchingProcesses : kTextWatchingWindows), true);
     page_->SetHint("Running Programs", Text(kTextProgramsWithWindows), true, false);
     std::vector<std::string> switches;
     for (int i = 0; i < kProfileCount; ++i) {
         switches.push_back(SwitchName(i));
-        const std::string label = SwitchName(i) + "_1";
-        page_->SetText(label, Text(86) + " " + QString::number(i + 1));
-        page_->SetText(SwitchName(i), QString::fromStdU16String(profiles_.Name(i)));
+        SetButtonCaption(page, LabelName(i), Text(86) + " " + QString::number(i + 1));
+        SetButtonCaption(page, SwitchName(i), QString::fromStdU16String(profiles_.Name(i)));
     }
     std::vector<std::string_view> names(switches.begin(), switches.end());
     page_->MakeRadio(names, 0, false);
     for (int i = 0; i < kProfileCount; ++i)
-        page_->LinkButtons(SwitchName(i), SwitchName(i) + "_1", true, true, false);
-    PlaceField(nameField_, "Profile name");
-    PlaceField(textField_, "Gaming path to executeable");
+        page_->LinkButtons(SwitchName(i), LabelName(i), true, true, false);
+    // The fields fill their boxes, as the macro window's name field does.
+    for (const auto& [field, control] :
+         {std::pair<QLineEdit*, const char*>{nameField_, "Profile name"},
+          {textField_, "Gaming path to executeable"}}) {
+        PlaceField(field, control);
+        if (const SkinControl* box = page_->FindButton(control)) {
+            const SkinRect& r = box->imageRect;
+            field->setGeometry(picture_->x() + r.left + 1, picture_->y() + r.top + 1, r.Width() - 2,
+                               r.Height() - 2);
+            field->setTextMargins(4, 0, 4, 0);
+        }
+    }
     ShowProfileSelection();
     page_->Flush(false);
 
@@ -133,7 +149,7 @@ void EditorWindow::ChooseRunningProgram() {
 
 void EditorWindow::ProfileClick(const std::string& name) {
     for (int i = 0; i < kProfileCount; ++i) {
-        if (name == SwitchName(i)) {
+        if (name == SwitchName(i) || name == LabelName(i)) {
             profiles_.SetSelected(i);
             ShowProfileSelection();
             return;

@@ -80,6 +80,22 @@ TEST_F(ProfileManagerE2e, AProfileNamedForXtermFollowsItAndSurvivesARestart) {
     XtermSwitchesTheThirdProfile();
 }
 
+TEST_F(ProfileManagerE2e, AProfilesNumberLabelSelectsItAsItsNameDoes) {
+    WriteProfiles();
+    ASSERT_TRUE(StartShown());
+    ASSERT_TRUE(s.ClickMain("Profile Management"));
+    ASSERT_TRUE(WaitWindow(kManager));
+    ASSERT_TRUE(s.ClickInWindow(kManager, kManagerPage, "Profile4_1"));  // "PROFILE 4"
+    ASSERT_TRUE(TypeIntoField("Profile name", "Racer"));
+    ASSERT_TRUE(s.ClickInWindow(kManager, kManagerPage, "Ok"));
+    ASSERT_TRUE(WaitWindow(kManager, false));
+    ASSERT_TRUE(s.ClickMain("Apply"));  // "SAVE": the profiles go to their files
+    EXPECT_TRUE(E2eSession::WaitFor([&] { return StoredProfile(3)["name"].toString() == "Racer"; },
+                                    kWaitMs))
+        << StoredProfile(3)["name"].toString().toStdString();
+    EXPECT_EQ(StoredProfile(0)["name"].toString(), "PROFILE1");
+}
+
 TEST_F(ProfileManagerE2e, TheProcessListSwitchesTheSameWayAndIsNotScannedForNoProgram) {
     WriteProfiles();
     s.SetEnvironment("ZARKEMO_PROGRAM_WATCH", "processes");

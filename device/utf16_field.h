@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "qorlib/utf16_text.h"
+
 namespace zk {
 
 // The text of a field: the code units up to the first zero unit (or the end of the field).
@@ -17,9 +19,5 @@ std::u16string ReadUtf16Field(std::span<const uint8_t> field);
 // Clears the whole field, copies at most `maxUnits` code units of `text` (and never more than the
 // field holds besides its terminator), and writes a zero unit right after them.
 void WriteUtf16Field(std::span<uint8_t> field, std::u16string_view text, size_t maxUnits);
-
-// Conversions at the edges (command line, tests). Invalid input becomes U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
 
 }  // namespace zk

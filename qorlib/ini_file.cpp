@@ -1,12 +1,40 @@
 #include "qorlib/ini_file.h"
 
+#include <cstdint>
+
 #include "qorlib/atomic_file.h"
+#include "qorlib/utf16_text.h"
 
 namespace zk {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
+
+// UTF-16 bytes (after the mark) as UTF-8; an odd last byte is dropped.
+std::string DecodeUtf16(std::string_view bytes, bool littleEndian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<uint8_t>(bytes[i]);
+        const auto b = static_cast<uint8_t>(bytes[i + 1]);
+        units.push_back(static_cast<char16_t>(littleEndian ? a | (b << 8) : (a << 8) | b));
+    }
+    return Utf16ToUtf8(units);
+}
+
+std::string EncodeUtf16(std::string_view utf8, bool littleEndian) {
+    std::string bytes(littleEndian ? kUtf16LEMark : kUtf16BEMark);
+    for (const char16_t unit : Utf8ToUtf16(utf8)) {
+        const auto low = static_cast<char>(unit & 0xFF);
+        const auto high = static_cast<char>(unit >> 8);
+        bytes.push_back(littleEndian ? low : high);
+        bytes.push_back(littleEndian ? high : low);
+    }
+    return bytes;
+}
 
 std::string_view Trim(std::string_view s) {
     const size_t first = s.find_first_not_of(kBlanks);
@@ -68,9 +96,15 @@ std::optional<std::pair<std::string_view, std::string_view>> SplitEntry(std::str
 
 IniFile IniFile::Parse(std::string_view text) {
     IniFile ini;
-    if (text.substr(0, 3) == kByteOrderMark) {
+    std::string decoded;
+    if (text.substr(0, 2) == kUtf16LEMark || text.substr(0, 2) == kUtf16BEMark) {
+        const bool little = text.substr(0, 2) == kUtf16LEMark;
+        ini.encoding_ = little ? Encoding::kUtf16LE : Encoding::kUtf16BE;
+        decoded = DecodeUtf16(text.substr(2), little);
+        text = decoded;
+    } else if (text.substr(0, 3) == kByteOrderMark) {
         text.remove_prefix(3);
-        ini.byteOrderMark_ = true;
+        ini.encoding_ = Encoding::kUtf8WithMark;
     }
     if (text.find("\r\n") != std::string_view::npos) {
         ini.newline_ = "\r\n";
@@ -194,10 +228,13 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
 std::string IniFile::Text() const {
     // The mark the file began with goes back in front, so a second mark (or anything else that
     // followed it) stays part of the first line as it was read.
-    std::string text(byteOrderMark_ ? kByteOrderMark : std::string_view{});
+    std::string text(encoding_ == Encoding::kUtf8WithMark ? kByteOrderMark : std::string_view{});
     for (const std::string& line : lines_) {
         text += line;
         text += newline_;
+    }
+    if (encoding_ == Encoding::kUtf16LE || encoding_ == Encoding::kUtf16BE) {
+        return EncodeUtf16(text, encoding_ == Encoding::kUtf16LE);
     }
     return text;
 }

@@ -3,10 +3,13 @@
 // surrounding blanks, and a value wrapped in one pair of double quotes loses them, as the Windows
 // profile functions do. The first section and the first key of a name win.
 //
-// Writing keeps every other line of the file as it stood (comments, order, line endings, a
-// leading UTF-8 byte-order mark), changes
-// the first matching entry in place or appends it at the end of its section (or of the file, with
-// a new section), and saves through an atomic replacement.
+// A file is UTF-8 (with or without a byte-order mark) or, when it begins with a UTF-16 byte-order
+// mark (as Windows editors write it), UTF-16 in that byte order; names and values are UTF-8 here.
+//
+// Writing keeps every other line of the file as it stood (comments, order, line endings, the
+// encoding and its byte-order mark), changes the first matching entry in place or appends it at
+// the end of its section (or of the file, with a new section), and saves through an atomic
+// replacement.
 #pragma once
 
 #include <filesystem>
@@ -44,7 +47,11 @@ class IniFile {
     void Write(std::string_view section, std::string_view key, std::string_view value);
     // Writes the file through an atomic replacement; the folder must exist.
     bool Save(const std::filesystem::path& path, std::string* error = nullptr) const;
+    // The file's bytes, in its encoding.
     std::string Text() const;
+
+    enum class Encoding { kUtf8, kUtf8WithMark, kUtf16LE, kUtf16BE };
+    Encoding FileEncoding() const { return encoding_; }
 
   private:
     struct SectionRange {
@@ -56,7 +63,7 @@ class IniFile {
 
     std::vector<std::string> lines_;
     std::string newline_ = "\n";
-    bool byteOrderMark_ = false;  // the file began with a UTF-8 byte-order mark
+    Encoding encoding_ = Encoding::kUtf8;
 };
 
 // One-shot helpers over a file path. A write creates the file (never its folder) when missing.

@@ -61,6 +61,39 @@ TEST(IniFile, WriteKeepsTheByteOrderMark) {
     EXPECT_EQ("[Setting]\nA=1\n", none.Text());
 }
 
+// As a Windows editor saves it: UTF-16 with its byte-order mark and CR LF line ends.
+std::string Utf16File(std::u16string_view text, bool littleEndian) {
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+TEST(IniFile, Utf16FilesAreReadAndWrittenBackInTheirEncoding) {
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "UTF-16LE" : "UTF-16BE");
+        test::TempDir dir;
+        const auto path = dir / "config_main.ini";
+        test::WriteText(path, Utf16File(u"; Einstellungen\r\n[Setting]\r\nLanguage=3\r\n"
+                                        u"Name=Gerät 𝄞\r\n",
+                                        little));
+        EXPECT_EQ("3", IniReadString(path, "Setting", "Language").value_or("?"));
+        EXPECT_EQ("Gerät 𝄞", IniReadString(path, "Setting", "Name").value_or("?"));
+
+        ASSERT_TRUE(IniWriteString(path, "Setting", "Language", "4"));  // changed in place
+        ASSERT_TRUE(IniWriteString(path, "Update", "Check", "0"));      // a missing key added
+        EXPECT_EQ(Utf16File(u"; Einstellungen\r\n[Setting]\r\nLanguage=4\r\n"
+                            u"Name=Gerät 𝄞\r\n\r\n[Update]\r\nCheck=0\r\n",
+                            little),
+                  test::ReadText(path));
+        EXPECT_EQ(little ? IniFile::Encoding::kUtf16LE : IniFile::Encoding::kUtf16BE,
+                  IniFile::Load(path)->FileEncoding());
+    }
+}
+
 TEST(IniFile, WriteStringCreatesTheFileButNoFolderAndKeepsCrLf) {
     test::TempDir dir;
     const auto path = dir / "config_main.ini";

@@ -58,7 +58,8 @@ std::string DescribeProfileFileResult(const ProfileFileResult& result) {
 bool WriteProfileFile(const std::filesystem::path& path, ProfileImage& image) {
     image.UpdateSum();
     std::vector<uint8_t> bytes = image.ToBytes();
-    return WriteFileAtomically(path, bytes);
+    // Profiles hold send-text strings and program paths: for the user's eyes only.
+    return WriteFileAtomically(path, bytes, nullptr, FileAccess::kPrivate);
 }
 
 std::filesystem::path ProfileFileName(const std::filesystem::path& configDir, int index) {
@@ -141,8 +142,8 @@ void LoadProfiles(ProfileModel& model, const std::filesystem::path& configDir, i
 }
 
 int ReadActiveProfileSetting(const std::filesystem::path& configDir) {
-    int value =
-        IniReadInt(configDir / kDeviceSettingsFileName, "Setting", "ActiveProfile", 0, false);
+    int value = IniReadInt(configDir / kDeviceSettingsFileName, "Setting", "ActiveProfile", 0,
+                           false, FileAccess::kPrivate);
     return value >= 0 && value < kProfileCount ? value : 0;
 }
 
@@ -161,7 +162,7 @@ void StoreActiveProfile(ProfileModel& model, const std::filesystem::path& config
     }
     std::error_code ec;
     std::filesystem::create_directories(configDir, ec);
-    IniWriteInt(ini, "Setting", "ActiveProfile", index, false);
+    IniWriteInt(ini, "Setting", "ActiveProfile", index, false, FileAccess::kPrivate);
 }
 
 namespace {
@@ -179,7 +180,7 @@ void StoreMouseWriteIncomplete(const std::filesystem::path& configDir, bool inco
     std::error_code ec;
     std::filesystem::create_directories(configDir, ec);
     IniWriteString(configDir / kDeviceSettingsFileName, "Setting", kWriteIncompleteKey,
-                   incomplete ? "1" : "0");
+                   incomplete ? "1" : "0", FileAccess::kPrivate);
 }
 
 bool ExportProfile(ProfileModel& model, int index, const std::filesystem::path& path) {

@@ -101,7 +101,8 @@ bool MacroStore::Save() {
     }
     std::error_code ec;
     std::filesystem::create_directories(configDir_, ec);
-    return WriteFileAtomically(file_, EncodeMacroStoreFile(image_));
+    // Macros hold what the user typed: for the user's eyes only.
+    return WriteFileAtomically(file_, EncodeMacroStoreFile(image_), nullptr, FileAccess::kPrivate);
 }
 
 int MacroStore::FindByName(std::u16string_view name) const {

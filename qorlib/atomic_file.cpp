@@ -89,7 +89,8 @@ void KeepMode(std::FILE* file, const std::filesystem::path& replaced) {
 // A temporary file beside `target`, created new and held locked (flock) while it is written, so a
 // cleaner knows that a temporary it can lock belongs to a writer that is gone. A temporary that a
 // cleaner removed between our creating and locking it is noticed (no links left) and replaced.
-std::FILE* CreateLockedTemporary(const std::filesystem::path& target, std::filesystem::path& tmp) {
+std::FILE* CreateLockedTemporary(const std::filesystem::path& target, std::filesystem::path& tmp,
+                                 FileAccess access) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         tmp = TemporaryPathBeside(target);
 #if defined(_WIN32)
@@ -99,7 +100,9 @@ std::FILE* CreateLockedTemporary(const std::filesystem::path& target, std::files
             return file;
         }
 #else
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A private file is never readable by others, not even while it is written.
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              access == FileAccess::kPrivate ? 0600 : 0666);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;
@@ -178,16 +181,29 @@ int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& requested, std::span<const uint8_t> bytes,
-                         std::string* error) {
+                         std::string* error, FileAccess access) {
     const std::filesystem::path path = FinalTarget(requested);
+#if !defined(_WIN32)
+    // Only a regular file is replaced: a FIFO, a device, a folder or a loop of links in the
+    // file's place is left as it is.
+    struct stat place {};
+    if (::lstat(path.c_str(), &place) == 0 && !S_ISREG(place.st_mode)) {
+        SetError(error, path.string() + " is not a regular file; left alone");
+        return false;
+    }
+#endif
     std::filesystem::path tmp;
-    std::FILE* file = CreateLockedTemporary(path, tmp);
+    std::FILE* file = CreateLockedTemporary(path, tmp, access);
     if (file == nullptr) {
         SetError(error, "cannot create " + tmp.string() + ": " + std::strerror(errno));
         return false;
     }
 #if !defined(_WIN32)
-    KeepMode(file, path);
+    if (access == FileAccess::kPrivate) {
+        ::fchmod(::fileno(file), 0600);  // whatever the umask left of 0600
+    } else {
+        KeepMode(file, path);
+    }
 #endif
     const bool written =
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -226,10 +242,10 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::span<const
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
-                         std::string* error) {
+                         std::string* error, FileAccess access) {
     return WriteFileAtomically(
         path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-        error);
+        error, access);
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path,

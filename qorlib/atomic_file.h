@@ -14,14 +14,22 @@
 
 namespace zk {
 
+// Who may read a written file: the permission bits of the file it replaces (a new file gets the
+// process's default), or only its owner (0600) whatever the old file allowed, for files that may
+// hold what the user typed (send-text strings, program paths).
+enum class FileAccess { kKeepOrDefault, kPrivate };
+
 // Writes `bytes` to `path`, replacing it atomically. The folder must exist (it is never created
-// here). A symbolic link is kept and the file it points to replaced; the replacement keeps the
-// permission bits of the file it replaces. Returns false, leaving any existing file untouched, when
-// anything fails; `error` (when given) receives a short reason.
+// here). A symbolic link is kept and the file it points to replaced; anything but a regular file
+// in the file's place (a FIFO, a device, a folder, a loop of links) is refused and left alone.
+// Returns false, leaving any existing file untouched, when anything fails; `error` (when given)
+// receives a short reason.
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr,
+                         FileAccess access = FileAccess::kKeepOrDefault);
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr,
+                         FileAccess access = FileAccess::kKeepOrDefault);
 
 // Removes what killed writers left behind in `folder` (not below it): temporary files of the
 // names WriteFileAtomically makes that no running writer holds. Nothing else is touched. Returns

@@ -239,8 +239,8 @@ std::string IniFile::Text() const {
     return text;
 }
 
-bool IniFile::Save(const std::filesystem::path& path, std::string* error) const {
-    return WriteFileAtomically(path, Text(), error);
+bool IniFile::Save(const std::filesystem::path& path, std::string* error, FileAccess access) const {
+    return WriteFileAtomically(path, Text(), error, access);
 }
 
 std::optional<std::string> IniReadString(const std::filesystem::path& path,
@@ -253,7 +253,7 @@ std::optional<std::string> IniReadString(const std::filesystem::path& path,
 }
 
 bool IniWriteString(const std::filesystem::path& path, std::string_view section,
-                    std::string_view key, std::string_view value) {
+                    std::string_view key, std::string_view value, FileAccess access) {
     std::error_code ec;
     IniFile ini;
     if (std::filesystem::exists(path, ec)) {
@@ -264,7 +264,7 @@ bool IniWriteString(const std::filesystem::path& path, std::string_view section,
         ini = std::move(*loaded);
     }
     ini.Write(section, key, value);
-    return ini.Save(path);
+    return ini.Save(path, nullptr, access);
 }
 
 }  // namespace zk

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "qorlib/atomic_file.h"
+
 namespace zk {
 
 struct IniEntry {
@@ -46,7 +48,8 @@ class IniFile {
 
     void Write(std::string_view section, std::string_view key, std::string_view value);
     // Writes the file through an atomic replacement; the folder must exist.
-    bool Save(const std::filesystem::path& path, std::string* error = nullptr) const;
+    bool Save(const std::filesystem::path& path, std::string* error = nullptr,
+              FileAccess access = FileAccess::kKeepOrDefault) const;
     // The file's bytes, in its encoding.
     std::string Text() const;
 
@@ -70,6 +73,7 @@ class IniFile {
 std::optional<std::string> IniReadString(const std::filesystem::path& path,
                                          std::string_view section, std::string_view key);
 bool IniWriteString(const std::filesystem::path& path, std::string_view section,
-                    std::string_view key, std::string_view value);
+                    std::string_view key, std::string_view value,
+                    FileAccess access = FileAccess::kKeepOrDefault);
 
 }  // namespace zk

@@ -45,22 +45,22 @@ std::optional<int> ParseInt(std::string_view text, bool hex) {
 }  // namespace
 
 bool IniWriteInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                 int value, bool hex) {
+                 int value, bool hex, FileAccess access) {
     char text[16];
     std::snprintf(text, sizeof text, hex ? "%04X" : "%d",
                   hex ? static_cast<unsigned>(value) : value);
-    return IniWriteString(file, section, key, text);
+    return IniWriteString(file, section, key, text, access);
 }
 
 int IniReadInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
-               int fallback, bool hex) {
+               int fallback, bool hex, FileAccess access) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         return fallback;
     }
     auto text = IniReadString(file, section, key);
     if (!text || text->empty()) {
-        IniWriteInt(file, section, key, fallback, hex);
+        IniWriteInt(file, section, key, fallback, hex, access);
         return fallback;
     }
     return ParseInt(*text, hex).value_or(fallback);

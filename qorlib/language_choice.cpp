@@ -197,11 +197,13 @@ std::filesystem::path MainConfigFile(const std::filesystem::path& configDir) {
 }
 
 int ReadStoredLanguage(const std::filesystem::path& configDir) {
-    return IniReadInt(MainConfigFile(configDir), "Setting", "Language", -1, false);
+    return IniReadInt(MainConfigFile(configDir), "Setting", "Language", -1, false,
+                      FileAccess::kPrivate);
 }
 
 bool WriteStoredLanguage(const std::filesystem::path& configDir, int number) {
-    return IniWriteInt(MainConfigFile(configDir), "Setting", "Language", number, false);
+    return IniWriteInt(MainConfigFile(configDir), "Setting", "Language", number, false,
+                       FileAccess::kPrivate);
 }
 
 LanguageSetting::LanguageSetting(std::filesystem::path configDir, int systemLanguageId)

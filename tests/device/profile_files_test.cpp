@@ -1,6 +1,7 @@
 #include "device/profile_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "device/profile_model.h"
 #include "qorlib/atomic_file.h"
@@ -62,6 +63,22 @@ TEST(ProfileFiles, InvalidFilesAreReplacedByTheFactoryProfile) {
     for (int n = 0; n < 3; ++n) {
         EXPECT_EQ(loaded.profiles[n], MakeFactoryImage(n)) << n;
         EXPECT_TRUE(ReadProfileFile(ProfileFileName(dir.path(), n)).Valid()) << n;
+    }
+}
+
+TEST(ProfileFiles, ProfilesAndTheirSettingsAreWrittenForTheUserOnly) {
+    test::TempDir dir;
+    const mode_t oldMask = ::umask(022);
+    ProfileModel model;
+    SaveProfiles(model, dir.path(), -1);
+    StoreActiveProfile(model, dir.path(), 2);
+    StoreMouseWriteIncomplete(dir.path(), true);
+    ::umask(oldMask);
+    for (const fs::path& file : {ProfileFileName(dir.path(), 0), ProfileFileName(dir.path(), 4),
+                                 dir / kDeviceSettingsFileName}) {
+        EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
+                  fs::status(file).permissions() & fs::perms::all)
+            << file;
     }
 }
 

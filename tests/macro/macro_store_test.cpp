@@ -1,6 +1,7 @@
 #include "macro/macro_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "device/preset_assignments.h"
 #include "device/utf16_field.h"
@@ -119,6 +120,15 @@ TEST(MacroStoreFile, DamagedStoreIsKeptAsBadAndReported) {
     store.ImportDeviceMacro(fromMouse);
     EXPECT_EQ(ReadFileBytes(bad).value(), first);
     EXPECT_EQ(log.issues.size(), 3u);
+}
+
+TEST(MacroStoreFile, TheStoreIsWrittenForTheUserOnly) {
+    test::TempDir dir;
+    const mode_t oldMask = ::umask(022);
+    MacroStore store = StoreWith(dir.path(), {MacroSlot(u"typed", {0x0004, 0x4004})});
+    ::umask(oldMask);
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write,
+              fs::status(store.FilePath()).permissions() & fs::perms::all);
 }
 
 TEST(MacroStoreFile, UnreadableStoreIsNeverOverwritten) {

@@ -74,6 +74,37 @@ TEST(AtomicFile, ReplacementKeepsLinksAndPermissionBits) {
     EXPECT_EQ("x", test::ReadText(dir / "dotfiles" / "new.ini"));
 }
 
+TEST(AtomicFile, PrivateFilesAreWrittenForTheOwnerOnlyAndNoFifoIsReplaced) {
+    test::TempDir dir;
+    const mode_t oldMask = ::umask(0);  // the widest default: only the code keeps files private
+    const auto file = dir / "Default1.QX740R";
+    ASSERT_TRUE(WriteFileAtomically(file, std::string_view("open"), nullptr));
+    EXPECT_EQ(0666u, static_cast<unsigned>(std::filesystem::status(file).permissions() &
+                                           std::filesystem::perms::all));
+    // A private write makes even a file that was open to others private.
+    ASSERT_TRUE(WriteFileAtomically(file, std::string_view("mine"), nullptr, FileAccess::kPrivate));
+    EXPECT_EQ(0600u, static_cast<unsigned>(std::filesystem::status(file).permissions() &
+                                           std::filesystem::perms::all));
+    ASSERT_TRUE(
+        WriteFileAtomically(dir / "new", std::string_view("x"), nullptr, FileAccess::kPrivate));
+    EXPECT_EQ(0600u, static_cast<unsigned>(std::filesystem::status(dir / "new").permissions() &
+                                           std::filesystem::perms::all));
+    ::umask(oldMask);
+
+    // A FIFO or a loop of links in a file's place is left as it is.
+    ASSERT_EQ(0, ::mkfifo((dir / "fifo").c_str(), 0600));
+    std::filesystem::create_symlink("loop2", dir / "loop1");
+    std::filesystem::create_symlink("loop1", dir / "loop2");
+    for (const char* name : {"fifo", "loop1"}) {
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(dir / name, std::string_view("x"), &error)) << name;
+        EXPECT_NE(std::string::npos, error.find("not a regular file")) << name << ": " << error;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop1"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop2"));
+}
+
 TEST(AtomicFile, ReadRefusesMissingAndOversizedFiles) {
     test::TempDir dir;
     EXPECT_FALSE(ReadFileBytes(dir / "none"));

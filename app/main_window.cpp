@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 
+#include "app/damaged_file_notice.h"
 #include "app/device_pages/device_page_factory.h"
 #include "app/plain_message.h"
 #include "device/profile_files.h"
@@ -345,6 +346,8 @@ void MainWindow::FinishStartUp() {
     } else {
         SetUpdateCount(0);
     }
+    // The files found damaged while starting, told once the start is done.
+    QTimer::singleShot(0, this, [this] { TellDamagedFiles(this); });
 }
 
 void MainWindow::OnInstanceMessage(const InstanceMessage& message) {

@@ -6,6 +6,7 @@
 #include "qorlib/atomic_file.h"
 #include "qorlib/byte_order.h"
 #include "qorlib/checksum.h"
+#include "qorlib/damaged_file.h"
 
 namespace zk {
 
@@ -70,15 +71,27 @@ std::array<uint8_t, LightSyncData::kFileSize> EncodeLightSyncFile(const LightSyn
 
 LoadedLightSync LoadLightSyncData(const std::filesystem::path& configDir) {
     LoadedLightSync loaded;
-    auto bytes = ReadFileBytes(configDir / kLightSyncFileName, 1 << 16);
+    const std::filesystem::path path = configDir / kLightSyncFileName;
+    auto bytes = ReadFileBytes(path, 1 << 16);
     std::optional<LightSyncData> data =
         bytes ? ParseLightSyncFile(*bytes) : std::optional<LightSyncData>{};
     if (data) {
         loaded.data = *data;
         loaded.wasValid = true;
-    } else {
-        loaded.data = LightSyncData::Defaults();
-        SaveLightSyncData(configDir, loaded.data);
+        return loaded;
+    }
+    loaded.data = LightSyncData::Defaults();
+    switch (InspectFilePlace(path)) {
+        case FilePlace::kMissing:
+            SaveLightSyncData(configDir, loaded.data);
+            break;
+        case FilePlace::kRegular:
+            KeepDamagedFile(path);
+            SaveLightSyncData(configDir, loaded.data);
+            break;
+        case FilePlace::kNotRegular:
+            NoteFileLeftAlone(path);
+            break;
     }
     return loaded;
 }

@@ -57,7 +57,8 @@ struct LoadedLightSync {
 };
 
 // Reads configDir/"lightSyncData.bin"; a missing or damaged file is replaced by the defaults,
-// written at once.
+// written at once (a damaged file kept beside them first); something that is no regular file in
+// its place is left alone.
 LoadedLightSync LoadLightSyncData(const std::filesystem::path& configDir);
 // Writes the record and its sum; false when the file could not be written.
 bool SaveLightSyncData(const std::filesystem::path& configDir, const LightSyncData& data);

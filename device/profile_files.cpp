@@ -6,6 +6,7 @@
 #include "device/profile_model.h"
 #include "qorlib/atomic_file.h"
 #include "qorlib/byte_order.h"
+#include "qorlib/damaged_file.h"
 #include "qorlib/ini_file.h"
 #include "qorlib/ini_int.h"
 
@@ -129,13 +130,27 @@ void LoadProfiles(ProfileModel& model, const std::filesystem::path& configDir, i
         if (index != -1 && index != n) {
             continue;
         }
-        ProfileFileResult file = ReadProfileFile(ProfileFileName(configDir, n));
+        const std::filesystem::path path = ProfileFileName(configDir, n);
+        ProfileFileResult file = ReadProfileFile(path);
         if (file.Valid()) {
             model.profiles[n] = file.image;
             model.storedDigest[n] = ProfileDigest(file.image);
-        } else {
-            model.MakeFactoryProfile(n);
-            SaveProfiles(model, configDir, n);
+            continue;
+        }
+        model.MakeFactoryProfile(n);
+        switch (InspectFilePlace(path)) {
+            case FilePlace::kMissing:
+                SaveProfiles(model, configDir, n);
+                break;
+            case FilePlace::kRegular:
+                // Damaged: a copy stays beside the factory profile that replaces it.
+                KeepDamagedFile(path);
+                SaveProfiles(model, configDir, n);
+                break;
+            case FilePlace::kNotRegular:
+                NoteFileLeftAlone(path);
+                model.storedDigest[n] = 0;  // not stored: every save tries (and says it failed)
+                break;
         }
     }
     model.SetMirrorFromProfile(model.activeProfile);

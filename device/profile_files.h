@@ -60,7 +60,9 @@ bool SaveChangedProfiles(ProfileModel& model, const std::filesystem::path& confi
                          std::vector<std::filesystem::path>* failed = nullptr);
 
 // Loads profile `index` (0..4) or all five (-1). A missing or invalid file is replaced by the
-// factory profile, which is saved at once. Afterwards the mirror holds the active profile's
+// factory profile, which is saved at once; an invalid file is kept beside it first
+// (KeepDamagedFile), and something that is no regular file in its place is left alone (the
+// factory profile then lives in memory only). Afterwards the mirror holds the active profile's
 // settings and button memory.
 void LoadProfiles(ProfileModel& model, const std::filesystem::path& configDir, int index);
 

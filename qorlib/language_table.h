@@ -17,7 +17,7 @@ namespace zk {
 // 5 French, 6 Spanish, 7 Italian, 8 Portuguese (Brazil), 9 Polish, 10 Russian, 11 Korean,
 // 12 Turkish. "config_main.ini" stores the number, so a new language takes the next one.
 inline constexpr int kLanguageCount = 13;
-inline constexpr int kTextRowCount = 293;
+inline constexpr int kTextRowCount = 296;
 
 struct LanguageInfo {
     int number;            // 0..kLanguageCount-1, the column

@@ -102,8 +102,8 @@ TEST_F(FileReaderCliTest, AFifoInTheConfigurationFolderBlocksNothing) {
     ProcResult r = Ctl({"device", "list"});
     ASSERT_TRUE(r.finished) << "device list blocked";
     EXPECT_EQ(0, r.code) << r.err.toStdString();
-    // Like any damaged profile file, the FIFO gave way to the factory profile.
-    EXPECT_TRUE(std::filesystem::is_regular_file(config / "Default3.QX740R"));
+    // The FIFO is no file to replace: it stays, the factory profile lives in memory only.
+    EXPECT_TRUE(std::filesystem::is_fifo(config / "Default3.QX740R"));
 
     r = Ctl({"macro-store", "show"});
     ASSERT_TRUE(r.finished) << "macro-store show blocked";

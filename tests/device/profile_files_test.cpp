@@ -6,6 +6,7 @@
 #include "device/profile_model.h"
 #include "qorlib/atomic_file.h"
 #include "qorlib/byte_order.h"
+#include "qorlib/damaged_file.h"
 #include "qorlib/ini_file.h"
 #include "support/temp_dir.h"
 
@@ -64,6 +65,31 @@ TEST(ProfileFiles, InvalidFilesAreReplacedByTheFactoryProfile) {
         EXPECT_EQ(loaded.profiles[n], MakeFactoryImage(n)) << n;
         EXPECT_TRUE(ReadProfileFile(ProfileFileName(dir.path(), n)).Valid()) << n;
     }
+}
+
+TEST(ProfileFiles, DamagedFileIsKeptBesideItsReplacementAndAFifoIsLeftAlone) {
+    test::TempDir dir;
+    ProfileModel model;
+    SaveProfiles(model, dir.path(), -1);
+    TakeDamagedFileNotes();
+    std::vector<uint8_t> damaged = FileBytes(ProfileFileName(dir.path(), 1));
+    damaged[100] ^= 0x01;  // one bit
+    ASSERT_TRUE(WriteFileAtomically(ProfileFileName(dir.path(), 1), damaged));
+    fs::remove(ProfileFileName(dir.path(), 2));
+    ASSERT_EQ(0, ::mkfifo(ProfileFileName(dir.path(), 2).c_str(), 0600));
+
+    ProfileModel loaded;
+    LoadProfiles(loaded, dir.path(), -1);
+    const std::vector<DamagedFileNote> notes = TakeDamagedFileNotes();
+    ASSERT_EQ(2u, notes.size());
+    EXPECT_EQ(ProfileFileName(dir.path(), 1), notes[0].file);
+    EXPECT_EQ(damaged, FileBytes(notes[0].copy));
+    EXPECT_TRUE(ReadProfileFile(ProfileFileName(dir.path(), 1)).Valid());
+    EXPECT_EQ(ProfileFileName(dir.path(), 2), notes[1].file);
+    EXPECT_TRUE(notes[1].leftAlone);
+    EXPECT_EQ(loaded.profiles[2], MakeFactoryImage(2));  // in memory only
+    EXPECT_FALSE(SaveProfiles(loaded, dir.path(), -1));  // every other file saved, not the FIFO
+    EXPECT_TRUE(fs::is_fifo(ProfileFileName(dir.path(), 2)));
 }
 
 TEST(ProfileFiles, ProfilesAndTheirSettingsAreWrittenForTheUserOnly) {

@@ -15,6 +15,8 @@
 #include <QLocalSocket>
 #include <QVariant>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +30,49 @@ bool IsPrivateFolder(const std::filesystem::path& folder) {
     if (::lstat(folder.c_str(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// `folder` as a private folder of this user: made with mode 0700 when missing, an existing
+// folder of ours (never a symbolic link) made private when others may enter it. False when it is
+// someone else's or not a folder.
+bool MakePrivateFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+    if (ok && (info.st_mode & 077) != 0) {
+        qCWarning(lcInstance) << "the runtime folder" << folder.c_str()
+                              << "was open to others; made private";
+        ok = ::fchmod(fd, 0700) == 0;
+    }
+    ::close(fd);
+    return ok && IsPrivateFolder(folder);
+}
+
+// "zarkemo-UID" in the temporary folder, private, or empty when it cannot be had.
+std::filesystem::path PrivateTemporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::filesystem::path folder = (tmp != nullptr && *tmp) ? tmp : "/tmp";
+    folder /= "zarkemo-" + std::to_string(::geteuid());
+    if (MakePrivateFolder(folder))
+        return folder;
+    qCWarning(lcInstance) << "the runtime folder" << folder.c_str()
+                          << "belongs to someone else or is no folder; not used";
+    return {};
+}
+
+// The name of a 64-bit FNV-1a hash: the same for every start of the same user.
+std::string HashName(const std::string& text) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : text) {
+        hash = (hash ^ c) * 0x100000001b3ull;
+    }
+    char name[24];
+    std::snprintf(name, sizeof name, "zk-%016llx", static_cast<unsigned long long>(hash));
+    return name;
 }
 
 std::string FileBaseOf(const std::string& name) {
@@ -72,17 +117,21 @@ std::filesystem::path PrivateRuntimeFolder() {
         qCWarning(lcInstance) << "XDG_RUNTIME_DIR" << runtime
                               << "is not a private folder of this user; not used";
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::filesystem::path folder = (tmp != nullptr && *tmp) ? tmp : "/tmp";
-    folder /= "zarkemo-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (auto folder = PrivateTemporaryFolder(); !folder.empty())
+        return folder;
+    // Someone else holds the temporary folder's name: a folder in the user's cache, where nobody
+    // else can make one first.
+    std::filesystem::path cache;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg)
+        cache = xdg;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && *home)
+        cache = std::filesystem::path(home) / ".cache";
+    if (cache.empty())
         return {};
-    if (!IsPrivateFolder(folder)) {
-        qCWarning(lcInstance) << "the runtime folder" << folder.c_str()
-                              << "belongs to someone else or is open to others; not used";
-        return {};
-    }
-    return folder;
+    std::error_code ec;
+    std::filesystem::create_directories(cache, ec);
+    const auto folder = cache / ("zarkemo-4100-runtime-" + std::to_string(::geteuid()));
+    return MakePrivateFolder(folder) ? folder : std::filesystem::path();
 }
 
 struct LocalInstanceGate::State {
@@ -147,22 +196,36 @@ bool LocalInstanceGate::RunningInstanceBusy() {
 }
 
 std::filesystem::path LocalInstanceGate::SocketPath() const {
-    return state_->folder / (state_->base + ".socket");
+    // A socket's name holds at most sizeof(sun_path) - 1 bytes. A longer one gets a short name of
+    // the same folder, and when even that is too long it goes to the private temporary folder:
+    // every start of this user arrives at the same name, so a second start still reaches the
+    // first.
+    constexpr size_t kLongest = sizeof(sockaddr_un::sun_path) - 1;
+    const auto full = state_->folder / (state_->base + ".socket");
+    if (full.native().size() <= kLongest)
+        return full;
+    const std::string shortName = HashName(state_->base) + ".socket";
+    const auto beside = state_->folder / shortName;
+    if (beside.native().size() <= kLongest)
+        return beside;
+    const auto temporary = PrivateTemporaryFolder();
+    return temporary.empty() ? beside : temporary / shortName;
 }
 
 bool LocalInstanceGate::TryLock() {
     if (state_->lockFd >= 0)
         return true;
+    // Without the lock two instances would write the same files: this start does not run.
     if (state_->folder.empty()) {
-        qCWarning(lcInstance) << "no private runtime folder; running without the instance lock";
-        return true;
+        qCCritical(lcInstance) << "no private runtime folder for the instance lock";
+        return false;
     }
     const auto path = state_->folder / (state_->base + ".lock");
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        qCWarning(lcInstance) << "cannot open the instance lock" << path.c_str() << ":"
-                              << std::strerror(errno) << "(running without it)";
-        return true;
+        qCCritical(lcInstance) << "cannot open the instance lock" << path.c_str() << ":"
+                               << std::strerror(errno);
+        return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -180,13 +243,18 @@ bool LocalInstanceGate::OpenEndpoint(std::function<void(const InstanceMessage&)>
     if (s.folder.empty())
         return false;
     const QString path = QString::fromStdString(SocketPath().string());
+    if (SocketPath().parent_path() != s.folder)
+        qCInfo(lcInstance) << "the runtime folder's path is too long for a socket name; the "
+                              "instance endpoint is"
+                           << path;
     // Only the lock holder gets here, so a socket file left over is a crashed instance's.
     QLocalServer::removeServer(path);
     s.server = std::make_unique<QLocalServer>();
     s.server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!s.server->listen(path)) {
-        qCWarning(lcInstance) << "cannot open the instance endpoint" << path << ":"
-                              << s.server->errorString();
+        qCCritical(lcInstance) << "cannot open the instance endpoint" << path << ":"
+                               << s.server->errorString()
+                               << "(a second start cannot reach this one)";
         s.server.reset();
         return false;
     }

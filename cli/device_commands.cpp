@@ -44,6 +44,12 @@ void EnsureCoreApplication() {
     }
 }
 
+// The running program's service, once the event loop the calls and signals need exists.
+std::optional<ServiceClient> FindService() {
+    EnsureCoreApplication();
+    return ServiceClient::Find();
+}
+
 class CliHost : public DeviceHost {
   public:
     std::function<void(const ButtonActionRequest&)> onButtonAction;
@@ -226,7 +232,7 @@ int Status(const std::vector<std::string>& argsIn, CliContext& ctx) {
     if (!RejectUnknownOptions(args, ctx) || !args.empty()) {
         return Usage(ctx, "status");
     }
-    if (auto service = ServiceClient::Find()) {
+    if (auto service = FindService()) {
         return StatusViaService(*service, ctx);
     }
     Session s(ctx);
@@ -262,7 +268,7 @@ int Read(const std::vector<std::string>& argsIn, CliContext& ctx) {
     if (!RejectUnknownOptions(args, ctx) || !args.empty()) {
         return Usage(ctx, "read [--json]");
     }
-    if (auto service = ServiceClient::Find()) {
+    if (auto service = FindService()) {
         return ReadViaService(*service, json, ctx);
     }
     Session s(ctx);
@@ -302,7 +308,7 @@ int Apply(const std::vector<std::string>& argsIn, CliContext& ctx) {
     if (index < 0) {
         return 2;
     }
-    if (auto service = ServiceClient::Find()) {
+    if (auto service = FindService()) {
         return ApplyViaService(*service, index, file, full, ctx);
     }
     Session s(ctx);
@@ -409,7 +415,7 @@ int Set(const std::vector<std::string>& argsIn, CliContext& ctx) {
         ctx.err << "zarkemo-ctl: " << error << "; nothing changed\n";
         return 2;
     }
-    if (auto service = ServiceClient::Find()) {
+    if (auto service = FindService()) {
         return SetViaService(*service, change, ctx);
     }
     Session s(ctx);
@@ -446,7 +452,7 @@ int Profile(const std::vector<std::string>& argsIn, CliContext& ctx) {
     if (index < 0) {
         return 2;
     }
-    if (auto service = ServiceClient::Find()) {
+    if (auto service = FindService()) {
         return SelectViaService(*service, index, ctx);
     }
     Session s(ctx);
@@ -485,7 +491,7 @@ int Watch(const std::vector<std::string>& argsIn, CliContext& ctx) {
             return 2;
         }
     }
-    if (auto service = ServiceClient::Find()) {
+    if (auto service = FindService()) {
         return WatchViaService(*service, limit, ctx);
     }
     Session s(ctx);

@@ -92,6 +92,22 @@ TEST_F(ServiceE2e, AProfileAppliedFromTheCommandLineReachesTheMouseAndTheOpenWin
     ASSERT_EQ(s.RunOnDisplay(ZK_E2E_CTL, {"device", "status"}, &out), 0);
     EXPECT_TRUE(out.contains("active profile: 2")) << out.toStdString();
     EXPECT_TRUE(out.contains("(1300 DPI)")) << out.toStdString();
+
+    // The program's signals reach a watching command.
+    auto watch = StartCtl({"device", "watch", "--max-events", "1"});
+    QString watched;
+    ASSERT_TRUE(E2eSession::WaitFor(
+        [&] {
+            watched += QString::fromUtf8(watch->readAllStandardOutput());
+            return watched.contains("through the running program");
+        },
+        kWaitMs))
+        << watched.toStdString() << watch->readAllStandardError().toStdString();
+    ASSERT_FALSE(s.Sim({"dpi-button"}).isEmpty());
+    ASSERT_TRUE(
+        E2eSession::WaitFor([&] { return watch->state() == QProcess::NotRunning; }, kWaitMs));
+    watched += QString::fromUtf8(watch->readAllStandardOutput());
+    EXPECT_TRUE(watched.contains("status: report rate code")) << watched.toStdString();
 }
 
 TEST_F(ServiceE2e, TwoCommandsAndTheWindowsApplyAtOnceEndWithTheLastWrite) {

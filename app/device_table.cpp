@@ -8,18 +8,24 @@ std::string DeviceTable::Create(HidController* hid, const EventWait& wait,
                                 const std::filesystem::path& configDir,
                                 DesktopMouseSettings* desktop, DeviceHost* host, bool demoMode) {
     Clear();
-    devices_.push_back(std::make_unique<Qx740rDriver>(hid, wait, configDir, desktop, host));
+    Add(std::make_unique<Qx740rDriver>(hid, wait, configDir, desktop, host));
     for (int i = 0; i < Count(); ++i) {
         if (devices_[static_cast<std::size_t>(i)] == nullptr) {
             Clear();
             return "CreateClassDevice...Fail!!";
         }
-        devices_[static_cast<std::size_t>(i)]->SetTableIndex(i);
         if (demoMode) {
             devices_[static_cast<std::size_t>(i)]->SetVirtual(true);
         }
     }
     return {};
+}
+
+void DeviceTable::Add(std::unique_ptr<DeviceDriver> device) {
+    if (device != nullptr) {
+        device->SetTableIndex(Count());
+    }
+    devices_.push_back(std::move(device));
 }
 
 void DeviceTable::Clear() {

@@ -28,6 +28,8 @@ class DeviceTable {
     std::string Create(HidController* hid, const EventWait& wait,
                        const std::filesystem::path& configDir, DesktopMouseSettings* desktop,
                        DeviceHost* host, bool demoMode);
+    // Appends a device object; it learns its index in the table.
+    void Add(std::unique_ptr<DeviceDriver> device);
     void Clear();
 
   private:

@@ -3,8 +3,9 @@
 // devices and pages, shows the header (device name, versions), reacts to every named control,
 // owns the tray icon, runs the tick timer and offers busy mode for device writes.
 //
-// The behaviour is split by responsibility: start-up and the build here, device changes and
-// input routing in main_window_devices.cpp, header and page tabs in main_window_header.cpp, the
+// The behaviour is split by responsibility: start-up and the build here; which device is shown
+// and what arrivals and removals change in DeviceChanges (app/device_changes.h), its window side
+// and input routing in main_window_devices.cpp, header and page tabs in main_window_header.cpp, the
 // controls' actions in main_window_actions.cpp, menus in main_window_menus.cpp and the language
 // in main_window_language.cpp, the window without a usable mouse and the tray menu in
 // main_window_no_mouse.cpp.
@@ -24,6 +25,7 @@
 #include "app/busy_mode.h"
 #include "app/close_to_tray.h"
 #include "app/command_line.h"
+#include "app/device_changes.h"
 #include "app/device_table.h"
 #include "app/keyboard_hook.h"
 #include "app/language_fonts.h"
@@ -45,7 +47,7 @@
 
 namespace zk {
 
-class MainWindow : public QWidget, public DeviceHost {
+class MainWindow : public QWidget, public DeviceHost, private DeviceChanges::Window {
     Q_OBJECT
   public:
     // The caption that marks a started instance.
@@ -70,18 +72,18 @@ class MainWindow : public QWidget, public DeviceHost {
     // Devices and pages.
     int DeviceCount() const { return devices_.Count(); }
     DeviceDriver* Device(int index) const { return devices_.At(index); }
-    int CurrentDevice() const { return currentDevice_; }
+    int CurrentDevice() const { return changes_.Current(); }
     bool SelectDevice(int index, bool force);
     void SelectNextDevice();
     void SelectPrevDevice();
     // -1: the device's requested page, else its current page.
     void SwitchPage(int page);
-    void RefreshHeader();
+    void RefreshHeader() override;
     void RefreshProfileMenu();
     void ShowMainWindow(bool show, bool force);
     // -1 decide from the devices, 0 unplugged, 1 plugged.
-    void SetTrayState(int mode);
-    void SendTickToDevices(int index);
+    void SetTrayState(int mode) override;
+    void SendTickToDevices(int index) override;
     void SetUpdateCount(int n);
     int UpdateCount() const { return updateCount_; }
 
@@ -211,13 +213,19 @@ class MainWindow : public QWidget, public DeviceHost {
     // Shows the window in front, painted, and asks the desktop to give it the focus.
     void BringForward();
 
-    // Devices (main_window_devices.cpp).
+    // Devices (main_window_devices.cpp): the HID controller's events, and what device changes
+    // and selections ask of the window.
     void OnDeviceChange();
+    void ShowSelectedDevice(int index, bool changed) override;
+    void ShowForArrival() override;
+    bool IsShown() const override { return isVisible(); }
+    void NoDeviceLeft() override;
+    void SetProfileSwitchingWanted(bool on) override { SetProfileSwitching(on, true); }
+    void PollLoaderDevice() override;
+    void DevicesChanged() override;
     void OnDeviceData(HidDevice* device, quint8 reportId, const QByteArray& data);
     // The system refused this user the mouse or its loader: the udev rule message, once.
     void TellAccessRefused();
-    bool AnyAvailable(bool requireLoaded) const;
-    int AvailableLoadedCount() const;
     void OnTick();
     void OnSelectProfileMessage(const SelectProfileMessage& message);
     void OnButtonActionMessage(const ButtonActionMessage& message);
@@ -259,7 +267,6 @@ class MainWindow : public QWidget, public DeviceHost {
     AppFolders folders_;
     MainWindowPlugins plugins_;
     DeviceTable devices_;
-    int currentDevice_ = 0;
     std::unique_ptr<SkinPage> mainSkin_;
     std::unique_ptr<SkinPage> macroSkin_;
     SkinPicture* picture_ = nullptr;
@@ -270,6 +277,7 @@ class MainWindow : public QWidget, public DeviceHost {
     QMenu deviceMenu_;
     QTimer tick_;
     BusyMode busy_;
+    DeviceChanges changes_{devices_, busy_, *this};
     LanguageFonts fonts_;
     std::unique_ptr<LanguageSetting> language_;
     LightSyncData lightSync_;

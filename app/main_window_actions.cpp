@@ -145,7 +145,7 @@ void MainWindow::OpenUpdateWindow(bool firmwareOnly) {
     CommitMacroEdit();
     // With nothing to update, "Update Tool" (enabled while the mouse is plugged) opens the
     // window on its page for flashing a chosen file.
-    const DeviceDriver* d = devices_.At(currentDevice_);
+    const DeviceDriver* d = devices_.At(changes_.Current());
     const bool plugged = d != nullptr && d->IsPlugged();
     if ((updateCount_ > 0 || (!firmwareOnly && plugged)) && plugins_.showUpdateWindow) {
         plugins_.showUpdateWindow(false, firmwareOnly);
@@ -153,7 +153,7 @@ void MainWindow::OpenUpdateWindow(bool firmwareOnly) {
 }
 
 void MainWindow::OpenLightSync() {
-    DeviceDriver* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(changes_.Current());
     if (d != nullptr && d->SupportsLightSync() && plugins_.openLightSync) {
         plugins_.openLightSync();
         SendTickToDevices(-1);
@@ -164,12 +164,12 @@ void MainWindow::DiscardEdits() {
     for (int i = 0; i < devices_.Count(); ++i) {
         devices_.At(i)->DiscardEdits(false);
     }
-    SelectDevice(currentDevice_, true);
+    SelectDevice(changes_.Current(), true);
     ProgramsChanged();
 }
 
 void MainWindow::ResetDefault() {
-    DeviceDriver* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(changes_.Current());
     if (d == nullptr) {
         return;
     }
@@ -207,7 +207,7 @@ void MainWindow::WaitForButtonRelease() {
 }
 
 QString MainWindow::ProfileFileFilter() const {
-    const DeviceDriver* d = devices_.At(currentDevice_);
+    const DeviceDriver* d = devices_.At(changes_.Current());
     if (d == nullptr) {
         return {};
     }
@@ -216,7 +216,7 @@ QString MainWindow::ProfileFileFilter() const {
 }
 
 void MainWindow::ExportProfile() {
-    DeviceDriver* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(changes_.Current());
     if (d == nullptr) {
         return;
     }
@@ -239,7 +239,7 @@ void MainWindow::ExportProfile() {
 }
 
 bool MainWindow::ExportProfileFile(int profile, const std::filesystem::path& target) {
-    DeviceDriver* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(changes_.Current());
     if (d == nullptr) {
         return false;
     }
@@ -261,7 +261,7 @@ bool MainWindow::ExportProfileFile(int profile, const std::filesystem::path& tar
 }
 
 void MainWindow::ImportProfile() {
-    DeviceDriver* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(changes_.Current());
     if (d == nullptr) {
         return;
     }
@@ -273,7 +273,7 @@ void MainWindow::ImportProfile() {
 }
 
 bool MainWindow::ImportProfileFile(int profile, const std::filesystem::path& source) {
-    DeviceDriver* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(changes_.Current());
     if (d == nullptr) {
         return false;
     }
@@ -318,12 +318,12 @@ bool MainWindow::ImportProfileFile(int profile, const std::filesystem::path& sou
 }
 
 GameProfileSet MainWindow::GameProfiles() {
-    auto* mouse = dynamic_cast<Qx740rDriver*>(devices_.At(currentDevice_));
+    auto* mouse = dynamic_cast<Qx740rDriver*>(devices_.At(changes_.Current()));
     return mouse != nullptr ? FillGameProfileSet(mouse->Model()) : GameProfileSet{};
 }
 
 void MainWindow::ApplyGameProfiles(const GameProfileSet& set) {
-    auto* mouse = dynamic_cast<Qx740rDriver*>(devices_.At(currentDevice_));
+    auto* mouse = dynamic_cast<Qx740rDriver*>(devices_.At(changes_.Current()));
     if (mouse == nullptr) {
         return;
     }
@@ -337,7 +337,7 @@ void MainWindow::ApplyGameProfiles(const GameProfileSet& set) {
 }
 
 void MainWindow::OpenProfileManager() {
-    auto* mouse = dynamic_cast<Qx740rDriver*>(devices_.At(currentDevice_));
+    auto* mouse = dynamic_cast<Qx740rDriver*>(devices_.At(changes_.Current()));
     if (mouse == nullptr || !plugins_.runProfileManager) {
         return;
     }

@@ -1,5 +1,6 @@
-// Device changes, input routing, device selection, showing the window, the tray state, the tick
-// and automatic profile switching.
+// The window's side of the devices: the HID controller's events (changes go to DeviceChanges,
+// input reports to the devices and the loader), what a device change or selection asks of the
+// window, showing the window, the tray state, the tick and automatic profile switching.
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QWindow>
@@ -28,105 +29,65 @@ bool MainWindow::IsHeldByLoader(const DeviceDriver& device) const {
     return plugins_.isHeldByLoader && plugins_.isHeldByLoader(device);
 }
 
-bool MainWindow::AnyAvailable(bool requireLoaded) const {
-    for (int i = 0; i < devices_.Count(); ++i) {
-        if (devices_.At(i)->IsAvailable(requireLoaded)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int MainWindow::AvailableLoadedCount() const {
-    int n = 0;
-    for (int i = 0; i < devices_.Count(); ++i) {
-        n += devices_.At(i)->IsAvailable(true) ? 1 : 0;
-    }
-    return n;
-}
-
 void MainWindow::OnDeviceChange() {
     if (!deviceEventsEnabled_ || QCoreApplication::closingDown() || destroyed_) {
         return;
     }
-    bool pluggedBefore = false;
-    for (int i = 0; i < devices_.Count(); ++i) {
-        pluggedBefore = pluggedBefore || devices_.At(i)->IsPlugged();
-    }
-    bool arrived = false;
-    bool removed = false;
-    int candidate = -1;
-    {
-        // An arrival reads the mouse and may write it back.
-        const BusyGuard busy(busy_);
-        for (int i = 0; i < devices_.Count(); ++i) {
-            const int r = devices_.At(i)->CheckDevice();
-            if (r > 0) {
-                arrived = true;
-                if (candidate < 0 && devices_.At(i)->IsPlugged()) {
-                    candidate = i;
-                }
-            } else if (r < 0) {
-                removed = true;
-            }
-        }
-    }
-    if (plugins_.pollLoaderDevice) {
-        plugins_.pollLoaderDevice();
-    }
-    if (AnyAvailable(false)) {
-        if (removed && !SelectDevice(currentDevice_, false)) {
-            SelectNextDevice();
-        }
-        if (arrived) {
-            SetTrayState(-1);
-            if (pluggedBefore) {
-                if (FirmwareUpdateRunning() || (candidate >= 0 && candidate != currentDevice_)) {
-                    DeviceDriver* d = devices_.At(candidate >= 0 ? candidate : currentDevice_);
-                    if (d != nullptr) {
-                        d->ShowActiveProfile(isVisible());
-                    }
-                }
-                RefreshHeader();
-            } else {
-                if (candidate >= 0) {
-                    SelectDevice(candidate, false);
-                }
-                // The window that said "no mouse" gives way to the mouse's page.
-                const bool noMouseWasShown = NoMouseShown() && isVisible();
-                const bool minimised = noMouseWasShown ? isMinimized() : quietMinimisePending_;
-                HideNoMouse();
-                ShowMainWindow(options_.showOnFirstArrival || noMouseWasShown || minimised, true);
-                if (minimised) {
-                    showMinimized();
-                }
-                options_.showOnFirstArrival = false;
-                quietMinimisePending_ = false;
-            }
-        }
-        SendTickToDevices(-1);
-        SetProfileSwitching(true, true);
-    } else {
-        SetProfileSwitching(false, true);
-        if (NoMouseShown() && isVisible()) {
-            // What the window says follows the system (a loader came, the access changed).
-            tray_.SetPlugged(false);
-            ShowNoMouse(isMinimized());
-        } else if (firstScan_ && (options_.showOnFirstArrival || quietMinimisePending_)) {
-            // Started by the user without a mouse: the window says so.
-            tray_.SetPlugged(false);
-            ShowNoMouse(quietMinimisePending_);
-            quietMinimisePending_ = false;
-        } else {
-            SetTrayState(-1);
-            close();  // hides to the tray
-        }
-    }
+    changes_.OnDeviceChange();
     if (firstScan_) {
         qCDebug(lcApp) << "first device scan done";
     }
     firstScan_ = false;
-    if ((arrived || removed) && plugins_.recountUpdates) {
+}
+
+void MainWindow::ShowSelectedDevice(int index, bool changed) {
+    if (changed) {
+        RebuildPageTabs();
+    }
+    RefreshProfileMenu();
+    RefreshHeader();
+    if (changed) {
+        SwitchPage(devices_.At(index)->CurrentPage());
+    }
+}
+
+void MainWindow::ShowForArrival() {
+    // The window that said "no mouse" gives way to the mouse's page.
+    const bool noMouseWasShown = NoMouseShown() && isVisible();
+    const bool minimised = noMouseWasShown ? isMinimized() : quietMinimisePending_;
+    HideNoMouse();
+    ShowMainWindow(options_.showOnFirstArrival || noMouseWasShown || minimised, true);
+    if (minimised) {
+        showMinimized();
+    }
+    options_.showOnFirstArrival = false;
+    quietMinimisePending_ = false;
+}
+
+void MainWindow::NoDeviceLeft() {
+    if (NoMouseShown() && isVisible()) {
+        // What the window says follows the system (a loader came, the access changed).
+        tray_.SetPlugged(false);
+        ShowNoMouse(isMinimized());
+    } else if (firstScan_ && (options_.showOnFirstArrival || quietMinimisePending_)) {
+        // Started by the user without a mouse: the window says so.
+        tray_.SetPlugged(false);
+        ShowNoMouse(quietMinimisePending_);
+        quietMinimisePending_ = false;
+    } else {
+        SetTrayState(-1);
+        close();  // hides to the tray
+    }
+}
+
+void MainWindow::PollLoaderDevice() {
+    if (plugins_.pollLoaderDevice) {
+        plugins_.pollLoaderDevice();
+    }
+}
+
+void MainWindow::DevicesChanged() {
+    if (plugins_.recountUpdates) {
         plugins_.recountUpdates();
     }
 }
@@ -169,39 +130,15 @@ void MainWindow::TellAccessRefused() {
 }
 
 bool MainWindow::SelectDevice(int index, bool force) {
-    DeviceDriver* d = devices_.At(index);
-    if (d == nullptr || !d->IsAvailable(true)) {
-        return false;
-    }
-    const bool changed = force || index != currentDevice_;
-    if (changed) {
-        currentDevice_ = index;
-        RebuildPageTabs();
-    }
-    RefreshProfileMenu();
-    RefreshHeader();
-    if (changed) {
-        SwitchPage(d->CurrentPage());
-    }
-    return true;
+    return changes_.Select(index, force);
 }
 
 void MainWindow::SelectNextDevice() {
-    const int n = devices_.Count();
-    for (int step = 1; step <= n; ++step) {
-        if (SelectDevice((currentDevice_ + step) % n, false)) {
-            return;
-        }
-    }
+    changes_.SelectNext();
 }
 
 void MainWindow::SelectPrevDevice() {
-    const int n = devices_.Count();
-    for (int step = 1; step <= n; ++step) {
-        if (SelectDevice(((currentDevice_ - step) % n + n) % n, false)) {
-            return;
-        }
-    }
+    changes_.SelectPrev();
 }
 
 void MainWindow::ShowMainWindow(bool show, bool force) {
@@ -220,7 +157,7 @@ void MainWindow::ShowMainWindow(bool show, bool force) {
         show = isVisible();
     }
     ClearHover();
-    if (AnyAvailable(false)) {
+    if (changes_.AnyAvailable(false)) {
         bool wasVisible = false;
         if (force || !isVisible()) {
             if (isVisible() && !show) {
@@ -229,7 +166,7 @@ void MainWindow::ShowMainWindow(bool show, bool force) {
             for (int i = 0; i < devices_.Count(); ++i) {
                 devices_.At(i)->ShowActiveProfile(show);
             }
-            if (SelectDevice(currentDevice_, true)) {
+            if (SelectDevice(changes_.Current(), true)) {
                 wasVisible = isVisible();
             } else {
                 SelectNextDevice();
@@ -241,12 +178,12 @@ void MainWindow::ShowMainWindow(bool show, bool force) {
                 EventWait wait(*services_.clock);
                 for (int step = 0; step < 100 && !isActiveWindow(); ++step) {
                     wait.Wait(10);
-                    if (!AnyAvailable(false)) {
+                    if (!changes_.AnyAvailable(false)) {
                         showGuard_ = false;
                         return;
                     }
                 }
-                SelectDevice(currentDevice_, false);
+                SelectDevice(changes_.Current(), false);
             }
             qCDebug(lcApp) << "main window shown";
         }
@@ -268,7 +205,7 @@ void MainWindow::BringForward() {
 
 void MainWindow::SetTrayState(int mode) {
     if (mode < 0) {
-        mode = AnyAvailable(true) ? 1 : 0;
+        mode = changes_.AnyAvailable(true) ? 1 : 0;
     }
     tray_.SetPlugged(mode == 1);
     if (mode == 0 && !NoMouseShown()) {
@@ -351,7 +288,7 @@ void MainWindow::OnSelectProfileMessage(const SelectProfileMessage& message) {
         return;
     }
     d->SelectProfile(profile);
-    if (index == currentDevice_) {
+    if (index == changes_.Current()) {
         RefreshProfileMenu();
     }
     {

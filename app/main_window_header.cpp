@@ -32,7 +32,7 @@ QString MainWindow::VersionLabel() const {
 }
 
 QString MainWindow::PageCaptionText(int page) const {
-    const DeviceDriver* d = devices_.At(currentDevice_);
+    const DeviceDriver* d = devices_.At(changes_.Current());
     const int n = d != nullptr ? static_cast<int>(d->PageTable().size()) : 0;
     if (page >= 0 && page < n) {
         return Text(d->PageCaption(page));
@@ -44,7 +44,7 @@ void MainWindow::RebuildPageTabs() {
     if (mainSkin_ == nullptr) {
         return;
     }
-    const DeviceDriver* d = devices_.At(currentDevice_);
+    const DeviceDriver* d = devices_.At(changes_.Current());
     const int n = d != nullptr ? static_cast<int>(d->PageTable().size()) : 0;
     const int used = std::min(n + 1, 4);
     for (int k = 0; k < 4; ++k) {
@@ -87,7 +87,7 @@ void MainWindow::SwitchPage(int page) {
             w->hide();
         }
     }
-    DeviceDriver* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(changes_.Current());
     if (d == nullptr) {
         return;
     }
@@ -120,8 +120,8 @@ void MainWindow::RefreshHeader() {
         return;
     }
     SkinPage& p = *mainSkin_;
-    const int loaded = AvailableLoadedCount();
-    DeviceDriver* d = devices_.At(currentDevice_);
+    const int loaded = changes_.AvailableLoadedCount();
+    DeviceDriver* d = devices_.At(changes_.Current());
     QString firmware = QStringLiteral("---");
     const bool supported = d == nullptr || d->IsSupported();
     if (d != nullptr && d->IsAvailable(true)) {
@@ -193,7 +193,7 @@ void MainWindow::RefreshUpdateControls() {
     if (mainSkin_ == nullptr) {
         return;
     }
-    const DeviceDriver* d = devices_.At(currentDevice_);
+    const DeviceDriver* d = devices_.At(changes_.Current());
     const bool plugged = d != nullptr && d->IsPlugged();
     QString hint = Text(253);
     const QString list =
@@ -211,7 +211,7 @@ void MainWindow::RefreshUpdateControls() {
 }
 
 void MainWindow::RefreshProfileMenu() {
-    DeviceDriver* d = devices_.At(currentDevice_);
+    DeviceDriver* d = devices_.At(changes_.Current());
     const int shown = d != nullptr ? d->ShownProfile() : 0;
     const QList<QAction*> items = profileMenu_.actions();
     for (int j = 0; j < items.size(); ++j) {

@@ -36,7 +36,7 @@ void MainWindow::PopupProfileMenu() {
     }
     CommitMacroEdit();
     const int j = chosen->data().toInt();
-    if (DeviceDriver* d = devices_.At(currentDevice_); d != nullptr && j >= 0 && j < 5) {
+    if (DeviceDriver* d = devices_.At(changes_.Current()); d != nullptr && j >= 0 && j < 5) {
         d->SelectProfile(j);
     }
     RefreshProfileMenu();

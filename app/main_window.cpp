@@ -501,10 +501,10 @@ void MainWindow::BuildClickTable() {
     clicks_.On("Exit", [this] { close(); });
     clicks_.On("Cancel", [this] { close(); });
     clicks_.On("Ok", [this] {
-        Apply();
+        actions_.Apply();
         close();
     });
-    clicks_.On("Apply", [this] { Apply(); });
+    clicks_.On("Apply", [this] { actions_.Apply(); });
     clicks_.On("Language", [this] { PopupLanguageMenu(); });
     clicks_.On("Prev Device Page", [this] { SelectPrevDevice(); });
     clicks_.On("Next Device Page", [this] { SelectNextDevice(); });
@@ -513,10 +513,10 @@ void MainWindow::BuildClickTable() {
     clicks_.On("Update Tool", [this] { OpenUpdateWindow(false); });
     clicks_.On("Update Button", [this] { OpenUpdateWindow(true); });
     clicks_.On("Device Select Popup", [this] { PopupDeviceMenu(); });
-    clicks_.On("RESET DEFAULT", [this] { ResetDefault(); });
-    clicks_.On("Reset", [this] { DiscardEdits(); });
-    clicks_.On("Import", [this] { ImportProfile(); });
-    clicks_.On("Export", [this] { ExportProfile(); });
+    clicks_.On("RESET DEFAULT", [this] { actions_.ResetDefault(); });
+    clicks_.On("Reset", [this] { actions_.DiscardEdits(); });
+    clicks_.On("Import", [this] { actions_.ImportProfile(); });
+    clicks_.On("Export", [this] { actions_.ExportProfile(); });
     clicks_.On("Light Sync", [this] { OpenLightSync(); });
     for (int k = 0; k < 4; ++k) {
         clicks_.On("Page" + std::to_string(k + 1), [this, k] { SwitchPage(k); });

@@ -29,6 +29,7 @@
 #include "app/device_table.h"
 #include "app/keyboard_hook.h"
 #include "app/language_fonts.h"
+#include "app/main_actions.h"
 #include "app/main_window_plugins.h"
 #include "app/message_box.h"
 #include "app/no_mouse_page.h"
@@ -47,7 +48,10 @@
 
 namespace zk {
 
-class MainWindow : public QWidget, public DeviceHost, private DeviceChanges::Window {
+class MainWindow : public QWidget,
+                   public DeviceHost,
+                   private DeviceChanges::Window,
+                   private MainActions::Window {
     Q_OBJECT
   public:
     // The caption that marks a started instance.
@@ -79,7 +83,7 @@ class MainWindow : public QWidget, public DeviceHost, private DeviceChanges::Win
     // -1: the device's requested page, else its current page.
     void SwitchPage(int page);
     void RefreshHeader() override;
-    void RefreshProfileMenu();
+    void RefreshProfileMenu() override;
     void ShowMainWindow(bool show, bool force);
     // -1 decide from the devices, 0 unplugged, 1 plugged.
     void SetTrayState(int mode) override;
@@ -95,7 +99,7 @@ class MainWindow : public QWidget, public DeviceHost, private DeviceChanges::Win
     bool ProfileSwitchingWanted() const;
     bool ProfileSwitchingActive() const;
     // The profiles' program paths may have changed: the switching learns them.
-    void ProgramsChanged();
+    void ProgramsChanged() override;
     // How programs are noticed for switching (their windows, or the process list).
     WatchMode ProgramWatchMode() const;
     void SetKeyboardHook(bool on);
@@ -122,10 +126,14 @@ class MainWindow : public QWidget, public DeviceHost, private DeviceChanges::Win
     // has been told why not).
     GameProfileSet GameProfiles();
     void ApplyGameProfiles(const GameProfileSet& set);
-    bool ImportProfileFile(int profile, const std::filesystem::path& source);
-    bool ExportProfileFile(int profile, const std::filesystem::path& target);
+    bool ImportProfileFile(int profile, const std::filesystem::path& source) {
+        return actions_.ImportProfileFile(profile, source);
+    }
+    bool ExportProfileFile(int profile, const std::filesystem::path& target) {
+        return actions_.ExportProfileFile(profile, target);
+    }
     // "Profile (*.QX740R)": the current device's profile files for the file dialogs.
-    QString ProfileFileFilter() const;
+    QString ProfileFileFilter() const { return actions_.ProfileFileFilter(); }
     // The light-sync record the editor confirmed: the saved copy is replaced and written.
     void StoreLightSync(const LightSyncData& data);
     // A device page's colour choice in the colour dialog, with the custom colours of ConfigDir;
@@ -141,7 +149,7 @@ class MainWindow : public QWidget, public DeviceHost, private DeviceChanges::Win
     void OnMainClick(const std::string& name);
     // A question or notice in the skinned message box: 1 OK, 2 otherwise.
     int ShowMessageBox(const std::string& skinFile, const QString& message, const QString& title,
-                       const QString& detail);
+                       const QString& detail) override;
 
     // What the window holds.
     SkinPage* MainSkin() const { return mainSkin_.get(); }
@@ -175,7 +183,7 @@ class MainWindow : public QWidget, public DeviceHost, private DeviceChanges::Win
     bool IsHeldByLoader(const DeviceDriver& device) const override;
     void PostButtonAction(const ButtonActionRequest& request) override;
     void ShowPlainMessage(const std::string& text) override;
-    void ProfileSaveFailed(const std::string& path) override;
+    void ProfileSaveFailed(const std::string& path) override { actions_.ProfileSaveFailed(path); }
 
   Q_SIGNALS:
     // The header was refreshed (the log and the tests follow it).
@@ -236,25 +244,17 @@ class MainWindow : public QWidget, public DeviceHost, private DeviceChanges::Win
     void RefreshUpdateControls();
     QString VersionLabel() const;
 
-    // Actions (main_window_actions.cpp).
-    void Apply();
-    // "Reset": every device's edits are dropped and the stored profiles shown again.
-    void DiscardEdits();
-    void ResetDefault();
+    // Actions (main_window_actions.cpp; those on the profiles in MainActions).
     // "Update Tool" (any update, or a chosen file while the mouse is plugged) and "Update
     // Button" (the firmware offered for the device).
     void OpenUpdateWindow(bool firmwareOnly);
     void OpenLightSync();
-    void ExportProfile();
-    void ImportProfile();
     void OpenProfileManager();
     void CommitMacroEdit();
     // The macro being edited and every device page's open edits go into the profiles (before
     // a write, and before "Ok" closes the window).
-    void CommitOpenEdits();
-    QString AskFileName(bool save, const QString& suggested, const QString& filter);
-    void ReportUnsavedFiles();
-    void RefuseStoredProfileFile(const QString& path);
+    void CommitOpenEdits() override;
+    QString AskFileName(bool save, const QString& suggested, const QString& filter) override;
     void WaitForButtonRelease();
 
     // Menus (main_window_menus.cpp).
@@ -278,6 +278,7 @@ class MainWindow : public QWidget, public DeviceHost, private DeviceChanges::Win
     QTimer tick_;
     BusyMode busy_;
     DeviceChanges changes_{devices_, busy_, *this};
+    MainActions actions_{devices_, changes_, busy_, folders_.configDir, *this};
     LanguageFonts fonts_;
     std::unique_ptr<LanguageSetting> language_;
     LightSyncData lightSync_;
@@ -290,8 +291,6 @@ class MainWindow : public QWidget, public DeviceHost, private DeviceChanges::Win
     bool accessRefusalTold_ = false;  // the udev rule message is shown once per start
     int updateCount_ = 0;
     std::string lastBuildError_;
-    // Profile files a device could not save, shown together once the write has finished.
-    std::vector<std::string> unsavedFiles_;
     std::vector<QMetaObject::Connection> hidConnections_;
     std::unique_ptr<KeyboardHook> keyboard_;
     std::unique_ptr<ProfileSwitching> switching_;

@@ -1,19 +1,15 @@
-// What the command controls do: apply, reset, "RESET DEFAULT", export and import of the shown
-// profile, the game profile manager, and the button actions the mouse asks for.
+// The window's own actions: committing the open edits, the file dialog, the update window, the
+// light-sync editor, the game profile manager, the colour dialog and the button actions the mouse
+// asks for. Apply, reset, "RESET DEFAULT", export and import are MainActions'.
 #include <QFileDialog>
 #include <QLoggingCategory>
-#include <QStandardPaths>
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "app/main_window.h"
 #include "app/run_time_controls.h"
 #include "device/game_profile_set.h"
 #include "device/mouse_driver.h"
-#include "device/profile_files.h"
 #include "device/utf16_field.h"
-#include "macro/macro_store.h"
 #include "platform/event_wait.h"
 #include "platform/foreground.h"
 #include "qorlib/language_table.h"
@@ -28,28 +24,6 @@ constexpr int kVirtualKeyLeftButton = 0x01;
 // Button-action codes that name no button.
 constexpr int kFirstReservedAction = 0xF0;
 constexpr int kLastReservedAction = 0xF3;
-
-QString Text(int textId) {
-    return QString::fromStdString(LanguageText(textId));
-}
-
-QString PathText(const std::filesystem::path& p) {
-    return QString::fromStdString(p.string());
-}
-
-// Whether a file can be created in the folder (the folder may exist and still refuse).
-bool FolderIsWritable(const std::filesystem::path& folder) {
-    const std::filesystem::path probe = folder / ".zk-write-test";
-    {
-        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::remove(probe, ec);
-    return true;
-}
 
 }  // namespace
 
@@ -66,79 +40,6 @@ void MainWindow::CommitOpenEdits() {
             pages->CommitEdits();
         }
     }
-}
-
-void MainWindow::Apply() {
-    CommitOpenEdits();
-    const bool folderWritable = FolderIsWritable(folders_.configDir);
-    if (!folderWritable) {
-        ShowMessageBox("skin_message_hint.ini",
-                       QStringLiteral("The settings folder cannot be written; the profiles are "
-                                      "not saved:\n") +
-                           PathText(folders_.configDir),
-                       QString(), QString());
-    }
-    std::vector<DeviceDriver*> unwritten;
-    {
-        const BusyGuard busy(busy_);
-        for (int i = 0; i < devices_.Count(); ++i) {
-            DeviceDriver* d = devices_.At(i);
-            const bool attached = d->IsPlugged() && d->IsSupported();
-            if (!d->ApplyEdits(true) && attached) {
-                unwritten.push_back(d);
-            }
-        }
-    }
-    // Told once the writes are over (the window is usable again): the profile files hold the
-    // edit, and the next apply writes what is still missing.
-    for (DeviceDriver* d : unwritten) {
-        ShowMessageBox("skin_message_hint.ini", Text(225), QString::fromStdString(d->DisplayName()),
-                       QString());
-    }
-    if (!folderWritable) {
-        // The folder's message has said it: no second box for each file in it.
-        unsavedFiles_.clear();
-    }
-    SendTickToDevices(-1);
-}
-
-void MainWindow::ProfileSaveFailed(const std::string& path) {
-    // This comes in the middle of a device write: the box waits for the event loop, and the
-    // files of one write are named in one box.
-    if (std::find(unsavedFiles_.begin(), unsavedFiles_.end(), path) != unsavedFiles_.end()) {
-        return;
-    }
-    unsavedFiles_.push_back(path);
-    if (unsavedFiles_.size() == 1) {
-        QMetaObject::invokeMethod(this, &MainWindow::ReportUnsavedFiles, Qt::QueuedConnection);
-    }
-}
-
-void MainWindow::ReportUnsavedFiles() {
-    if (unsavedFiles_.empty() || destroyed_) {
-        unsavedFiles_.clear();
-        return;
-    }
-    QString message = unsavedFiles_.size() == 1
-                          ? QStringLiteral(
-                                "The profile file could not be saved; the mouse holds "
-                                "the change:")
-                          : QStringLiteral(
-                                "The profile files could not be saved; the mouse holds "
-                                "the change:");
-    for (const std::string& file : unsavedFiles_) {
-        message += '\n' + QString::fromStdString(file);
-    }
-    unsavedFiles_.clear();
-    ShowMessageBox("skin_message_hint.ini", message, QString(), QString());
-}
-
-void MainWindow::RefuseStoredProfileFile(const QString& path) {
-    ShowMessageBox("skin_message_hint.ini",
-                   QStringLiteral("This file is one of the program's own profile files; choose "
-                                  "another:\n") +
-                       path,
-                   QString(), QString());
 }
 
 void MainWindow::OpenUpdateWindow(bool firmwareOnly) {
@@ -158,30 +59,6 @@ void MainWindow::OpenLightSync() {
         plugins_.openLightSync();
         SendTickToDevices(-1);
     }
-}
-
-void MainWindow::DiscardEdits() {
-    for (int i = 0; i < devices_.Count(); ++i) {
-        devices_.At(i)->DiscardEdits(false);
-    }
-    SelectDevice(changes_.Current(), true);
-    ProgramsChanged();
-}
-
-void MainWindow::ResetDefault() {
-    DeviceDriver* d = devices_.At(changes_.Current());
-    if (d == nullptr) {
-        return;
-    }
-    if (ShowMessageBox("skin_message.ini", Text(138), Text(90), Text(139)) != 1) {
-        return;
-    }
-    {
-        const BusyGuard busy(busy_);
-        d->ResetToFactory();
-    }
-    RefreshProfileMenu();
-    ProgramsChanged();
 }
 
 QString MainWindow::AskFileName(bool save, const QString& suggested, const QString& filter) {
@@ -204,117 +81,6 @@ void MainWindow::WaitForButtonRelease() {
     for (int step = 0; step < 500 && isVisible() && IsKeyDown(kVirtualKeyLeftButton); ++step) {
         wait.Wait(10);
     }
-}
-
-QString MainWindow::ProfileFileFilter() const {
-    const DeviceDriver* d = devices_.At(changes_.Current());
-    if (d == nullptr) {
-        return {};
-    }
-    return QString::fromStdString(d->ProfileFileCaption()) + QStringLiteral(" (*") +
-           QString::fromStdString(d->ProfileFileExt()) + ')';
-}
-
-void MainWindow::ExportProfile() {
-    DeviceDriver* d = devices_.At(changes_.Current());
-    if (d == nullptr) {
-        return;
-    }
-    const int p = d->ShownProfile();
-    const QString ext = QString::fromStdString(d->ProfileFileExt());
-    QString name;
-    if (const ProfileImage* image = d->ProfileRef(p)) {
-        const std::u16string n = image->NameText();
-        name = QString::fromUtf16(n.data(), static_cast<qsizetype>(n.size()));
-    }
-    const QString start = PathText(folders_.configDir) + '/' + name + ext;
-    QString path = AskFileName(true, start, ProfileFileFilter());
-    if (path.isEmpty()) {
-        return;
-    }
-    if (!path.endsWith(ext, Qt::CaseInsensitive) && !QFileInfo(path).fileName().contains('.')) {
-        path += ext;
-    }
-    ExportProfileFile(p, std::filesystem::path(path.toStdString()));
-}
-
-bool MainWindow::ExportProfileFile(int profile, const std::filesystem::path& target) {
-    DeviceDriver* d = devices_.At(changes_.Current());
-    if (d == nullptr) {
-        return false;
-    }
-    const QString path = PathText(target);
-    for (int i = 0; i < devices_.Count(); ++i) {
-        if (!devices_.At(i)->IsFreeProfileFileName(target)) {
-            qCInfo(lcApp) << "export onto a stored profile file refused:" << path;
-            RefuseStoredProfileFile(path);
-            return false;
-        }
-    }
-    if (!d->TransferProfileFile(false, profile, target)) {
-        ShowMessageBox("skin_message_hint.ini",
-                       QStringLiteral("The profile could not be written:\n") + path, QString(),
-                       QString());
-        return false;
-    }
-    return true;
-}
-
-void MainWindow::ImportProfile() {
-    DeviceDriver* d = devices_.At(changes_.Current());
-    if (d == nullptr) {
-        return;
-    }
-    const QString path = AskFileName(false, PathText(folders_.configDir), ProfileFileFilter());
-    if (path.isEmpty()) {
-        return;
-    }
-    ImportProfileFile(d->ShownProfile(), std::filesystem::path(path.toStdString()));
-}
-
-bool MainWindow::ImportProfileFile(int profile, const std::filesystem::path& source) {
-    DeviceDriver* d = devices_.At(changes_.Current());
-    if (d == nullptr) {
-        return false;
-    }
-    const QString path = PathText(source);
-    for (int i = 0; i < devices_.Count(); ++i) {
-        if (!devices_.At(i)->IsFreeProfileFileName(source)) {
-            qCInfo(lcApp) << "import of a stored profile file refused:" << path;
-            RefuseStoredProfileFile(path);
-            return false;
-        }
-    }
-    if (!d->TransferProfileFile(true, profile, source)) {
-        const ProfileFileResult check = ReadProfileFile(source);
-        ShowMessageBox("skin_message_hint.ini",
-                       QStringLiteral("This is not a profile file (") +
-                           QString::fromStdString(DescribeProfileFileResult(check)) +
-                           QStringLiteral("):\n") + path,
-                       QString(), QString());
-        return false;
-    }
-    // Macros of the imported profile join the macro store.
-    MacroStore store(folders_.configDir);
-    store.Load(false);
-    bool merged = false;
-    for (int j = 0;; ++j) {
-        AssignmentSlot* slot = d->ButtonSlot(j, profile);
-        if (slot == nullptr) {
-            break;
-        }
-        if ((slot->assignment.Kind() & 0x7F) == kCategoryMacro) {
-            store.MergeProfileMacro(*slot);
-            merged = true;
-        }
-    }
-    if (merged) {
-        store.Save();
-    }
-    d->SelectProfile(d->ShownProfile());
-    RefreshProfileMenu();
-    ProgramsChanged();
-    return true;
 }
 
 GameProfileSet MainWindow::GameProfiles() {

@@ -245,11 +245,6 @@ bool MainWindow::Build() {
     static constexpr std::array<std::string_view, 4> kTabs = {"Page1", "Page2", "Page3", "Page4"};
     mainSkin_->MakeRadio(kTabs, 0, false);
     mainSkin_->SetVisible(kTabs, false);
-    profileMenu_.clear();
-    for (int j = 0; j < kProfileCount; ++j) {
-        QAction* item = profileMenu_.addAction(QString());
-        item->setData(j);
-    }
     mainSkin_->MakePicture("Device Image", "");
     resize(picture_->size());
     if (plugins_.attached) {

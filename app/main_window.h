@@ -33,6 +33,7 @@
 #include "app/main_window_plugins.h"
 #include "app/message_box.h"
 #include "app/no_mouse_page.h"
+#include "app/profile_menu.h"
 #include "app/profile_switching.h"
 #include "app/qt_translations.h"
 #include "app/tray.h"
@@ -160,7 +161,7 @@ class MainWindow : public QWidget,
     NoMousePage* NoMouse() const { return noMouse_.get(); }
     TrayMenu* TrayMenuItems() const { return trayMenu_.get(); }
     QMenu& LanguageMenu() { return languageMenu_; }
-    QMenu& ProfileMenu() { return profileMenu_; }
+    QMenu& ProfileSelectMenu() { return profileMenu_.Menu(); }
     QMenu& DeviceMenu() { return deviceMenu_; }
     QTimer& TickTimer() { return tick_; }
     const AppFolders& Folders() const { return folders_; }
@@ -273,7 +274,7 @@ class MainWindow : public QWidget,
     QRect pageArea_;
     Tray tray_;
     QMenu languageMenu_;
-    QMenu profileMenu_;
+    ProfileMenu profileMenu_;
     QMenu deviceMenu_;
     QTimer tick_;
     BusyMode busy_;

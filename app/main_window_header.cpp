@@ -213,18 +213,9 @@ void MainWindow::RefreshUpdateControls() {
 void MainWindow::RefreshProfileMenu() {
     DeviceDriver* d = devices_.At(changes_.Current());
     const int shown = d != nullptr ? d->ShownProfile() : 0;
-    const QList<QAction*> items = profileMenu_.actions();
-    for (int j = 0; j < items.size(); ++j) {
-        const QString caption =
-            QString::fromStdString(EscapeAmpersands(LanguageText(86) + std::to_string(j + 1)));
-        items[j]->setText(caption);
-        if (j == shown) {
-            profileMenu_.setDefaultAction(items[j]);
-        }
-    }
+    profileMenu_.Refresh(shown);
     if (mainSkin_ != nullptr) {
-        mainSkin_->SetText("Profile Select",
-                           QString::fromStdString(LanguageText(86) + std::to_string(shown + 1)));
+        mainSkin_->SetText("Profile Select", ProfileMenu::Caption(shown));
     }
 }
 

@@ -30,13 +30,13 @@ void MainWindow::PopupLanguageMenu() {
 void MainWindow::PopupProfileMenu() {
     RefreshProfileMenu();
     QAction* chosen =
-        ShowSkinPopupMenu(&profileMenu_, mainSkin_.get(), "Profile Select", false, {});
+        ShowSkinPopupMenu(&profileMenu_.Menu(), mainSkin_.get(), "Profile Select", false, {});
     if (chosen == nullptr) {
         return;
     }
     CommitMacroEdit();
-    const int j = chosen->data().toInt();
-    if (DeviceDriver* d = devices_.At(changes_.Current()); d != nullptr && j >= 0 && j < 5) {
+    const int j = ProfileMenu::ProfileOf(chosen);
+    if (DeviceDriver* d = devices_.At(changes_.Current()); d != nullptr && j >= 0) {
         d->SelectProfile(j);
     }
     RefreshProfileMenu();

@@ -149,9 +149,8 @@ bool MainWindow::RunGate() {
                              folders_.configDir.string());
     }
     lightSync_ = LoadLightSyncData(folders_.configDir).data;
-    language_ = std::make_unique<LanguageSetting>(folders_.configDir, services_.systemLanguageId);
-    SetCurrentLanguage(language_->Column());
-    qCDebug(lcApp) << "language" << language_->Column() << "(stored" << language_->StoredNumber()
+    language_.Load(folders_.configDir, services_.systemLanguageId);
+    qCDebug(lcApp) << "language" << CurrentLanguage() << "(stored" << language_.StoredNumber()
                    << ")";
     if (!CreateDevices()) {
         return false;

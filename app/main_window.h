@@ -28,7 +28,7 @@
 #include "app/device_changes.h"
 #include "app/device_table.h"
 #include "app/keyboard_hook.h"
-#include "app/language_fonts.h"
+#include "app/language_application.h"
 #include "app/main_actions.h"
 #include "app/main_window_plugins.h"
 #include "app/message_box.h"
@@ -117,7 +117,7 @@ class MainWindow : public QWidget,
     void ChangeLanguage(int number);
     void ApplyLanguageFont();
     void ApplyLanguageTexts();
-    const LanguageFonts& Fonts() const { return fonts_; }
+    const LanguageFonts& Fonts() const { return language_.Fonts(); }
     QString CurrentFontName() const;
     int CurrentCharset() const;
 
@@ -280,8 +280,7 @@ class MainWindow : public QWidget,
     BusyMode busy_;
     DeviceChanges changes_{devices_, busy_, *this};
     MainActions actions_{devices_, changes_, busy_, folders_.configDir, *this};
-    LanguageFonts fonts_;
-    std::unique_ptr<LanguageSetting> language_;
+    LanguageApplication language_;
     LightSyncData lightSync_;
     bool exitFlag_ = false;  // closing ends the program (else it hides the window to the tray)
     bool constructionComplete_ = false;

@@ -24,11 +24,11 @@ QString Text(int textId) {
 }  // namespace
 
 QString MainWindow::CurrentFontName() const {
-    return QString::fromStdString(fonts_.FontName(CurrentLanguage()));
+    return language_.FontName();
 }
 
 int MainWindow::CurrentCharset() const {
-    return fonts_.Charset(CurrentLanguage());
+    return language_.Charset();
 }
 
 void MainWindow::ApplyLanguageFont() {
@@ -70,21 +70,10 @@ void MainWindow::ApplyLanguageTexts() {
     }
     RefreshProfileMenu();
     if (mainSkin_ != nullptr) {
-        SkinPage& p = *mainSkin_;
-        p.SetText("Language", Text(1));
-        p.SetText("Profile Management", Text(198));
+        LanguageApplication::ShowMainPageTexts(*mainSkin_);
+        mainSkin_->SetText("SW Version", VersionLabel());
         RebuildPageTabs();
         RefreshHeader();
-        p.SetText("Device Select Popup Caption", Text(267));
-        p.SetText("SW Version", VersionLabel());
-        p.SetText("Ok", Text(80));
-        p.SetText("Apply", Text(83));
-        p.SetText("Cancel", Text(82));
-        p.SetText("Reset", Text(84));
-        p.SetText("Import", Text(166));
-        p.SetText("Export", Text(167));
-        p.SetText("Light Sync", Text(182));
-        p.SetText("RESET DEFAULT", Text(90));
         RefreshUpdateControls();
     }
     for (int i = 0; i < devices_.Count(); ++i) {
@@ -93,13 +82,11 @@ void MainWindow::ApplyLanguageTexts() {
 }
 
 void MainWindow::ChangeLanguage(int number) {
-    if (language_ == nullptr || number == language_->StoredNumber()) {
+    // Stored and written to "config_main.ini"; the same language again changes nothing.
+    if (!language_.Change(number)) {
         return;
     }
-    // Change stores the number and writes it to "config_main.ini".
-    language_->Change(number);
-    SetCurrentLanguage(language_->Column());
-    qCDebug(lcApp) << "language changed to" << language_->Column();
+    qCDebug(lcApp) << "language changed to" << CurrentLanguage();
     ApplyLanguageFont();
     ApplyLanguageTexts();
     SwitchPage(-1);

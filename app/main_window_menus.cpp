@@ -13,7 +13,7 @@ void MainWindow::PopupLanguageMenu() {
     // While this menu is up each language draws in its own face.
     SetMenuItemFont([this](QFont& font, const QAction* item) {
         const int language = item != nullptr && item->data().isValid() ? item->data().toInt() : -1;
-        font.setFamily(QString::fromStdString(fonts_.FontName(language)));
+        font.setFamily(language_.FontNameOf(language));
         font.setPointSize(10);
     });
     QAction* chosen = ShowSkinPopupMenu(&languageMenu_, mainSkin_.get(), "Language", false, {});
@@ -60,8 +60,7 @@ void MainWindow::PopupDeviceMenu() {
 
 void MainWindow::BuildLanguageMenu() {
     languageMenu_.clear();
-    fonts_.Choose(services_.fontInstalled ? services_.fontInstalled
-                                          : [](const std::string&) { return false; });
+    language_.ChooseFonts(services_.fontInstalled);
     for (int i = 0; i < kLanguageCount; ++i) {
         const std::vector<std::string>& column = LanguageColumn(i);
         QAction* item = languageMenu_.addAction(

@@ -116,13 +116,22 @@ void MainActions::ReportUnsavedFiles() {
     window_.ShowMessageBox("skin_message_hint.ini", message, QString(), QString());
 }
 
-void MainActions::RefuseStoredProfileFile(const QString& path) {
-    window_.ShowMessageBox(
-        "skin_message_hint.ini",
-        QStringLiteral("This file is one of the program's own profile files; choose "
-                       "another:\n") +
-            path,
-        QString(), QString());
+bool MainActions::RefusedAsStoredProfileFile(const std::filesystem::path& file,
+                                             const char* refusal) {
+    for (int i = 0; i < devices_.Count(); ++i) {
+        if (!devices_.At(i)->IsFreeProfileFileName(file)) {
+            const QString path = PathText(file);
+            qCInfo(lcApp) << refusal << path;
+            window_.ShowMessageBox(
+                "skin_message_hint.ini",
+                QStringLiteral("This file is one of the program's own profile files; choose "
+                               "another:\n") +
+                    path,
+                QString(), QString());
+            return true;
+        }
+    }
+    return false;
 }
 
 void MainActions::DiscardEdits() {
@@ -187,12 +196,8 @@ bool MainActions::ExportProfileFile(int profile, const std::filesystem::path& ta
         return false;
     }
     const QString path = PathText(target);
-    for (int i = 0; i < devices_.Count(); ++i) {
-        if (!devices_.At(i)->IsFreeProfileFileName(target)) {
-            qCInfo(lcApp) << "export onto a stored profile file refused:" << path;
-            RefuseStoredProfileFile(path);
-            return false;
-        }
+    if (RefusedAsStoredProfileFile(target, "export onto a stored profile file refused:")) {
+        return false;
     }
     if (!d->TransferProfileFile(false, profile, target)) {
         window_.ShowMessageBox("skin_message_hint.ini",
@@ -221,12 +226,8 @@ bool MainActions::ImportProfileFile(int profile, const std::filesystem::path& so
         return false;
     }
     const QString path = PathText(source);
-    for (int i = 0; i < devices_.Count(); ++i) {
-        if (!devices_.At(i)->IsFreeProfileFileName(source)) {
-            qCInfo(lcApp) << "import of a stored profile file refused:" << path;
-            RefuseStoredProfileFile(path);
-            return false;
-        }
+    if (RefusedAsStoredProfileFile(source, "import of a stored profile file refused:")) {
+        return false;
     }
     if (!d->TransferProfileFile(true, profile, source)) {
         const ProfileFileResult check = ReadProfileFile(source);

@@ -59,7 +59,9 @@ class MainActions {
 
   private:
     void ReportUnsavedFiles();
-    void RefuseStoredProfileFile(const QString& path);
+    // True (after telling the user, and logging `refusal`) when `file` is one of a device's own
+    // profile files.
+    bool RefusedAsStoredProfileFile(const std::filesystem::path& file, const char* refusal);
 
     const DeviceTable& devices_;
     DeviceChanges& changes_;

@@ -13,6 +13,7 @@
 
 #include "e2e/e2e_session.h"
 #include "firmware/builtin_firmware.h"
+#include "qorlib/ini_file.h"
 
 namespace zk::e2e {
 namespace {
@@ -65,7 +66,14 @@ class UpdateE2e : public E2eTest {
         }
         const QImage screen(shot);
         QFile::remove(shot);
-        const QImage page(E2eSession::SkinDir() + QStringLiteral("/skin_update_exe_normal.bmp"));
+        const std::optional<IniFile> ini =
+            IniFile::Load((E2eSession::SkinDir() + '/' + kProgressPage).toStdString());
+        const QImage page(
+            E2eSession::SkinDir() + '/' +
+            QString::fromStdString(ini ? ini->ReadString("SCREEN", "Normal", "") : ""));
+        if (page.isNull()) {
+            return -1;
+        }
         auto light = [](const QImage& image, const QRect& r) {
             int count = 0;
             for (int y = r.top(); y <= r.bottom(); ++y) {

@@ -4,12 +4,15 @@
 // writing, the same face's Latin name. Rows 5 and up are the texts.
 //
 // The columns live in qorlib/texts/<code>.txt, one file per language that a translator can edit,
-// compiled into the program.
+// compiled into the program. Code names a row by its constant in qorlib/text_ids.h, made at build
+// time from the English file, and the table's row count kTextRowCount.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "qorlib/language_text_file.h"
 
 namespace zk {
 
@@ -17,7 +20,6 @@ namespace zk {
 // 5 French, 6 Spanish, 7 Italian, 8 Portuguese (Brazil), 9 Polish, 10 Russian, 11 Korean,
 // 12 Turkish. "config_main.ini" stores the number, so a new language takes the next one.
 inline constexpr int kLanguageCount = 13;
-inline constexpr int kTextRowCount = 296;
 
 struct LanguageInfo {
     int number;            // 0..kLanguageCount-1, the column
@@ -28,15 +30,6 @@ struct LanguageInfo {
 
 // Information of a language number; nothing for other numbers.
 const LanguageInfo* LanguageInfoOf(int language);
-
-struct LanguageTextFile {
-    std::vector<std::string> rows;    // rows[TextId]
-    std::vector<std::string> errors;  // "line N: reason"; empty when the file is well formed
-};
-
-// Parses one column file: lines "TextId<TAB>|text|", '#' comment lines, blank lines. Escapes inside
-// the bars: "\n" line break, "\\" backslash. Every TextId from 0 up must appear exactly once.
-LanguageTextFile ParseLanguageTextFile(std::string_view text);
 
 // The built-in column of a language (parsed once); an empty list for other numbers.
 const std::vector<std::string>& LanguageColumn(int language);

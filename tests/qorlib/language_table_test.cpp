@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "qorlib/text_ids.h"
+
 namespace zk {
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "device/preset_assignments.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/modal_dialogs.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_page.h"
@@ -14,7 +15,6 @@ namespace zk {
 
 namespace {
 
-constexpr int kTextOneButtonMustClick = 240;
 constexpr int kItemHeight = 19;
 constexpr int kMenuNarrowerThanControl = 19;
 
@@ -99,7 +99,7 @@ bool AssignmentMenuPopup::OpenForButton(int button, AssignmentSlot* slot, bool m
     button_ = button;
     if (!mayReassign) {
         ShowMessageBox(page.Owner(), MessageSkinFile(MessageKind::Notice),
-                       QString::fromStdString(LanguageText(kTextOneButtonMustClick)));
+                       QString::fromStdString(LanguageText(kTextAtLeastOneButtonMustBe)));
         return false;
     }
     std::unique_ptr<QMenu> menu = BuildMenu(traits, page.Owner());

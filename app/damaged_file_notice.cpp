@@ -3,16 +3,13 @@
 #include <QLoggingCategory>
 
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/modal_dialogs.h"
 
 Q_LOGGING_CATEGORY(lcDamagedFiles, "zk.app.files", QtInfoMsg)
 
 namespace zk {
 namespace {
-
-constexpr int kTextDamagedFileKept = 293;
-constexpr int kTextDamagedFileNoCopy = 294;
-constexpr int kTextFileLeftAlone = 295;
 
 QString PathText(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
@@ -25,11 +22,11 @@ QString NameText(const std::filesystem::path& path) {
 }  // namespace
 
 QString DamagedFileNoticeText(const DamagedFileNote& note) {
-    const int textId = note.leftAlone      ? kTextFileLeftAlone
-                       : note.copy.empty() ? kTextDamagedFileNoCopy
-                                           : kTextDamagedFileKept;
+    const int textId = note.leftAlone      ? kTextIsNoFileTheProgramCan
+                       : note.copy.empty() ? kTextTheFileWasDamagedAndHasBeen
+                                           : kTextTheFileWasDamagedAndHas;
     QString text = QString::fromStdString(LanguageText(textId)).arg(NameText(note.file));
-    return textId == kTextDamagedFileKept ? text.arg(NameText(note.copy)) : text;
+    return textId == kTextTheFileWasDamagedAndHas ? text.arg(NameText(note.copy)) : text;
 }
 
 void TellDamagedFiles(QWidget* over) {

@@ -10,6 +10,7 @@
 #include "device/profile_files.h"
 #include "macro/macro_store.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
@@ -74,7 +75,7 @@ void MainActions::Apply() {
     // Told once the writes are over (the window is usable again): the profile files hold the
     // edit, and the next apply writes what is still missing.
     for (DeviceDriver* d : unwritten) {
-        window_.ShowMessageBox("skin_message_hint.ini", Text(225),
+        window_.ShowMessageBox("skin_message_hint.ini", Text(kTextDataWriteFailed),
                                QString::fromStdString(d->DisplayName()), QString());
     }
     if (!folderWritable) {
@@ -147,7 +148,8 @@ void MainActions::ResetDefault() {
     if (d == nullptr) {
         return;
     }
-    if (window_.ShowMessageBox("skin_message.ini", Text(138), Text(90), Text(139)) != 1) {
+    if (window_.ShowMessageBox("skin_message.ini", Text(kTextAreYouSureYouWantTo),
+                               Text(kTextDefault), Text(kTextWeRecommendSavingBefore)) != 1) {
         return;
     }
     {

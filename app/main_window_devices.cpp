@@ -10,6 +10,7 @@
 #include "platform/foreground.h"
 #include "platform/udev_rule.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/modal_dialogs.h"
 #include "skin/window_helpers.h"
 
@@ -110,14 +111,13 @@ void MainWindow::OnDeviceData(HidDevice* device, quint8 reportId, const QByteArr
 }
 
 void MainWindow::TellAccessRefused() {
-    constexpr int kTextUdevRuleMissing = 276;
     if (accessRefusalTold_ || destroyed_ || QCoreApplication::closingDown()) {
         return;
     }
     accessRefusalTold_ = true;
     // The text ends with the command's place ("%1"); the box shows the command in a field of
     // its own, whole and selectable.
-    const QString message = QString::fromStdString(LanguageText(kTextUdevRuleMissing))
+    const QString message = QString::fromStdString(LanguageText(kTextTheZarkemo4100IsConnectedBut))
                                 .remove(QStringLiteral("%1"))
                                 .trimmed();
     const QString command = QString::fromStdString(UdevRuleCommand());

@@ -9,6 +9,7 @@
 #include "platform/file_version.h"
 #include "qorlib/language_table.h"
 #include "qorlib/text_helpers.h"
+#include "qorlib/text_ids.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
@@ -17,7 +18,6 @@ namespace zk {
 namespace {
 
 constexpr std::array<const char*, 4> kTabNames = {"Page1", "Page2", "Page3", "Page4"};
-constexpr int kMacroPageTextId = 92;
 constexpr uint32_t kRed = 0x0000FF;
 
 QString Text(int textId) {
@@ -37,7 +37,7 @@ QString MainWindow::PageCaptionText(int page) const {
     if (page >= 0 && page < n) {
         return Text(d->PageCaption(page));
     }
-    return Text(page == n ? kMacroPageTextId : -1);
+    return Text(page == n ? kTextMacroManager92 : -1);
 }
 
 void MainWindow::RebuildPageTabs() {
@@ -68,7 +68,7 @@ void MainWindow::RebuildPageTabs() {
             if (k < n) {
                 textId = d->PageTabCaption(k);
             } else if (k == n) {
-                textId = kMacroPageTextId;
+                textId = kTextMacroManager92;
             }
             mainSkin_->SetText(*tab, Text(textId));
         } else {
@@ -163,7 +163,8 @@ void MainWindow::RefreshHeader() {
     if (d != nullptr) {
         p.LoadPicture("Device Image", folders_.skinDir, d->DeviceImageFile());
     }
-    p.SetText("Not Support Caption", supported ? QString() : Text(265));
+    p.SetText("Not Support Caption",
+              supported ? QString() : Text(kTextDeviceFirmwareDoesNotSupport));
     qCDebug(lcApp).noquote() << "header:" << QString(header).replace('\n', ' ')
                              << (supported ? "" : "(not supported)");
     Q_EMIT HeaderRefreshed();
@@ -195,14 +196,14 @@ void MainWindow::RefreshUpdateControls() {
     }
     const DeviceDriver* d = devices_.At(changes_.Current());
     const bool plugged = d != nullptr && d->IsPlugged();
-    QString hint = Text(253);
+    QString hint = Text(kTextVersionUpdate);
     const QString list =
         updateCount_ > 0 && plugins_.updateListCaption ? plugins_.updateListCaption() : QString();
     if (!list.isEmpty()) {
         hint += QLatin1Char('\n') + list;
     }
     mainSkin_->SetHint("Update Tool", hint, true, false);
-    mainSkin_->SetText("Update Button", Text(209));
+    mainSkin_->SetText("Update Button", Text(kTextUpdate));
     mainSkin_->SetEnabled("Update Tool", updateCount_ > 0 || plugged);
     // Which device needs new firmware is the update window's knowledge.
     const bool needsUpdate =

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "platform/file_version.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/window_helpers.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
@@ -58,9 +59,10 @@ void MainWindow::ApplyLanguageFont() {
 void MainWindow::ApplyLanguageTexts() {
     // Qt's own dialogs and buttons first: the windows that follow may show some of them.
     qtTexts_.Apply(CurrentLanguage());
-    tray_.SetTexts(Text(5), Text(214), Text(6), Text(283));
+    tray_.SetTexts(Text(kTextConfiguration), Text(kTextCheckForOnlineUpdates), Text(kTextExit),
+                   Text(kTextStartAtLogin));
     if (closeToTray_ != nullptr) {
-        closeToTray_->SetNoticeText(Text(284));
+        closeToTray_->SetNoticeText(Text(kTextTheZarkemo4100UtilityKeeps));
     }
     if (noMouse_ != nullptr) {
         noMouse_->RefreshTexts();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
 #include "skin/skin_picture.h"
@@ -16,11 +17,6 @@
 
 namespace zk {
 namespace {
-
-constexpr int kTextIdOk = 80;
-constexpr int kTextIdCancel = 82;
-constexpr int kTextIdCopy = 36;
-constexpr int kTextIdWarning = 136;
 
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kButtonNormal = 0xFFFFFF;
@@ -167,7 +163,7 @@ void MessageBox::StyleTexts(const QString& message, const QString& title, const 
         bool wrap;
     };
     const std::array<Caption, 3> captions = {{
-        {"Caption Title", title.isEmpty() ? Text(kTextIdWarning) : title, 16, false},
+        {"Caption Title", title.isEmpty() ? Text(kTextWarning) : title, 16, false},
         {"Caption Message", message, 12, true},
         {"Caption Message1", detail, 10, true},
     }};
@@ -181,9 +177,9 @@ void MessageBox::StyleTexts(const QString& message, const QString& title, const 
         page_->SetTextStyle(c.name, layout, c.size, kBlack, kBlack, kBlack, kSkinBold);
     }
     const std::array<std::pair<std::string_view, int>, 3> buttons = {{
-        {"Ok", kTextIdOk},
-        {"Cancel", kTextIdCancel},
-        {"Copy", kTextIdCopy},
+        {"Ok", kTextOk},
+        {"Cancel", kTextCancel},
+        {"Copy", kTextCopy},
     }};
     for (const auto& [name, textId] : buttons) {
         if (SkinControl* button = page_->FindButton(name)) {

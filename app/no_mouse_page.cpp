@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/skin_picture.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
@@ -14,15 +15,6 @@ namespace {
 constexpr const char* kTitle = "No Mouse Title";
 constexpr const char* kDetail = "No Mouse Detail";
 constexpr const char* kAction = "No Mouse Action";
-
-constexpr int kTextNoMouse = 285;
-constexpr int kTextPlugIn = 286;
-constexpr int kTextNoAccess = 287;
-constexpr int kTextRuleMissing = 288;
-constexpr int kTextReplug = 289;
-constexpr int kTextInLoader = 290;
-constexpr int kTextLoaderDetail = 291;
-constexpr int kTextRecover = 292;
 
 QString Text(int textId) {
     return QString::fromStdString(LanguageText(textId));
@@ -118,23 +110,23 @@ void NoMousePage::RefreshTexts() {
     const QString command = QString::fromStdString(command_);
     switch (state_) {
         case NoMouseState::kAbsent:
-            p.SetText(kTitle, Text(kTextNoMouse));
-            p.SetText(kDetail, Text(kTextPlugIn));
+            p.SetText(kTitle, Text(kTextNoZarkemo4100Found));
+            p.SetText(kDetail, Text(kTextPlugInTheMouseThisWindow));
             break;
         case NoMouseState::kNoAccessRuleMissing:
-            p.SetText(kTitle, Text(kTextNoAccess));
-            p.SetText(kDetail, Text(kTextRuleMissing).arg(command));
+            p.SetText(kTitle, Text(kTextTheZarkemo4100IsConnectedButYou));
+            p.SetText(kDetail, Text(kTextTheUdevRule70Zarkemo4100).arg(command));
             break;
         case NoMouseState::kNoAccessReplug:
-            p.SetText(kTitle, Text(kTextNoAccess));
-            p.SetText(kDetail, Text(kTextReplug).arg(command));
+            p.SetText(kTitle, Text(kTextTheZarkemo4100IsConnectedButYou));
+            p.SetText(kDetail, Text(kTextTheUdevRuleIsInstalledBut).arg(command));
             break;
         case NoMouseState::kInLoader:
-            p.SetText(kTitle, Text(kTextInLoader));
-            p.SetText(kDetail, Text(kTextLoaderDetail));
+            p.SetText(kTitle, Text(kTextAZarkemo4100IsWaitingIn));
+            p.SetText(kDetail, Text(kTextItsFirmwareIsMissingOrAn));
             break;
     }
-    p.SetText(kAction, Text(kTextRecover));
+    p.SetText(kAction, Text(kTextRecoverTheMouse));
     p.SetVisible(kAction, state_ == NoMouseState::kInLoader);
 }
 

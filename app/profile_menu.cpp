@@ -5,14 +5,11 @@
 #include "device/profile_image.h"
 #include "qorlib/language_table.h"
 #include "qorlib/text_helpers.h"
+#include "qorlib/text_ids.h"
 
 namespace zk {
 
-namespace {
-
-constexpr int kProfileTextId = 86;
-
-}  // namespace
+namespace {}  // namespace
 
 ProfileMenu::ProfileMenu() {
     for (int j = 0; j < kProfileCount; ++j) {
@@ -22,7 +19,7 @@ ProfileMenu::ProfileMenu() {
 }
 
 QString ProfileMenu::Caption(int j) {
-    return QString::fromStdString(LanguageText(kProfileTextId) + std::to_string(j + 1));
+    return QString::fromStdString(LanguageText(kTextProfile86) + std::to_string(j + 1));
 }
 
 void ProfileMenu::Refresh(int shown) {
@@ -30,7 +27,7 @@ void ProfileMenu::Refresh(int shown) {
     for (int j = 0; j < items.size(); ++j) {
         // A menu takes "&" for its shortcut mark.
         items[j]->setText(QString::fromStdString(
-            EscapeAmpersands(LanguageText(kProfileTextId) + std::to_string(j + 1))));
+            EscapeAmpersands(LanguageText(kTextProfile86) + std::to_string(j + 1))));
         if (j == shown) {
             menu_.setDefaultAction(items[j]);
         }

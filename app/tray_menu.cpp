@@ -6,6 +6,7 @@
 #include "app/tray.h"
 #include "qorlib/language_table.h"
 #include "qorlib/text_helpers.h"
+#include "qorlib/text_ids.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
@@ -13,10 +14,8 @@ namespace zk {
 
 namespace {
 
-constexpr int kTextProfile = 86;
-
 QString ProfileName(int profile) {
-    return QString::fromStdString(LanguageText(kTextProfile) + std::to_string(profile + 1));
+    return QString::fromStdString(LanguageText(kTextProfile86) + std::to_string(profile + 1));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/hid/hid_controller.h"
 #include "platform/udev_rule.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "update/console_progress.h"
 #include "update/device_firmware_update.h"
 
@@ -46,8 +47,8 @@ bool LoadChecked(const std::string& file, bool builtIn, FirmwareImage& image,
                 : FirmwareSource::File(file);
     check = ValidateFirmware(source, name, kMouseRules, image);
     if (!check.ok) {
-        ctx.err << (builtIn ? name : file) << ": " << EnglishText(220) << ' ' << check.error
-                << '\n';
+        ctx.err << (builtIn ? name : file) << ": " << EnglishText(kTextFirmwareFileError) << ' '
+                << check.error << '\n';
     }
     return check.ok;
 }

@@ -30,6 +30,7 @@
 #include "device/profile_image.h"
 #include "platform/event_wait.h"
 #include "platform/hid/hid_controller.h"
+#include "qorlib/text_ids.h"
 
 namespace zk {
 
@@ -116,7 +117,9 @@ class DeviceDriver {
     virtual ProfileImage::TextField* SendText(int /*button*/, int /*profile*/) { return nullptr; }
     virtual ProfileImage* ProfileRef(int /*profile*/) { return nullptr; }
     // Page tabs: (tab caption, page caption) TextIds per page.
-    virtual std::vector<std::pair<int, int>> PageTable() const { return {{266, 266}}; }
+    virtual std::vector<std::pair<int, int>> PageTable() const {
+        return {{kTextMainControl, kTextMainControl}};
+    }
     // `HomeProfile` when `path` equals, ignoring case, the profile's program path; else -1.
     virtual int MatchProgram(int profile, const std::u16string& path);
     // Shows a light-sync record on the device: a preview (final 0, detail 1) or the saved record

@@ -5,6 +5,7 @@
 #include "device/utf16_field.h"
 #include "editors/editor_window.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 
 namespace zk {
 namespace {
@@ -26,8 +27,9 @@ bool EditButtonText(EditorWindow& editor, int item, int button, AssignmentSlot* 
         buffer == nullptr)
         return false;
     const QString current = QString::fromStdU16String(ReadUtf16Field(*buffer));
-    if (editor.EditText(entry.skinFile, current, Text(entry.textId), Text(launch ? 169 : 170),
-                        Text(178)) != 1)
+    if (editor.EditText(entry.skinFile, current, Text(entry.textId),
+                        Text(launch ? kTextEnterOrSelectProgram : kTextPleaseEnterTheString),
+                        Text(kTextThisFeatureRequiresThe)) != 1)
         return false;
     const QString text = editor.EditedText();
     if (text.isEmpty())

@@ -9,6 +9,7 @@
 #include "editors/editor_host.h"
 #include "editors/editor_window.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
 
@@ -252,15 +253,15 @@ int EditorWindow::ChooseColor(const std::string& skin, ColorRequest& request,
     mode_ = Mode::Colour;
     colour_ = std::make_unique<ColourChoice>(request, loaded);
     const ColorRequest& r = colour_->Request();
-    SetCaption("Caption Title", Text(203));
-    SetCaption("Ok", Text(80));
-    SetCaption("Cancel", Text(82));
-    SetCaption("Light Speed Caption", Text(114));
-    SetCaption("Light Bright Caption", Text(111));
+    SetCaption("Caption Title", Text(kTextColorControl));
+    SetCaption("Ok", Text(kTextOk));
+    SetCaption("Cancel", Text(kTextCancel));
+    SetCaption("Light Speed Caption", Text(kTextSpeed));
+    SetCaption("Light Bright Caption", Text(kTextBrightness));
     const bool times = r.bytes[ColorRequest::kPlayTimeUnit] != 0;
-    SetCaption("Play Time Caption", Text(times ? 205 : 204));
-    SetCaption("Play Time Caption1", Text(times ? 207 : 206));
-    SetCaption("Direction Caption", Text(208));
+    SetCaption("Play Time Caption", Text(times ? kTextFrequency205 : kTextTime));
+    SetCaption("Play Time Caption1", Text(times ? kTextTimes : kTextSecond));
+    SetCaption("Direction Caption", Text(kTextDirection));
     BuildColourControls();
 
     // The extra controls of a lighting effect, each enabled by its request byte.

@@ -13,8 +13,8 @@
 #include "editors/colour_choice.h"
 #include "editors/colour_panel.h"
 #include "editors/editor_host.h"
-#include "editors/editor_texts.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/modal_dialogs.h"
 #include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
@@ -50,7 +50,7 @@ EditorWindow::EditorWindow(EditorHost& host, std::filesystem::path skinDir, QWid
             return;
         }
         textField_->setText(acceptedText_);
-        host_.ShowMessage(Text(kTextPathTooLong));
+        host_.ShowMessage(Text(kTextThisPathIsLongerThan520));
     });
     connect(textField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.size() <= kMaxPathUnits)
@@ -208,7 +208,7 @@ bool EditorWindow::RefusePath(const QString& path) {
     if (path.size() <= kMaxPathUnits)
         return false;
     // A longer path cannot be kept whole; a cut one would name another file.
-    host_.ShowMessage(Text(kTextPathTooLong));
+    host_.ShowMessage(Text(kTextThisPathIsLongerThan520));
     return true;
 }
 
@@ -315,8 +315,8 @@ int EditorWindow::EditText(const std::string& skin, const QString& text, const Q
     SetCaption("Caption Title", title);
     SetCaption("Hint Caption", hint);
     SetCaption("Hint1 Caption", hint2);
-    SetCaption("Ok", Text(80));
-    SetCaption("Cancel", Text(82));
+    SetCaption("Ok", Text(kTextOk));
+    SetCaption("Cancel", Text(kTextCancel));
     textField_->setText(text);
     openedText_ = text;
     PlaceField(textField_, "Gaming path to executeable");

@@ -7,6 +7,7 @@
 #include "editors/editor_host.h"
 #include "editors/editor_window.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
 
@@ -17,7 +18,7 @@ constexpr const char* kDeviceSwitches[8] = {
     "Device Icon Keyboard", "Device Icon Mouse",   "Device Icon MousePad", "Device Icon Headset",
     "Device Icon Speaker",  "Device Icon Chassis", "Device Icon Fan",      "Device Icon Hub"};
 // Effect names by effect number.
-constexpr int kEffectTexts[4] = {127, 128, 129, 125};
+constexpr int kEffectTexts[4] = {kTextAllLight, kTextBreathe, kTextColorfulCycle, kTextLightTrails};
 constexpr int kColourfulCycle = 2;
 
 QString Text(int textId) {
@@ -105,18 +106,18 @@ int EditorWindow::EditLightSync(const std::string& skin, LightSyncData& data) {
         user[i] = data.UserColor(i);
     colour_->SetSwatchColours(user);
 
-    SetCaption("Caption Title", Text(182));
-    SetCaption("Ok", Text(83));
-    SetCaption("Cancel", Text(82));
-    SetCaption("Light Effect Caption", Text(110));
-    SetCaption("Light Speed Caption", Text(114));
-    SetCaption("Light Speed Slow Caption", Text(98));
-    SetCaption("Light Speed Fast Caption", Text(99));
-    SetCaption("Light Bright Caption", Text(111));
-    SetCaption("Light Bright Off Caption", Text(112));
-    SetCaption("Light Bright Bright Caption", Text(113));
-    SetCaption("Caption UserDef", Text(109));
-    SetCaption("Caption current color", Text(115));
+    SetCaption("Caption Title", Text(kTextLightingSynchronization));
+    SetCaption("Ok", Text(kTextSave83));
+    SetCaption("Cancel", Text(kTextCancel));
+    SetCaption("Light Effect Caption", Text(kTextBacklightEffect));
+    SetCaption("Light Speed Caption", Text(kTextSpeed));
+    SetCaption("Light Speed Slow Caption", Text(kTextSlow));
+    SetCaption("Light Speed Fast Caption", Text(kTextFast));
+    SetCaption("Light Bright Caption", Text(kTextBrightness));
+    SetCaption("Light Bright Off Caption", Text(kTextDim));
+    SetCaption("Light Bright Bright Caption", Text(kTextBright));
+    SetCaption("Caption UserDef", Text(kTextBasicColor));
+    SetCaption("Caption current color", Text(kTextPreview));
     SetCaption("Color Preview R Caption", QStringLiteral("R:"));
     SetCaption("Color Preview G Caption", QStringLiteral("G:"));
     SetCaption("Color Preview B Caption", QStringLiteral("B:"));

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "editors/editor_host.h"
-#include "editors/editor_texts.h"
 #include "editors/editor_window.h"
 #include "platform/program_identity.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
 #include "skin/window_captions.h"
@@ -73,23 +73,24 @@ int EditorWindow::ManageGameProfiles(const std::string& skin, GameProfileSet& se
 
     // Captions as the other windows show them: labels left, what is clicked bold and centred.
     SkinPage& page = *page_;
-    SetLabelCaption(page, "Caption Title", Text(198));
-    SetLabelCaption(page, "Caption Profile List", Text(199));
-    SetLabelCaption(page, "Caption Profile Item", Text(200));
-    SetLabelCaption(page, "Caption Profile Name", Text(201));
-    SetLabelCaption(page, "Caption Hint Profile Name", Text(201));
-    SetLabelCaption(page, "Caption Profile Path", Text(202));
-    SetButtonCaption(page, "Profile Apply", Text(81));
-    SetButtonCaption(page, "Ok", Text(80));
-    SetButtonCaption(page, "Cancel", Text(82));
+    SetLabelCaption(page, "Caption Title", Text(kTextGameProfileManagement));
+    SetLabelCaption(page, "Caption Profile List", Text(kTextProfileList));
+    SetLabelCaption(page, "Caption Profile Item", Text(kTextProfileItem));
+    SetLabelCaption(page, "Caption Profile Name", Text(kTextProfileName));
+    SetLabelCaption(page, "Caption Hint Profile Name", Text(kTextProfileName));
+    SetLabelCaption(page, "Caption Profile Path", Text(kTextPathToExecutableExe));
+    SetButtonCaption(page, "Profile Apply", Text(kTextApply));
+    SetButtonCaption(page, "Ok", Text(kTextOk));
+    SetButtonCaption(page, "Cancel", Text(kTextCancel));
     const bool processes = host_.ProgramWatchMode() == WatchMode::Processes;
-    SetLabelCaption(page, "Caption Switch Mode",
-                    Text(processes ? kTextWatchingProcesses : kTextWatchingWindows), true);
-    page_->SetHint("Running Programs", Text(kTextProgramsWithWindows), true, false);
+    SetLabelCaption(
+        page, "Caption Switch Mode",
+        Text(processes ? kTextNoX11WindowsProfilesFollow : kTextProfilesFollowProgramsBy), true);
+    page_->SetHint("Running Programs", Text(kTextProgramsWithOpenWindows), true, false);
     std::vector<std::string> switches;
     for (int i = 0; i < kProfileCount; ++i) {
         switches.push_back(SwitchName(i));
-        SetButtonCaption(page, LabelName(i), Text(86) + " " + QString::number(i + 1));
+        SetButtonCaption(page, LabelName(i), Text(kTextProfile86) + " " + QString::number(i + 1));
         SetButtonCaption(page, SwitchName(i), QString::fromStdU16String(profiles_.Name(i)));
     }
     std::vector<std::string_view> names(switches.begin(), switches.end());
@@ -137,7 +138,7 @@ void EditorWindow::ChooseRunningProgram() {
         action->setData(static_cast<int>(i));
     }
     if (choices.empty())
-        programMenu_->addAction(Text(kTextNoProgramWindows))->setEnabled(false);
+        programMenu_->addAction(Text(kTextNoProgramHasAWindowOpen))->setEnabled(false);
     // The programs' names are much wider than the small button the menu opens at.
     const SkinControl* button = page_->FindButton("Running Programs");
     const int width = button != nullptr ? button->imageRect.Width() * 6 : 0;

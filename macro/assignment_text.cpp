@@ -3,12 +3,11 @@
 #include "device/utf16_field.h"
 #include "macro/macro_rows.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 
 namespace zk {
 
 namespace {
-
-constexpr int kTextFireButtonItems = 102;  // "LB Click", "RB Click", "MB Click"
 
 std::string NameOfKeyEvent(MacroEvent event) {
     return event == 0 ? std::string() : KeyNameOfEvent(event);
@@ -35,7 +34,7 @@ std::string DescribeAssignment(SetupMode mode, const AssignmentSlot& slot) {
         case SetupMode::kSelect:
             return Utf16ToUtf8(slot.header.Name());
         case SetupMode::kFireButton:
-            return LanguageText(kTextFireButtonItems + FireButtonItemOf(a));
+            return LanguageText(kTextLbClick + FireButtonItemOf(a));
         case SetupMode::kKeyRepeat:
             return a.EventCount() == 0 ? std::string() : NameOfKeyEvent(a.Event(0));
         case SetupMode::kShortcut: {

@@ -11,6 +11,7 @@
 
 #include "device/utf16_field.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/modal_dialogs.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_page.h"
@@ -35,8 +36,6 @@ constexpr uint32_t kCaptionColor = 0xE6E6E6;
 constexpr uint32_t kButtonNormal = 0xFFFFFF;
 constexpr uint32_t kButtonOver = 0xFFE0A0;
 constexpr uint32_t kButtonDown = 0xC0C0C0;
-constexpr int kTextRec = 194;
-constexpr int kTextStop = 195;
 
 // Controls that the macro page's click handler takes (embedded and in the window).
 const std::string_view kManagerControls[] = {"BUTTON_New",
@@ -70,40 +69,44 @@ struct Caption {
     int textId;
 };
 const Caption kManagerCaptions[] = {
-    {"Cancel", 82},
-    {"Caption Macro Name", 158},
-    {"Caption Edit Times", 163},
-    {"Caption Repeat Times", 163},
-    {"Caption BUTTON_LoopTimes_Until_Press", 164},
-    {"Caption Repeat Always", 164},
-    {"Caption BUTTON_LoopTimes_Until_Release", 165},
-    {"Caption Repeat Break", 165},
-    {"Caption Delay Time", 186},
-    {"Caption Record Option", 187},
-    {"Caption Record Mode", 187},
-    {"Caption Delay On", 160},
-    {"Caption Delay Off", 161},
-    {"Caption Delay Fixed", 162},
-    {"Caption Record Before", 142},
-    {"Caption Record After", 143},
-    {"Caption Macro Data", 159},
-    {"Caption Key SeqEx NO", 188},
-    {"Caption Key SeqEx Device", 189},
-    {"Caption Key SeqEx Action", 190},
-    {"Caption Key SeqEx Key", 191},
+    {"Cancel", kTextCancel},
+    {"Caption Macro Name", kTextMacroName},
+    {"Caption Edit Times", kTextLoopTimes},
+    {"Caption Repeat Times", kTextLoopTimes},
+    {"Caption BUTTON_LoopTimes_Until_Press", kTextRepeatUntilKeyPress},
+    {"Caption Repeat Always", kTextRepeatUntilKeyPress},
+    {"Caption BUTTON_LoopTimes_Until_Release", kTextRepeatUntilKeyRelease},
+    {"Caption Repeat Break", kTextRepeatUntilKeyRelease},
+    {"Caption Delay Time", kTextDelayTime},
+    {"Caption Record Option", kTextRecordOptions},
+    {"Caption Record Mode", kTextRecordOptions},
+    {"Caption Delay On", kTextRecordDelaysBetweenKey},
+    {"Caption Delay Off", kTextWithoutDelay},
+    {"Caption Delay Fixed", kTextDelay},
+    {"Caption Record Before", kTextStartRecordBefore},
+    {"Caption Record After", kTextStartRecordAfter},
+    {"Caption Macro Data", kTextKeyPress},
+    {"Caption Key SeqEx NO", kTextNo},
+    {"Caption Key SeqEx Device", kTextDevice},
+    {"Caption Key SeqEx Action", kTextAct},
+    {"Caption Key SeqEx Key", kTextKey},
 };
+
+// Captions of the insert modes, in the order of InsertMode.
+constexpr int kInsertModeTexts[] = {kTextStartRecordBefore, kTextStartRecordAfter,
+                                    kTextInsertDelayBefore, kTextInsertDelayAfter};
 
 // Hints of the icon-only commands.
 const Caption kHints[] = {
-    {"BUTTON_New", 38},
-    {"BUTTON_Copy", 36},
-    {"BUTTON_Delete", 147},
-    {"BUTTON_ImportMacro", 166},
-    {"BUTTON_ExportMacro", 167},
-    {"Macro_Item_Delete", 147},
-    {"Macro_Item_Delete_All", 192},
-    {"Insert_Delay", 144},
-    {"Macro_Item_Insert", 183},
+    {"BUTTON_New", kTextNew},
+    {"BUTTON_Copy", kTextCopy},
+    {"BUTTON_Delete", kTextDelete},
+    {"BUTTON_ImportMacro", kTextImport},
+    {"BUTTON_ExportMacro", kTextExport},
+    {"Macro_Item_Delete", kTextDelete},
+    {"Macro_Item_Delete_All", kTextDeleteAll},
+    {"Insert_Delay", kTextInsertDelay},
+    {"Macro_Item_Insert", kTextInsert},
 };
 
 }  // namespace
@@ -386,26 +389,30 @@ void MacroDialog::ApplyCaptions(SkinPage& page) {
     };
     const SetupMode mode = model_.Mode();
     const bool manager = mode == SetupMode::kManager;
-    static constexpr int kTitles[] = {19, 18, 17, 54, 54, 55};
+    static constexpr int kTitles[] = {kTextComboKey,     kTextMouseClick,   kTextKeyboardKeys,
+                                      kTextMacroManager, kTextMacroManager, kTextAssignMarco55};
     caption("Caption Title", Text(kTitles[static_cast<int>(mode)]), false);
-    caption("Ok", Text(manager ? 83 : 80), true);
+    caption("Ok", Text(manager ? kTextSave83 : kTextOk), true);
     for (const Caption& c : kManagerCaptions)
         caption(c.name, Text(c.textId), c.name == "Cancel");
-    caption("Caption Macro Select", Text(mode == SetupMode::kSelect ? 193 : 185), false);
-    caption("Caption Insert Option", model_.Embedded() ? QString() : Text(184), false);
+    caption("Caption Macro Select",
+            Text(mode == SetupMode::kSelect ? kTextPleaseSelectAMacroFromThe : kTextMacroSelect),
+            false);
+    caption("Caption Insert Option", model_.Embedded() ? QString() : Text(kTextPlaybackOption),
+            false);
     caption("BUTTON_Start_Record", Text(kTextRec), true);
     if (!manager && mode != SetupMode::kSelect) {
-        caption("None", Text(181), true);
+        caption("None", Text(kTextNone), true);
         caption("Ctrl", QStringLiteral("Ctrl"), true);
         caption("Shift", QStringLiteral("Shift"), true);
         caption("Alt", QStringLiteral("Alt"), true);
         caption("Win+", QStringLiteral("Win+"), true);
-        caption("Caption Single Key", Text(177), false);
-        caption("Button Caption", Text(171), false);
-        caption("Speed Caption", Text(172), false);
-        caption("Times Caption", Text(173), false);
-        caption("Speed Hint Caption", Text(174), false);
-        caption("Times Hint Caption", Text(175), false);
+        caption("Caption Single Key", Text(kTextSingleKey), false);
+        caption("Button Caption", Text(kTextButton), false);
+        caption("Speed Caption", Text(kTextSpeed172), false);
+        caption("Times Caption", Text(kTextFrequency), false);
+        caption("Speed Hint Caption", Text(kTextSpeedValuesRangeFrom1To), false);
+        caption("Times Hint Caption", Text(kTextNumberValueRange0To255), false);
         page.MakeRadio(std::array<std::string_view, 5>{"None", "Ctrl", "Shift", "Alt", "Win+"}, -1,
                        false);
     }
@@ -711,7 +718,7 @@ void MacroDialog::PopupInsertModes(SkinControl* at) {
         return;
     QMenu menu(this);
     for (int mode = 0; mode < 4; ++mode)
-        menu.addAction(Text(mode < 2 ? 142 + mode : 194 + mode))->setData(mode);
+        menu.addAction(Text(kInsertModeTexts[mode]))->setData(mode);
     if (QAction* chosen = SkinPopupMenu(&menu, ScreenPointBelow(*panel, *at)))
         model_.ChooseInsertMode(static_cast<InsertMode>(chosen->data().toInt()));
 }
@@ -719,7 +726,7 @@ void MacroDialog::PopupInsertModes(SkinControl* at) {
 void MacroDialog::PopupFireButtons(SkinControl* at) {
     QMenu menu(this);
     for (int item = 0; item < 3; ++item)
-        menu.addAction(Text(102 + item))->setData(item);
+        menu.addAction(Text(kTextLbClick + item))->setData(item);
     SetMenuMinWidth(at->imageRect.right - at->imageRect.left);
     if (QAction* chosen = SkinPopupMenu(&menu, ScreenPointBelow(*MainPage(), *at)))
         model_.SetFireItem(chosen->data().toInt());
@@ -730,12 +737,13 @@ void MacroDialog::PopupRowMenu(const QPoint& globalPos) {
     if (!(e.menuInsertDelay || e.menuRecord || e.menuEditDelay || e.menuDelete))
         return;
     QMenu menu(this);
-    QAction* before = e.menuRecord ? menu.addAction(Text(142)) : nullptr;
-    QAction* after = e.menuRecord ? menu.addAction(Text(143)) : nullptr;
-    QAction* delayBefore = e.menuInsertDelay ? menu.addAction(Text(196)) : nullptr;
-    QAction* delayAfter = e.menuInsertDelay ? menu.addAction(Text(197)) : nullptr;
-    QAction* edit = e.menuEditDelay ? menu.addAction(Text(146)) : nullptr;
-    QAction* remove = e.menuDelete ? menu.addAction(Text(147)) : nullptr;
+    QAction* before = e.menuRecord ? menu.addAction(Text(kTextStartRecordBefore)) : nullptr;
+    QAction* after = e.menuRecord ? menu.addAction(Text(kTextStartRecordAfter)) : nullptr;
+    QAction* delayBefore =
+        e.menuInsertDelay ? menu.addAction(Text(kTextInsertDelayBefore)) : nullptr;
+    QAction* delayAfter = e.menuInsertDelay ? menu.addAction(Text(kTextInsertDelayAfter)) : nullptr;
+    QAction* edit = e.menuEditDelay ? menu.addAction(Text(kTextEditDelay)) : nullptr;
+    QAction* remove = e.menuDelete ? menu.addAction(Text(kTextDelete)) : nullptr;
     QAction* chosen = SkinPopupMenu(&menu, globalPos);
     if (chosen == nullptr)
         return;
@@ -897,16 +905,15 @@ void MacroDialog::ShowPanel() {
         panelEdit_->hide();
         return;
     }
-    static constexpr int kModeTexts[] = {142, 143, 196, 197};
     shown->SetText("Insert Mode Select",
-                   Text(kModeTexts[static_cast<int>(model_.CurrentInsertMode())]));
-    shown->SetText("Caption Delay Fixed", delayPage ? Text(144) : Text(162));
+                   Text(kInsertModeTexts[static_cast<int>(model_.CurrentInsertMode())]));
+    shown->SetText("Caption Delay Fixed", delayPage ? Text(kTextInsertDelay) : Text(kTextDelay));
     using D = MacroDialogModel::DelayOption;
     shown->SetChecked("BUTTON_Delay_ON", model_.panelDelayOption == D::kOn);
     shown->SetChecked("BUTTON_Delay_OFF", model_.panelDelayOption == D::kOff);
     shown->SetChecked("BUTTON_Delay_ON_FIXED", model_.panelDelayOption == D::kFixed);
     shown->SetText("BUTTON_Start_Record",
-                   Text(model_.Recorder().Recording() ? kTextStop : kTextRec));
+                   Text(model_.Recorder().Recording() ? kTextStop195 : kTextRec));
     if (const SkinControl* at = shown->FindButton("Edit_Fixed_Delay")) {
         const QPoint origin =
             panelEdit_->parentWidget()->mapFromGlobal(shown->Picture()->mapToGlobal(QPoint(0, 0)));
@@ -960,7 +967,7 @@ void MacroDialog::ShowState() {
                                 {"BUTTON_LoopTimes_Until_Press", press},
                                 {"BUTTON_LoopTimes_Until_Release", release}})
             page->SetChecked(name, on);
-        page->SetText("BUTTON_Start_Record", Text(recording ? kTextStop : kTextRec));
+        page->SetText("BUTTON_Start_Record", Text(recording ? kTextStop195 : kTextRec));
         page->SetEnabled("BUTTON_Record_Start", !recording && e.record);
         page->SetEnabled("BUTTON_Record_Stop", recording);
         page->SetDragMovesWindow(!recording);
@@ -1024,7 +1031,7 @@ void MacroDialog::ShowState() {
             page->SetChecked(name, model_.Modifier(offset));
         }
         if (mode == SetupMode::kFireButton)
-            page->SetText("btn", Text(102 + model_.fireItem));
+            page->SetText("btn", Text(kTextLbClick + model_.fireItem));
     }
     page->Flush(false);
 }

@@ -8,14 +8,12 @@
 #include "macro/macro_dialog_model.h"
 #include "macro/macro_messages.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 
 namespace zk {
 
 namespace {
 
-constexpr int kTextSelectBeforeRecording = 140;
-constexpr int kTextSureToDeleteMacro = 141;
-constexpr int kTextSureToDeleteContent = 180;
 constexpr const char* kAskPage = "skin_message.ini";
 constexpr const char* kTellPage = "skin_message_hint.ini";
 constexpr int kDefaultInsertedDelayMs = 20;
@@ -75,7 +73,7 @@ void MacroDialogModel::NewMacro(const std::u16string& typedName) {
 }
 
 void MacroDialogModel::DeleteMacro() {
-    if (!MacroSelected() || Ask(kAskPage, kTextSureToDeleteMacro) != 1)
+    if (!MacroSelected() || Ask(kAskPage, kTextSureToDeleteTheSelectedMacro) != 1)
         return;
     store_.Remove(store_.List().selected);
     SelectMacro(store_.List().selected);
@@ -232,7 +230,7 @@ void MacroDialogModel::DeleteRows() {
 }
 
 void MacroDialogModel::DeleteAllRows() {
-    if (!Enabling().deleteAll || Ask(kAskPage, kTextSureToDeleteContent) != 1)
+    if (!Enabling().deleteAll || Ask(kAskPage, kTextDoYouReallyWantToDelete) != 1)
         return;
     rows_.Clear();
     AfterListEdit();
@@ -282,7 +280,7 @@ void MacroDialogModel::ToggleRecording() {
         return;
     }
     if (!MacroSelected()) {
-        Ask(kTellPage, kTextSelectBeforeRecording);
+        Ask(kTellPage, kTextBeforeYouStartRecording);
         return;
     }
     StartRecording(-1);

@@ -4,6 +4,7 @@
 
 #include "qorlib/key_names.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 
 namespace zk {
 
@@ -51,9 +52,6 @@ MacroRow MouseRow(MacroEvent event) {
 }
 
 std::string SpokenRowText(int index, const MacroRow& row) {
-    constexpr int kTextDown = 153;
-    constexpr int kTextUp = 154;
-    constexpr int kTextDelay = 162;
     auto text = [](int id) {
         std::string t = LanguageText(id);
         while (!t.empty() && t.back() == ' ')

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "qorlib/checksum.h"
+#include "qorlib/text_ids.h"
 
 namespace zk {
 namespace {
@@ -118,7 +119,7 @@ class WriteExchange {
 }  // namespace
 
 Kind2FlashResult FlashKind2(Kind2Link& link, const FirmwareImage& image, UpdateProgress& progress) {
-    progress.ShowUpdateState(kTextDataWriting);
+    progress.ShowUpdateState(kTextDataWrittenIn);
     progress.SetProgressRange(0, 2 * kKind2ReadBackBytes);
     WriteExchange write(link);
 
@@ -156,7 +157,7 @@ Kind2FlashResult FlashKind2(Kind2Link& link, const FirmwareImage& image, UpdateP
         return *write.failure();
     }
     progress.FinishProgress();
-    progress.ShowUpdateState(kTextDataVerifying);
+    progress.ShowUpdateState(kTextDataVerification);
 
     const uint16_t sum = AdditiveSum16(image.bytes, kFirmwareSumSeed);
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "qorlib/text_ids.h"
 #include "update/loader_constants.h"
 
 Q_LOGGING_CATEGORY(lcLoader, "zk.update.loader", QtWarningMsg)
@@ -165,7 +166,7 @@ bool Kind2Loader::RunLoaderKind2(const std::function<HidDevice*()>& mouse,
     accessRefused_ = accessRefused_ || (!HidIsUsable(loader_) && LoaderRefused());
     if (accessRefused_) {
         qCWarning(lcLoader) << "no access to the mouse's USB device or its loader device";
-        progress_.ShowUpdateState(kTextNoDeviceAccess);
+        progress_.ShowUpdateState(kTextNoAccessToTheDeviceThe);
         return false;
     }
     if (!HidIsUsable(loader_)) {
@@ -184,7 +185,7 @@ bool Kind2Loader::RunLoaderKind2(const std::function<HidDevice*()>& mouse,
             // flashed anew.
             qCWarning(lcLoader) << "the loader device left during the update";
             PollLoaderDevice();  // hands the departed loader back without waiting for the event
-            progress_.ShowUpdateState(kTextDeviceDisconnected);
+            progress_.ShowUpdateState(kTextDeviceDisconnectedPleasePlug);
             return false;
         case Kind2FlashResult::kLoaderSilent:
             qCWarning(lcLoader) << "the loader device stopped answering";
@@ -196,14 +197,15 @@ bool Kind2Loader::RunLoaderKind2(const std::function<HidDevice*()>& mouse,
             qCWarning(lcLoader) << (result == Kind2FlashResult::kReadBackFailed
                                         ? "the loader device did not answer a read"
                                         : "the flash reads back to another sum than the image");
-            progress_.ShowUpdateState(kTextDataVerifyFailed);
+            progress_.ShowUpdateState(kTextDataValidationFailed);
             Reboot(mouse, nullptr);
             return false;
     }
     progress_.ShowUpdateState(kTextDeviceReboot);
     bool back = false;
     Reboot(mouse, &back);
-    progress_.ShowUpdateState(back ? kTextUpdateSuccessful : kTextDeviceRestartFailed);
+    progress_.ShowUpdateState(back ? kTextFirmwareUpdateIsSuccessful
+                                   : kTextDeviceRestartFailedPlease);
     return back;
 }
 

@@ -4,6 +4,7 @@
 
 #include "firmware/kind3_image.h"
 #include "qorlib/byte_order.h"
+#include "qorlib/text_ids.h"
 
 namespace zk {
 namespace {
@@ -162,16 +163,16 @@ bool Kind3Loader::RunLoaderKind3() {
             }
             started = true;
         }
-        progress.ShowUpdateState(kTextDataWriting);
+        progress.ShowUpdateState(kTextDataWrittenIn);
         const uint8_t blocks = static_cast<uint8_t>(length / kMaxData);
         if (Exchange(kKind3EraseCommand, kKind3ProgramStart, std::span(&blocks, 1)) != 0 ||
             !RunPass(kKind3Write, length)) {
             progress.ShowUpdateState(kTextDataWriteFailed);
             continue;
         }
-        progress.ShowUpdateState(kTextDataVerifying);
+        progress.ShowUpdateState(kTextDataVerification);
         if (!RunPass(kKind3Verify, length)) {
-            progress.ShowUpdateState(kTextDataVerifyFailed);
+            progress.ShowUpdateState(kTextDataValidationFailed);
             continue;
         }
         flashed = true;
@@ -197,7 +198,8 @@ bool Kind3Loader::RunLoaderKind3() {
                                              device.Identity() != identity;
                                   },
                                   kKind3RebootWaitMs);
-    progress.ShowUpdateState(back ? kTextUpdateSuccessful : kTextDeviceRestartFailed);
+    progress.ShowUpdateState(back ? kTextFirmwareUpdateIsSuccessful
+                                  : kTextDeviceRestartFailedPlease);
     return back;
 }
 

@@ -6,22 +6,6 @@
 
 namespace zk {
 
-// Update state texts of the text table.
-enum UpdateStateText : int {
-    kTextFirmwareFileError = 220,
-    kTextDeviceInitial = 222,
-    kTextDeviceInitialFailed = 223,
-    kTextDataWriting = 224,
-    kTextDataWriteFailed = 225,
-    kTextDataVerifying = 226,
-    kTextDataVerifyFailed = 227,
-    kTextDeviceReboot = 228,
-    kTextDeviceRestartFailed = 229,
-    kTextUpdateSuccessful = 230,
-    kTextDeviceDisconnected = 274,
-    kTextNoDeviceAccess = 275,
-};
-
 class ProgressTarget {
   public:
     virtual ~ProgressTarget() = default;

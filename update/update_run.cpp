@@ -7,6 +7,7 @@
 #include "device/device_driver.h"
 #include "platform/app_paths.h"
 #include "platform/event_wait.h"
+#include "qorlib/text_ids.h"
 #include "update/firmware_update_driver.h"
 #include "update/online_update.h"
 #include "update/update_list.h"
@@ -14,17 +15,6 @@
 Q_LOGGING_CATEGORY(lcUpdateRun, "zk.update.window", QtWarningMsg)
 
 namespace zk {
-namespace {
-
-constexpr int kTextDownloadStart = 233;
-constexpr int kTextDownloadFailed = 234;
-constexpr int kTextDownloadDone = 235;
-constexpr int kTextInstallerStarting = 236;
-constexpr int kTextInstallerStarted = 237;
-constexpr int kTextInstallerFailed = 238;
-constexpr int kTextDownloadStalled = 277;
-
-}  // namespace
 
 UpdateRun::UpdateRun(UpdateList& list, FirmwareUpdateDriver& driver, UpdateRunView& view)
     : list_(list), driver_(driver), view_(view) {}
@@ -107,7 +97,7 @@ int UpdateRun::FlashOne(DeviceDriver* device, bool builtIn) {
 bool UpdateRun::Download(const QString& folder) {
     OnlineUpdate* online = list_.Online();
     view_.ShowItem(QString::fromStdString(online->Manifest()->installer));
-    view_.ShowState(kTextDownloadStart);
+    view_.ShowState(kTextDataDownload233);
     view_.ShowProgress(0, 100, 0);
     bool done = false;
     bool ok = false;
@@ -132,8 +122,8 @@ bool UpdateRun::Download(const QString& folder) {
     const bool stalled =
         !ok && list_.Online() != nullptr &&
         list_.Online()->LastDownloadFailure() == OnlineUpdate::DownloadFailure::Stalled;
-    view_.ShowState(ok ? kTextDownloadDone
-                       : (stalled ? kTextDownloadStalled : kTextDownloadFailed));
+    view_.ShowState(ok ? kTextDataDownloadIsComplete
+                       : (stalled ? kTextTheUpdateServerStopped : kTextDataDownloadFailed));
     if (ok) {
         view_.ShowProgress(0, 100, 100);
         installerPath_ = path;
@@ -176,7 +166,7 @@ bool UpdateRun::Process(const std::vector<int>& items, const QString& folderIn, 
             if (downloadOnly) {
                 continue;
             }
-            view_.ShowState(kTextInstallerStarting);
+            view_.ShowState(kTextStartTheInstaller);
             startInstaller = true;
             break;
         }
@@ -198,7 +188,7 @@ bool UpdateRun::Process(const std::vector<int>& items, const QString& folderIn, 
         const auto exitRequested = [this] { return exitRequested_; };
         if (!Stopped()) {
             const int started = installerStarter_(installerPath_.toStdString(), exitRequested);
-            view_.ShowState(started >= 0 ? kTextInstallerStarted : kTextInstallerFailed);
+            view_.ShowState(started >= 0 ? kTextSetupStartsUp : kTextSetupFailedToStart);
         }
     } else if (!downloadOnly) {
         Recount();

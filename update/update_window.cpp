@@ -16,6 +16,7 @@
 #include "platform/program_starter.h"
 #include "qorlib/language_table.h"
 #include "qorlib/text_helpers.h"
+#include "qorlib/text_ids.h"
 #include "skin/modal_dialogs.h"
 #include "skin/skin_page.h"
 #include "skin/skin_picture.h"
@@ -27,18 +28,6 @@ Q_LOGGING_CATEGORY(lcUpdateWindow, "zk.update.window", QtWarningMsg)
 
 namespace zk {
 namespace {
-
-constexpr int kTextCancel = 82;
-constexpr int kTextTitle = 209;
-constexpr int kTextDownloadTitle = 210;
-constexpr int kTextPath = 212;
-constexpr int kTextClose = 213;
-constexpr int kTextUpdate = 216;
-constexpr int kTextDownload = 217;
-constexpr int kTextInstallQuestion = 219;
-constexpr int kTextFileError = 220;
-constexpr int kTextFlashQuestion = 221;
-constexpr int kTextHint = 264;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kGrey = 0x4B4B4B;
@@ -129,7 +118,7 @@ UpdateWindow::UpdateWindow(std::filesystem::path skinDir, UpdateWindowHost& host
             return false;
         }
         const QString question =
-            Text(kTextFlashQuestion) +
+            Text(kTextAreYouSureToUpdateThe) +
             QStringLiteral("\n\n(FW: %1)")
                 .arg(QString::fromStdString(VersionWordText(static_cast<uint16_t>(version))));
         // An exit asked for while the question showed: nothing starts.
@@ -139,7 +128,7 @@ UpdateWindow::UpdateWindow(std::filesystem::path skinDir, UpdateWindowHost& host
     };
     prompts.refuse = [this](const DeviceDriver& device, const std::string& why) {
         qCInfo(lcUpdateWindow).noquote() << "firmware refused:" << QString::fromStdString(why);
-        ShowMessageBox(this, MessageKind::Notice, Text(kTextFileError),
+        ShowMessageBox(this, MessageKind::Notice, Text(kTextFirmwareFileError),
                        QString::fromStdString(device.DisplayName()), QString::fromStdString(why));
     };
     driver_.SetPrompts(std::move(prompts));
@@ -205,27 +194,27 @@ int UpdateWindow::ShowUpdateWindow(bool internalStart) {
     for (int k = 1; k <= UpdateList::kSlots; ++k) {
         list.MakeRadio(ItemName(k), -1, false);  // a toggle of its own, no group
     }
-    Caption(list, "Caption Title", Text(kTextTitle), 0, 16, kWhite);
+    Caption(list, "Caption Title", Text(kTextUpdate), 0, 16, kWhite);
     Button(list, "Cancel", kTextCancel);
-    Button(list, "Update", kTextUpdate);
+    Button(list, "Update", kTextUpdate216);
     Button(list, "Download", kTextDownload);
     FillList();
 
     SkinPage& progress = *progressPage_;
-    Caption(progress, "Caption Title", Text(kTextTitle), 0, 16, kWhite);
-    Caption(progress, "Caption Path", Text(kTextPath), -1, 10, kLight);
+    Caption(progress, "Caption Title", Text(kTextUpdate), 0, 16, kWhite);
+    Caption(progress, "Caption Path", Text(kTextPathLocal), -1, 10, kLight);
     Button(progress, "Close", kTextClose);
     Caption(progress, "local file name", {}, -1, 9, kWhite);
     progress.MakePercentBar("ProgressBar", 0, 100, 0, 0, true, false);
     progress.SetVisible("ProgressBar", false);
     Caption(progress, "Caption State", {}, -1, 12, kWhite);
     Caption(progress, "Caption Download FileName", {}, 0, 10, kLight);
-    Caption(progress, "Caption Hint", Text(kTextHint), 0, 14, kRed);
+    Caption(progress, "Caption Hint", Text(kTextWhenUpdatingDoNotPowerOff), 0, 14, kRed);
 
     for (SkinPage* page : {listPage_.get(), progressPage_.get()}) {
         page->SetAccessibleTitle("Caption Title");
     }
-    setWindowTitle(Text(kTextTitle));
+    setWindowTitle(Text(kTextUpdate));
     qCInfo(lcUpdateWindow).noquote()
         << "update window:" << (localMode_ ? "file page" : "list")
         << UpdateListCaption().replace(QLatin1Char('\n'), QStringLiteral(" | "));
@@ -294,7 +283,7 @@ void UpdateWindow::ShowPage(bool progress, bool downloadOnly) {
     if (progress) {
         SkinPage& p = *progressPage_;
         Caption(p, "Caption Title",
-                Text(!localMode_ && downloadOnly ? kTextDownloadTitle : kTextTitle), 0, 16, kWhite);
+                Text(!localMode_ && downloadOnly ? kTextDataDownload : kTextUpdate), 0, 16, kWhite);
         Caption(p, "Caption Download FileName", {}, 0, 10, kLight);
         p.SetVisible("Close", localMode_);
         p.SetVisible("Exit", localMode_);
@@ -445,7 +434,8 @@ void UpdateWindow::OnClick(SkinPage* page, SkinControl* button) {
             return;
         }
         if (list_.AnySelected(true) && list_.ApplicationOffered() &&
-            ShowMessageBox(this, MessageKind::Question, Text(kTextInstallQuestion)) != kMessageOk) {
+            ShowMessageBox(this, MessageKind::Question, Text(kTextInstallTheNewApTheOld)) !=
+                kMessageOk) {
             return;
         }
         ProcessUpdates({}, false);

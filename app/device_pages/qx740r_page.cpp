@@ -11,6 +11,7 @@
 #include "device/profile_files.h"
 #include "device/utf16_field.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/skin_overlay.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
@@ -197,25 +198,25 @@ void Qx740rPage::ClearHover() {
 void Qx740rPage::RefreshTexts() {
     // The fixed captions of the page and their TextIds.
     static constexpr std::pair<const char*, int> kTexts[] = {
-        {"Double Click Caption", 243},
-        {"Cursor Speed Caption", 244},
-        {"Scroll Line Caption", 268},
-        {"Click Fast Caption", 99},
-        {"Click Slow Caption", 98},
-        {"Cursor Speed Fast Caption", 99},
-        {"Cursor Speed Slow Caption", 98},
-        {"Scroll Line Fast Caption", 99},
-        {"Scroll Line Slow Caption", 98},
-        {kLightCaption, 88},
-        {kLightCycle, 129},
-        {"Light Bright Caption", 111},
-        {"Light Bright Dim Caption", 112},
-        {"Light Bright High Caption", 113},
-        {"Light Speed Caption", 114},
-        {"Light Speed Slow Caption", 98},
-        {"Light Speed Fast Caption", 99},
-        {kDpiCaption, 241},
-        {kDpiOk, 80},
+        {"Double Click Caption", kTextDoubleClick243},
+        {"Cursor Speed Caption", kTextCursorSpeed},
+        {"Scroll Line Caption", kTextScrolling},
+        {"Click Fast Caption", kTextFast},
+        {"Click Slow Caption", kTextSlow},
+        {"Cursor Speed Fast Caption", kTextFast},
+        {"Cursor Speed Slow Caption", kTextSlow},
+        {"Scroll Line Fast Caption", kTextFast},
+        {"Scroll Line Slow Caption", kTextSlow},
+        {kLightCaption, kTextBacklight},
+        {kLightCycle, kTextColorfulCycle},
+        {"Light Bright Caption", kTextBrightness},
+        {"Light Bright Dim Caption", kTextDim},
+        {"Light Bright High Caption", kTextBright},
+        {"Light Speed Caption", kTextSpeed},
+        {"Light Speed Slow Caption", kTextSlow},
+        {"Light Speed Fast Caption", kTextFast},
+        {kDpiCaption, kTextDpi241},
+        {kDpiOk, kTextOk},
     };
     for (const auto& [name, textId] : kTexts) {
         page_->SetText(name, Text(textId));
@@ -365,7 +366,7 @@ void Qx740rPage::RefreshButtonCaptions(int button) {
     if (page_ == nullptr) {
         return;
     }
-    page_->SetText("Key Caption", Text(116));
+    page_->SetText("Key Caption", Text(kTextKeySetting116));
     for (int b = 0; b < static_cast<int>(kButtonNames.size()); ++b) {
         if (button < 0 || button == b) {
             page_->SetText(kButtonNames[static_cast<std::size_t>(b)], ButtonCaption(b));
@@ -431,7 +432,7 @@ void Qx740rPage::OnEvent(SkinControl& control) {
                 RefreshButtonCaptions(button);
             }
         } else if (hooks_.showRefusal) {
-            hooks_.showRefusal(kKeepClickTextId);
+            hooks_.showRefusal(kTextAtLeastOneButtonMustBe);
         }
     } else if (name == kClickTrack) {
         if (shown != nullptr) {

@@ -19,8 +19,6 @@
 namespace zk {
 
 inline constexpr const char* kMousePageFile = "QX740R/skin_assignment.ini";
-// Buttons 1-8 must keep one "Click": the notice shown when a button would lose the last one.
-inline constexpr int kKeepClickTextId = 240;
 
 class Qx740rPage final : public DevicePageSet {
   public:

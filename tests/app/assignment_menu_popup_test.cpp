@@ -7,6 +7,7 @@
 
 #include "device/preset_assignments.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/modal_dialogs.h"
 #include "skin/skin_page.h"
 
@@ -123,7 +124,7 @@ TEST_F(AssignmentPopupTest, TheMenuShowsWhatTheDeviceOffers) {
                                 "TiltLeft", "TiltRight", "MouseBtnLDBClick", "FireButton",
                                 "MouseBtnRepeat", "KeyboardRepeat", "HotKey", "KeyDisabled"}))
         << top.join(", ").toStdString();
-    EXPECT_EQ(menu->actions().front()->text().toStdString(), LanguageText(54));
+    EXPECT_EQ(menu->actions().front()->text().toStdString(), LanguageText(kTextMacroManager));
     QMenu* editor = menu->findChild<QMenu*>("Editor");
     ASSERT_NE(editor, nullptr);
     QStringList editing;
@@ -157,7 +158,7 @@ TEST_F(AssignmentPopupTest, TheLastClickCannotBeReassigned) {
     EXPECT_FALSE(popup.OpenForButton(0, &slot, false, {}, *page, control));
     EXPECT_FALSE(popped);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "skin_message_hint.ini: " + LanguageText(240));
+    EXPECT_EQ(messages[0], "skin_message_hint.ini: " + LanguageText(kTextAtLeastOneButtonMustBe));
     EXPECT_EQ(slot.assignment, PresetAssignment(kPresetClick));
 
     EXPECT_TRUE(popup.OpenForButton(3, &slot, true, {}, *page, control));

@@ -8,6 +8,7 @@
 #include "app/main_actions.h"
 #include "device_table_rig.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 
 namespace zk {
 namespace {
@@ -83,7 +84,8 @@ TEST(MainActions, ApplyCommitsFirstWritesInBusyModeAndTellsOfAFailureAfterwards)
     rig.recorder.commit = [&] { rig.Shown().SetDpiValue(1, 1400); };
     rig.mouse.InjectFault(Fault::LoseEcho, 1, 0, 7);
     rig.actions.Apply();
-    const std::string failed = "skin_message_hint.ini: " + LanguageText(225) + " / ZARKEMO-4100";
+    const std::string failed =
+        "skin_message_hint.ini: " + LanguageText(kTextDataWriteFailed) + " / ZARKEMO-4100";
     EXPECT_EQ(rig.recorder.log, (Log{"commit @3", failed + " @6", "tick -1 @6"}));
 }
 

@@ -19,6 +19,7 @@
 #include "platform/fakes/fake_window_watcher.h"
 #include "qorlib/ini_file.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "support/temp_dir.h"
 #include "tools/sim/sim_control.h"
 
@@ -124,7 +125,8 @@ TEST(MainWindow, FirstArrivalShowsTheMouseWithItsVersionsAndTabs) {
     // One device page and the macro page; the other tabs are renamed and hidden.
     SkinPage& main = *w.MainSkin();
     EXPECT_TRUE(main.FindButton("Page1")->visible);
-    EXPECT_EQ(main.FindButton("Page2")->caption, QString::fromStdString(LanguageText(92)));
+    EXPECT_EQ(main.FindButton("Page2")->caption,
+              QString::fromStdString(LanguageText(kTextMacroManager92)));
     EXPECT_EQ(main.FindButton("Page3"), nullptr);
     EXPECT_FALSE(main.FindButton("[Qor-Remove-Page-3]")->visible);
     EXPECT_TRUE(main.IsChecked("Page1"));
@@ -220,7 +222,8 @@ TEST(MainWindow, HideKeepsTheWindowHiddenAndPluggingOnlyChangesTheTray) {
 TEST(MainWindow, UnsupportedFirmwareShowsRedAndTheMouseGetsNoCommands) {
     Rig rig(0x00FF);
     MainWindow& w = rig.Start();
-    EXPECT_EQ(rig.Caption("Not Support Caption"), QString::fromStdString(LanguageText(265)));
+    EXPECT_EQ(rig.Caption("Not Support Caption"),
+              QString::fromStdString(LanguageText(kTextDeviceFirmwareDoesNotSupport)));
     EXPECT_EQ(w.MainSkin()->FindButton("HW Version")->styles[0].color, 0x0000FFu);
     EXPECT_EQ(w.MainSkin()->FindButton("Device Select Popup")->styles[0].color, 0x0000FFu);
     EXPECT_EQ(rig.Caption("Device Select Popup"), "ZARKEMO-4100");
@@ -401,10 +404,11 @@ TEST(MainWindow, LanguageChangeReachesEveryCaptionAndIsRemembered) {
     const auto ini = rig.config.path() / "config" / "config_main.ini";
     w.ChangeLanguage(3);
     SetCurrentLanguage(3);
-    EXPECT_EQ(rig.Caption("Apply"), QString::fromStdString(LanguageText(83)));
-    EXPECT_EQ(w.TrayIcon().ConfigAction()->text(), QString::fromStdString(LanguageText(5)));
+    EXPECT_EQ(rig.Caption("Apply"), QString::fromStdString(LanguageText(kTextSave83)));
+    EXPECT_EQ(w.TrayIcon().ConfigAction()->text(),
+              QString::fromStdString(LanguageText(kTextConfiguration)));
     EXPECT_EQ(rig.Page().Page().FindButton("Double Click Caption")->caption,
-              QString::fromStdString(LanguageText(243)));
+              QString::fromStdString(LanguageText(kTextDoubleClick243)));
     EXPECT_EQ(rig.Caption("Language"), "Deutsch");
     EXPECT_EQ(IniReadString(ini, "Setting", "Language").value_or(""), "3");
     // The same language again writes nothing.

@@ -19,8 +19,8 @@
 #include "editors/colour_choice.h"
 #include "editors/colour_panel.h"
 #include "editors/editor_host.h"
-#include "editors/editor_texts.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/skin_overlay.h"
 #include "skin/skin_page.h"
 #include "support/temp_dir.h"
@@ -113,7 +113,8 @@ TEST_F(EditorWindowTest, TextEditorConfirmsTheTypedTextAndEscapeRestoresTheOpeni
     const int result = Run(
         [&] {
             return window.EditText("skin_send_string.ini", "old", "Assign a string",
-                                   QString::fromStdString(LanguageText(170)), "hint");
+                                   QString::fromStdString(LanguageText(kTextPleaseEnterTheString)),
+                                   "hint");
         },
         [&] {
             EXPECT_EQ(host.modal, 1);
@@ -155,7 +156,8 @@ TEST_F(EditorWindowTest, ProgramChooserTakesTheFullPathAndLongPathsAreRefusedWho
             window.Click("browser");
             EXPECT_EQ(window.TextField()->text(), "/opt/games/shooter/bin/shooter");
             ASSERT_EQ(host.messages.size(), 1u);
-            EXPECT_EQ(host.messages[0], QString::fromStdString(LanguageText(kTextPathTooLong)));
+            EXPECT_EQ(host.messages[0],
+                      QString::fromStdString(LanguageText(kTextThisPathIsLongerThan520)));
             // The same for a pasted one.
             QApplication::clipboard()->setText(QString::fromStdString(longPath));
             window.TextField()->selectAll();
@@ -359,7 +361,7 @@ TEST_F(EditorWindowTest, ProfileManagerEditsNamesAndPathsAndSelectsTheProfile) {
                 EXPECT_EQ(window.TextField()->text(), "/usr/bin/racer");
                 EXPECT_EQ(Caption("Profile3_1"), "PROFILE 3");
                 EXPECT_EQ(Caption("Caption Switch Mode"),
-                          QString::fromStdString(LanguageText(kTextWatchingWindows)));
+                          QString::fromStdString(LanguageText(kTextProfilesFollowProgramsBy)));
                 window.Click("Profile3");
                 EXPECT_EQ(window.NameField()->text(), "Profile 3");
                 Type(window.NameField(), "Shooter with a long name!");  // 25 characters
@@ -396,7 +398,7 @@ TEST_F(EditorWindowTest, CancelKeepsOnlyWhatApplyAndImportApplied) {
         Run([&] { return window.ManageGameProfiles("skin_profile_manager.ini", set); },
             [&] {
                 EXPECT_EQ(Caption("Caption Switch Mode"),
-                          QString::fromStdString(LanguageText(kTextWatchingProcesses)));
+                          QString::fromStdString(LanguageText(kTextNoX11WindowsProfilesFollow)));
                 Type(window.NameField(), "Applied");
                 Key(window.NameField(), Qt::Key_Return);
                 window.Click("Profile Apply");

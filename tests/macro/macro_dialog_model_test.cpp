@@ -8,6 +8,7 @@
 #include "platform/fakes/fake_key_capture.h"
 #include "qorlib/atomic_file.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "support/temp_dir.h"
 
 namespace zk {
@@ -159,7 +160,7 @@ TEST_F(DialogModelTest, RecordANewMacroAndConfirm) {
 
     m.ToggleRecording();  // no macro selected: the user is told
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "skin_message_hint.ini: " + LanguageText(140));
+    EXPECT_EQ(messages[0], "skin_message_hint.ini: " + LanguageText(kTextBeforeYouStartRecording));
     EXPECT_FALSE(m.Recorder().Recording());
 
     m.NewMacro(u"");

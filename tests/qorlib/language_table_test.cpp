@@ -92,14 +92,14 @@ TEST(LanguageTable, EnglishKeepsBlanksQuotesAndEllipses) {
 TEST(LanguageTable, LookupOfMissingRowsAndWithoutCurrentList) {
     {
         CurrentLanguageGuard none(-1);
-        EXPECT_EQ("", LanguageText(5));
+        EXPECT_EQ("", LanguageText(kTextConfiguration));
         EXPECT_EQ("EN", LanguageCode(false));
     }
     for (int language = 0; language < kLanguageCount; ++language) {
         CurrentLanguageGuard guard(language);
         EXPECT_EQ("[" + std::to_string(kTextRowCount) + "]", LanguageText(kTextRowCount));
         EXPECT_EQ("[???]", LanguageText(-1));
-        EXPECT_EQ(LanguageColumn(language)[6], LanguageText(6));
+        EXPECT_EQ(LanguageColumn(language)[6], LanguageText(kTextExit));
         EXPECT_EQ(LanguageInfoOf(language)->code, LanguageCode(false));
         EXPECT_EQ("EN", LanguageCode(true));
     }

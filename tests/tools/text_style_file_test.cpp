@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "support/temp_dir.h"
 
 namespace zk {
@@ -42,7 +43,7 @@ TEST(TextStyleFile, ItemsResolveInTheCurrentLanguage) {
     EXPECT_EQ(ResolveTextItem("\"ZARKEMO-4100\""), "ZARKEMO-4100");
     EXPECT_EQ(ResolveTextItem("80+\" 2\""), "OK 2");
     SetCurrentLanguage(3);
-    EXPECT_EQ(ResolveTextItem("136"), LanguageText(136));
+    EXPECT_EQ(ResolveTextItem("136"), LanguageText(kTextWarning));
     SetCurrentLanguage(-1);
 }
 

@@ -8,6 +8,7 @@
 #include "firmware/builtin_firmware.h"
 #include "firmware/firmware_validation.h"
 #include "platform/clock.h"
+#include "qorlib/text_ids.h"
 #include "recording_progress.h"
 #include "support/posted_events.h"
 #include "support/temp_dir.h"
@@ -135,7 +136,7 @@ TEST(DeviceFirmwareUpdate, UnplugDuringProgrammingLeavesTheLoaderWhichIsFlashedO
             .ok);
     rig.world.Loader().InjectFault(sim::LoaderFault::UnplugWhileProgramming);
     EXPECT_FALSE(rig.update->Run(*rig.dev, image));
-    EXPECT_EQ((std::vector<int>{222, 224, kTextDeviceDisconnected}), rig.target.states);
+    EXPECT_EQ((std::vector<int>{222, 224, kTextDeviceDisconnectedPleasePlug}), rig.target.states);
     EXPECT_TRUE(rig.world.Loader().WaitsInLoader());
 
     // Plugged in again, the mouse has no firmware and starts as its loader.

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/event_wait.h"
 #include "platform/hid/sim_hid_bus.h"
+#include "qorlib/text_ids.h"
 #include "recording_progress.h"
 #include "support/posted_events.h"
 #include "tools/sim/sim_loader.h"
@@ -77,7 +78,9 @@ TEST_F(Kind2Fixture, FlashesTheLoaderAndTheMouseReturnsWithTheNewVersion) {
     ASSERT_TRUE(HidIsUsable(mouseDevice));
     const FirmwareImage image = BuiltIn();
     EXPECT_TRUE(Run(image));
-    EXPECT_EQ((std::vector<int>{222, 224, 226, 228, 230}), target.states);
+    EXPECT_EQ((std::vector<int>{kTextDeviceInitial, kTextDataWrittenIn, kTextDataVerification,
+                                kTextDeviceReboot, kTextFirmwareUpdateIsSuccessful}),
+              target.states);
     const auto& flash = simLoader.Flash().Flash();
     EXPECT_TRUE(std::equal(image.bytes.begin() + 0xC000, image.bytes.begin() + 0xF800,
                            flash.begin() + 0xC000));
@@ -95,7 +98,9 @@ TEST_F(Kind2Fixture, ImageWithBytesOutsideTheFlashAreaFailsVerificationAndStillR
     image.bytes[0x0100] = 0x00;
     image.ComputeSum();
     EXPECT_FALSE(Run(image));
-    EXPECT_EQ((std::vector<int>{222, 224, 226, 227}), target.states);
+    EXPECT_EQ((std::vector<int>{kTextDeviceInitial, kTextDataWrittenIn, kTextDataVerification,
+                                kTextDataValidationFailed}),
+              target.states);
     EXPECT_EQ(1, holdReleases);
     EXPECT_TRUE(HidIsUsable(mouseDevice));
     EXPECT_FALSE(simLoader.LoaderPresent());
@@ -108,7 +113,7 @@ TEST_F(Kind2Fixture, LostLateOrWrongReadBackFailsVerificationAndReboots) {
         simLoader.InjectFault(fault);
         const int64_t before = clock.NowMs();
         EXPECT_FALSE(Run(BuiltIn())) << static_cast<int>(fault);
-        EXPECT_EQ(227, target.states.back()) << static_cast<int>(fault);
+        EXPECT_EQ(kTextDataValidationFailed, target.states.back()) << static_cast<int>(fault);
         EXPECT_TRUE(HidIsUsable(mouseDevice)) << static_cast<int>(fault);
         if (fault != sim::LoaderFault::FlipByte) {
             // The read waited its full 3000 ms for the reply.
@@ -121,7 +126,9 @@ TEST_F(Kind2Fixture, UnplugWhileProgrammingEndsAtOnceWithTheDisconnectedText) {
     simLoader.InjectFault(sim::LoaderFault::UnplugWhileProgramming);
     const int64_t before = clock.NowMs();
     EXPECT_FALSE(Run(BuiltIn()));
-    EXPECT_EQ((std::vector<int>{222, 224, kTextDeviceDisconnected}), target.states);
+    EXPECT_EQ((std::vector<int>{kTextDeviceInitial, kTextDataWrittenIn,
+                                kTextDeviceDisconnectedPleasePlug}),
+              target.states);
     EXPECT_EQ(nullptr, mouseDevice);
     EXPECT_EQ(nullptr, loader.HeldLoader());
     // No request waits out its 3000 ms once the loader is gone; no reboot is tried.
@@ -135,7 +142,8 @@ TEST_F(Kind2Fixture, LoaderThatFallsSilentIsGivenUpAfterAFewRequests) {
     simLoader.SetSilentAfter(30);
     const int64_t before = clock.NowMs();
     EXPECT_FALSE(Run(BuiltIn()));
-    EXPECT_EQ((std::vector<int>{222, 224, kTextDataWriteFailed}), target.states);
+    EXPECT_EQ((std::vector<int>{kTextDeviceInitial, kTextDataWrittenIn, kTextDataWriteFailed}),
+              target.states);
     EXPECT_LE(clock.NowMs() - before, (kKind2SilentLimit + 2) * 3000 + kLoaderLeaveWaitMs + 1000);
     EXPECT_LE(simLoader.RequestCount(), 30 + kKind2SilentLimit + 2);
 }
@@ -144,7 +152,7 @@ TEST_F(Kind2Fixture, MouseThatNeverTurnsIntoTheLoaderFailsAfterThirtySeconds) {
     mouse.SetStringRequestHandler(nullptr);
     const int64_t before = clock.NowMs();
     EXPECT_FALSE(Run(BuiltIn()));
-    EXPECT_EQ((std::vector<int>{222, 223}), target.states);
+    EXPECT_EQ((std::vector<int>{kTextDeviceInitial, kTextDeviceInitialFailed}), target.states);
     EXPECT_EQ(kLoaderAppearWaitMs, clock.NowMs() - before);
     EXPECT_FALSE(loader.Searching());
 }
@@ -166,7 +174,7 @@ TEST_F(Kind2Fixture, WithoutAccessTheUpdateEndsAtOnceWithTheRuleText) {
     bus.SetAccess(SimAccess::kHidOnly);
     int64_t before = clock.NowMs();
     EXPECT_FALSE(Run(BuiltIn()));
-    EXPECT_EQ((std::vector<int>{222, kTextNoDeviceAccess}), target.states);
+    EXPECT_EQ((std::vector<int>{kTextDeviceInitial, kTextNoAccessToTheDeviceThe}), target.states);
     EXPECT_TRUE(loader.AccessRefused());
     EXPECT_LT(clock.NowMs() - before, 1000);
     EXPECT_FALSE(simLoader.LoaderPresent());
@@ -186,7 +194,7 @@ TEST_F(Kind2Fixture, WithoutAccessTheUpdateEndsAtOnceWithTheRuleText) {
     target.states.clear();
     before = clock.NowMs();
     EXPECT_FALSE(Run(BuiltIn()));
-    EXPECT_EQ((std::vector<int>{222, kTextNoDeviceAccess}), target.states);
+    EXPECT_EQ((std::vector<int>{kTextDeviceInitial, kTextNoAccessToTheDeviceThe}), target.states);
     EXPECT_TRUE(loader.AccessRefused());
     EXPECT_LT(clock.NowMs() - before, 1000);
 
@@ -195,7 +203,7 @@ TEST_F(Kind2Fixture, WithoutAccessTheUpdateEndsAtOnceWithTheRuleText) {
     target.states.clear();
     EXPECT_TRUE(Run(BuiltIn()));
     EXPECT_FALSE(loader.AccessRefused());
-    EXPECT_EQ(kTextUpdateSuccessful, target.states.back());
+    EXPECT_EQ(kTextFirmwareUpdateIsSuccessful, target.states.back());
 }
 
 }  // namespace

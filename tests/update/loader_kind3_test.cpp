@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/event_wait.h"
 #include "qorlib/byte_order.h"
+#include "qorlib/text_ids.h"
 #include "recording_progress.h"
 
 namespace zk {
@@ -188,7 +189,9 @@ TEST_F(Kind3Fixture, FlashesVerifiesAndWaitsForTheDeviceToReturn) {
     EXPECT_TRUE(loader.RunLoaderKind3());
     EXPECT_TRUE(std::equal(image.bytes.begin() + 0x8000, image.bytes.begin() + 0x9235,
                            device.flash.begin() + 0x8000));
-    EXPECT_EQ((std::vector<int>{222, 224, 226, 228, 230}), target.states);
+    EXPECT_EQ((std::vector<int>{kTextDeviceInitial, kTextDataWrittenIn, kTextDataVerification,
+                                kTextDeviceReboot, kTextFirmwareUpdateIsSuccessful}),
+              target.states);
     EXPECT_EQ(1, holdReleased);
     EXPECT_EQ(42u, device.Identity());
     // Start, erase, 37 writes (4661 bytes), 37 verifies, reboot.
@@ -205,8 +208,8 @@ TEST_F(Kind3Fixture, VerifyReplyWithOtherDataGivesThreeAndFailsEveryAttempt) {
     // One start, then five erase-write-verify attempts that each fail in the verify.
     EXPECT_EQ(5, std::count(device.commands.begin(), device.commands.end(), 0x81));
     EXPECT_EQ(0, std::count(device.commands.begin(), device.commands.end(), 0x84));
-    EXPECT_EQ(227, target.states.back());
-    EXPECT_EQ(1, std::count(target.states.begin(), target.states.end(), 222));
+    EXPECT_EQ(kTextDataValidationFailed, target.states.back());
+    EXPECT_EQ(1, std::count(target.states.begin(), target.states.end(), kTextDeviceInitial));
 
     // The exchange itself reports 3 for the chunk with the differing byte.
     Kind3Packet verify{};
@@ -248,13 +251,13 @@ TEST_F(Kind3Fixture, RefusedGuardOrShortFeatureReportFailsTheStart) {
     // Every attempt's guard sequence gets its second report refused.
     device.guardReports = 0;
     EXPECT_FALSE(Loader(image).RunLoaderKind3());
-    EXPECT_EQ(223, target.states.back());
+    EXPECT_EQ(kTextDeviceInitialFailed, target.states.back());
     EXPECT_EQ(0, std::count(device.commands.begin(), device.commands.end(), 0x80));
 
     target.states.clear();
     device.featureLength = 65;
     EXPECT_FALSE(Loader(image).RunLoaderKind3());
-    EXPECT_EQ(std::vector<int>{223}, target.states);
+    EXPECT_EQ(std::vector<int>{kTextDeviceInitialFailed}, target.states);
 }
 
 TEST_F(Kind3Fixture, DeviceThatDoesNotReturnGivesRestartFailedAfterThirtySeconds) {
@@ -262,7 +265,7 @@ TEST_F(Kind3Fixture, DeviceThatDoesNotReturnGivesRestartFailedAfterThirtySeconds
     Kind3Loader loader = Loader(Kind3Image(0x8FFF));
     const int64_t before = clock.NowMs();
     EXPECT_FALSE(loader.RunLoaderKind3());
-    EXPECT_EQ(229, target.states.back());
+    EXPECT_EQ(kTextDeviceRestartFailedPlease, target.states.back());
     EXPECT_GE(clock.NowMs() - before, 30000);
     EXPECT_LT(clock.NowMs() - before, 31000);
 }

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "qorlib/text_ids.h"
 #include "recording_progress.h"
 #include "update/console_progress.h"
 
@@ -15,7 +16,7 @@ TEST(UpdateProgress, ForwardsToTheTargetAndKeepsThePositionInRange) {
     // Without a target nothing is shown and nothing breaks.
     progress.SetProgressRange(0, 10);
     progress.StepProgress(3);
-    progress.ShowUpdateState(222);
+    progress.ShowUpdateState(kTextDeviceInitial);
 
     test::RecordingProgress target;
     progress.SetProgressTarget(&target);
@@ -24,7 +25,7 @@ TEST(UpdateProgress, ForwardsToTheTargetAndKeepsThePositionInRange) {
     progress.StepProgress(0x4000);
     progress.SetProgressPosition(-5);
     progress.FinishProgress();
-    progress.ShowUpdateState(230);
+    progress.ShowUpdateState(kTextFirmwareUpdateIsSuccessful);
     progress.ClearProgressTarget();
     progress.StepProgress(1);
 
@@ -34,7 +35,7 @@ TEST(UpdateProgress, ForwardsToTheTargetAndKeepsThePositionInRange) {
     EXPECT_EQ(0x3800, target.bars[2].position);
     EXPECT_EQ(0, target.bars[3].position);
     EXPECT_EQ(0x3800, target.bars[4].position);
-    EXPECT_EQ(std::vector<int>{230}, target.states);
+    EXPECT_EQ(std::vector<int>{kTextFirmwareUpdateIsSuccessful}, target.states);
 }
 
 TEST(ConsoleProgress, ShowsEnglishStateTextsAndTenthsOfTheBar) {
@@ -43,12 +44,12 @@ TEST(ConsoleProgress, ShowsEnglishStateTextsAndTenthsOfTheBar) {
         ConsoleProgress console(out, false);
         UpdateProgress progress;
         progress.SetProgressTarget(&console);
-        progress.ShowUpdateState(224);
+        progress.ShowUpdateState(kTextDataWrittenIn);
         progress.SetProgressRange(0, 100);
         for (int i = 0; i < 100; ++i) {
             progress.StepProgress(1);
         }
-        progress.ShowUpdateState(230);
+        progress.ShowUpdateState(kTextFirmwareUpdateIsSuccessful);
     }
     EXPECT_EQ(
         "Data written in ...\n  0%\n  10%\n  20%\n  30%\n  40%\n  50%\n  60%\n  70%\n  80%\n"
@@ -59,7 +60,7 @@ TEST(ConsoleProgress, ShowsEnglishStateTextsAndTenthsOfTheBar) {
     {
         ConsoleProgress console(tty, true);
         console.ShowProgress(0, 4, 1);
-        console.ShowState(227);
+        console.ShowState(kTextDataValidationFailed);
     }
     EXPECT_EQ("\r[##########..............................] 25%\nData validation failed!\n",
               tty.str());

@@ -14,6 +14,7 @@
 #include "firmware/builtin_firmware.h"
 #include "platform/clock.h"
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 #include "skin/modal_dialogs.h"
 #include "skin/skin_page.h"
 #include "support/temp_dir.h"
@@ -124,7 +125,9 @@ TEST(UpdateWindow, OlderMouseIsCountedListedUncheckedAndFlashedWithTheStatesInOr
         ASSERT_TRUE(list.PressButton(*list.FindButton("Update")));
         EXPECT_TRUE(rig.window->ProgressPageShown());
     });
-    EXPECT_EQ((std::vector<int>{222, 224, 226, 228, 230}), rig.states);
+    EXPECT_EQ((std::vector<int>{kTextDeviceInitial, kTextDataWrittenIn, kTextDataVerification,
+                                kTextDeviceReboot, kTextFirmwareUpdateIsSuccessful}),
+              rig.states);
     EXPECT_TRUE(rig.boxes.empty());  // the listed built-in update flashes without a question
     const auto& flash = rig.world.Loader().Flash().Flash();
     const auto image = BuiltInFirmwareImage();
@@ -200,7 +203,7 @@ TEST(UpdateWindow, InstallerStartsAPauseAfterItsStateTextWhileTheWindowKeepsWork
     bool eventsFlowedInThePause = false;
     QObject::connect(&window, &UpdateWindow::StateShown, [&](int id) {
         states.push_back(id);
-        if (id == 236) {
+        if (id == kTextStartTheInstaller) {
             shownAt = pauseClock.NowMs();
             QTimer::singleShot(0, &window, [&] { eventsFlowedInThePause = startedAt < 0; });
         }
@@ -220,7 +223,9 @@ TEST(UpdateWindow, InstallerStartsAPauseAfterItsStateTextWhileTheWindowKeepsWork
     window.ShowUpdateWindow(false);
     qunsetenv("XDG_CACHE_HOME");
 
-    EXPECT_EQ((std::vector<int>{233, 235, 236, 237}), states);
+    EXPECT_EQ((std::vector<int>{kTextDataDownload233, kTextDataDownloadIsComplete,
+                                kTextStartTheInstaller, kTextSetupStartsUp}),
+              states);
     EXPECT_TRUE(QString::fromStdString(started).endsWith("zarkemo-4100_1.0.1_amd64.deb"));
     ASSERT_GE(shownAt, 0);
     EXPECT_GE(startedAt - shownAt, 500);
@@ -289,7 +294,9 @@ TEST(UpdateRun, FlashesTheCheckedItemsInOrderAndEndsOnce) {
     EXPECT_EQ(0, ended);
     run.End();
     EXPECT_EQ(1, ended);
-    EXPECT_EQ((std::vector<int>{222, 224, 226, 228, 230}), view.states);
+    EXPECT_EQ((std::vector<int>{kTextDeviceInitial, kTextDataWrittenIn, kTextDataVerification,
+                                kTextDeviceReboot, kTextFirmwareUpdateIsSuccessful}),
+              view.states);
     ASSERT_EQ(1, view.items.size());
     EXPECT_TRUE(view.items[0].contains("V: 1.01"));
     EXPECT_EQ(0x0101, rig.dev->Version());

@@ -12,17 +12,7 @@ namespace {
 std::string Write(const std::vector<std::string>& rows) {
     std::string text;
     for (size_t id = 0; id < rows.size(); ++id) {
-        text += std::to_string(id) + "\t|";
-        for (char c : rows[id]) {
-            if (c == '\\') {
-                text += "\\\\";
-            } else if (c == '\n') {
-                text += "\\n";
-            } else {
-                text += c;
-            }
-        }
-        text += "|\n";
+        text += std::to_string(id) + "\t|" + zk::EscapeLanguageText(rows[id]) + "|\n";
     }
     return text;
 }

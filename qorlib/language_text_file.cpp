@@ -99,4 +99,18 @@ LanguageTextFile ParseLanguageTextFile(std::string_view text) {
     return file;
 }
 
+std::string EscapeLanguageText(std::string_view text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\\') {
+            escaped += "\\\\";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 }  // namespace zk

@@ -18,4 +18,7 @@ struct LanguageTextFile {
 // from 0 up must appear exactly once.
 LanguageTextFile ParseLanguageTextFile(std::string_view text);
 
+// `text` as it stands between the bars of a row: line breaks and backslashes escaped.
+std::string EscapeLanguageText(std::string_view text);
+
 }  // namespace zk

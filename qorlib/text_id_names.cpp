@@ -1,5 +1,7 @@
 #include "qorlib/text_id_names.h"
 
+#include "qorlib/language_text_file.h"
+
 #include <array>
 #include <cstddef>
 #include <set>
@@ -71,17 +73,7 @@ std::string Join(const std::vector<std::string>& words, std::size_t count) {
 // The text as it stands in the file, for the comment beside its constant. The closing bar also
 // keeps a backslash from ending the comment line.
 std::string Quoted(std::string_view text) {
-    std::string quoted = "|";
-    for (char c : text) {
-        if (c == '\n') {
-            quoted += "\\n";
-        } else if (c == '\\') {
-            quoted += "\\\\";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "|";
+    return "|" + EscapeLanguageText(text) + "|";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "macro/macro_dialog_model.h"
 #include "macro/macro_list_views.h"
+#include "skin/click_table.h"
 
 class QEventLoop;
 class QMenu;
@@ -93,6 +94,7 @@ class MacroDialog : public QDialog {
     void PlaceWidgets(SkinPage& page, QPoint offset);
     void ApplyCaptions(SkinPage& page);
     void ApplyHints(SkinPage& page);
+    void BuildClickTables();
     void OnClick(SkinPage* page, SkinControl* button);
     void OnPanelClick(SkinPage* page, SkinControl* button);
     void ShowState();
@@ -136,6 +138,11 @@ class MacroDialog : public QDialog {
     int result_ = 2;
     bool showing_ = false;
     std::function<void(MacroDialog&)> shown_;
+    // The clicks of the window's pages and of the insert panels, by control name, and the page
+    // whose click runs.
+    ClickTable pageClicks_;
+    ClickTable panelClicks_;
+    SkinPage* clickPage_ = nullptr;
     std::function<std::optional<std::filesystem::path>(bool, const QString&)> fileChooser_;
 };
 

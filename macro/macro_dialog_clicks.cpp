@@ -1,85 +1,165 @@
-// Mouse presses anywhere in the macro window while a name is being typed: a left press outside
-// the name edit takes the name as Enter does, a right press drops it as Escape does.
+// The macro window's clicks: every control of its pages and panels has its handler in a table
+// by control name.
 #include "macro/macro_dialog.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <functional>
+#include <algorithm>
+#include <utility>
 
-#include "macro/macro_list_views.h"
 #include "skin/skin_page.h"
-#include "skin/skin_picture.h"
+
+#include "macro/macro_dialog_parts.h"
 
 namespace zk {
 
+using namespace macro_window;
+
 namespace {
 
-// Sees every mouse press of the application before its widget does (and never takes it).
-class PressWatcher : public QObject {
-  public:
-    PressWatcher(QObject* parent, std::function<void(QWidget*, const QMouseEvent&)> onPress)
-        : QObject(parent), onPress_(std::move(onPress)) {
-        qApp->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType())
-            onPress_(static_cast<QWidget*>(watched), *static_cast<QMouseEvent*>(e));
-        return false;
-    }
-
-  private:
-    std::function<void(QWidget*, const QMouseEvent&)> onPress_;
-};
+// Controls that the macro page's click handler takes (embedded and in the window).
+const std::string_view kManagerControls[] = {"BUTTON_New",
+                                             "BUTTON_Delete",
+                                             "BUTTON_Copy",
+                                             "BUTTON_ExportMacro",
+                                             "BUTTON_ImportMacro",
+                                             "BUTTON_Start_Record",
+                                             "BUTTON_Record_Start",
+                                             "BUTTON_Record_Stop",
+                                             "BUTTON_Delay_ON_OFF",
+                                             "BUTTON_Delay_ON",
+                                             "BUTTON_Delay_OFF",
+                                             "BUTTON_Delay_ON_FIXED",
+                                             "Record After",
+                                             "Record Before",
+                                             "BUTTON_LoopTimes",
+                                             "BUTTON_LoopTimes_Until_Press",
+                                             "BUTTON_LoopTimes_Until_Release",
+                                             "Macro_Select",
+                                             "Insert_Delay",
+                                             "Macro_Item_Delete",
+                                             "Macro_Item_Delete_All",
+                                             "Macro_Item_Insert",
+                                             "Macro_Item_Up",
+                                             "Macro_Item_Down"};
 
 }  // namespace
 
-void MacroDialog::WatchPressesAnywhere() {
-    new PressWatcher(this, [this](QWidget* target, const QMouseEvent& press) {
-        OnPressAnywhere(target, press);
+void MacroDialog::BuildClickTables() {
+    using D = MacroDialogModel::DelayOption;
+    auto checked = [this](std::string_view name) { return clickPage_->IsChecked(name); };
+    auto control = [this](std::string_view name) { return clickPage_->FindButton(name); };
+    pageClicks_.On("Ok", [this] {
+        CommitNameEdit();
+        const bool ok = model_.Confirm();
+        Finish(ok ? 1 : 2);
     });
+    for (const char* name : {"Cancel", "Exit"}) {
+        pageClicks_.On(name, [this] {
+            if (model_.Embedded())
+                LeaveManager(false);
+            else
+                Finish(2);
+        });
+    }
+    pageClicks_.On("BUTTON_New", [this] { model_.NewMacro(nameEdit_->text().toStdU16String()); });
+    pageClicks_.On("BUTTON_Delete", [this] { model_.DeleteMacro(); });
+    pageClicks_.On("BUTTON_Copy", [this] { model_.CopyMacro(); });
+    pageClicks_.On("BUTTON_ExportMacro", [this] { model_.ExportMacro(); });
+    pageClicks_.On("BUTTON_ImportMacro", [this] { model_.ImportMacro(); });
+    for (const char* name : {"BUTTON_Start_Record", "BUTTON_Record_Start", "BUTTON_Record_Stop"})
+        pageClicks_.On(name, [this] { model_.ToggleRecording(); });
+    pageClicks_.On("BUTTON_Delay_ON_OFF", [this, checked] {
+        model_.SetDelayOption(checked("BUTTON_Delay_ON_OFF") ? D::kOn : D::kOff);
+    });
+    pageClicks_.On("BUTTON_Delay_ON", [this] { model_.SetDelayOption(D::kOn); });
+    pageClicks_.On("BUTTON_Delay_OFF", [this] { model_.SetDelayOption(D::kOff); });
+    pageClicks_.On("BUTTON_Delay_ON_FIXED", [this] { model_.SetDelayOption(D::kFixed); });
+    pageClicks_.On("Record After", [this] { model_.SetRecordAfter(true); });
+    pageClicks_.On("Record Before", [this] { model_.SetRecordAfter(false); });
+    const std::pair<const char*, MacroPlayback> playbacks[] = {
+        {"BUTTON_LoopTimes", MacroPlayback::kLoopTimes},
+        {"Repeat Times", MacroPlayback::kLoopTimes},
+        {"BUTTON_LoopTimes_Until_Press", MacroPlayback::kUntilPressedAgain},
+        {"Repeat Always", MacroPlayback::kUntilPressedAgain},
+        {"BUTTON_LoopTimes_Until_Release", MacroPlayback::kUntilReleased},
+        {"Repeat Break", MacroPlayback::kUntilReleased},
+    };
+    for (const auto& [name, playback] : playbacks)
+        pageClicks_.On(name, [this, playback] { model_.SetPlayback(playback); });
+    for (const char* name : {"Macro_Select", "Macro Select"})
+        pageClicks_.On(name, [this, control, name] { PopupMacroChooser(control(name)); });
+    pageClicks_.On("Insert_Delay", [this] {
+        const int row = model_.InsertDelay(false);
+        if (row >= 0)
+            OpenDelayEditor(row);
+    });
+    pageClicks_.On("Macro_Item_Delete", [this] { model_.DeleteRows(); });
+    pageClicks_.On("Macro_Item_Delete_All", [this] { model_.DeleteAllRows(); });
+    pageClicks_.On("Macro_Item_Up", [this] { model_.MoveRows(true); });
+    pageClicks_.On("Macro_Item_Down", [this] { model_.MoveRows(false); });
+    pageClicks_.On("Macro_Item_Insert", [this] { model_.OpenPanel(!model_.PanelOpen()); });
+    pageClicks_.On("None", [this, checked] { model_.SetNoModifier(checked("None")); });
+    for (const ModifierControl& m : kModifiers) {
+        pageClicks_.On(std::string(m.name),
+                       [this, checked, m] { model_.SetModifier(m.offset, checked(m.name)); });
+    }
+    pageClicks_.On("btn", [this, control] {
+        if (model_.Mode() == SetupMode::kFireButton)
+            PopupFireButtons(control("btn"));
+    });
+
+    panelClicks_.On("Insert Mode Select",
+                    [this, control] { PopupInsertModes(control("Insert Mode Select")); });
+    panelClicks_.On("BUTTON_Start_Record", [this] { model_.PanelRecord(); });
+    panelClicks_.On("BUTTON_Delay_ON", [this] { model_.panelDelayOption = D::kOn; });
+    panelClicks_.On("BUTTON_Delay_OFF", [this] { model_.panelDelayOption = D::kOff; });
+    panelClicks_.On("BUTTON_Delay_ON_FIXED", [this] { model_.panelDelayOption = D::kFixed; });
+    panelClicks_.On("Ok", [this] { model_.PanelOk(); });
+    panelClicks_.On("Cancel", [this] { model_.PanelCancel(); });
 }
 
-void MacroDialog::OnPressAnywhere(QWidget* target, const QMouseEvent& press) {
-    const bool left = press.button() == Qt::LeftButton;
-    if (!left && press.button() != Qt::RightButton)
+bool MacroDialog::HandleEmbeddedClick(SkinPage* page, SkinControl* button) {
+    if (embeddedPage_ == nullptr || page != embeddedPage_ || button == nullptr)
+        return false;
+    if (std::find(std::begin(kManagerControls), std::end(kManagerControls), button->name) ==
+        std::end(kManagerControls))
+        return false;
+    OnClick(page, button);
+    return true;
+}
+
+void MacroDialog::ClickControl(const std::string& name) {
+    SkinPage* page = MainPage();
+    if (page == nullptr)
         return;
-    // Only the widget that receives the press first, not its parents as the press travels up.
-    if (target->childAt(press.position().toPoint()) != nullptr)
+    if (SkinControl* b = page->FindButton(name))
+        OnClick(page, b);
+}
+
+void MacroDialog::CommitNameEdit() {
+    if (!nameEdit_->isVisible() || model_.Selected() < 0)
         return;
-    if (!model_.ManagerLike() || !nameEdit_->isVisible() || model_.Selected() < 0)
+    const std::u16string typed = nameEdit_->text().toStdU16String();
+    if (typed == model_.Store().Slot(model_.Selected()).header.Name())
         return;
-    QWidget* window = embeddedHost_ ? embeddedHost_->window() : this;
-    if (target->window() != window || !window->isActiveWindow() || model_.Recorder().Recording())
-        return;
-    // The edit itself, the two lists and the delay editor keep the name being typed.
-    for (QWidget* keeps :
-         std::initializer_list<QWidget*>{nameEdit_, macroList_, eventList_, delayEditor_}) {
-        if (target == keeps || keeps->isAncestorOf(target))
-            return;
-    }
-    const bool unnamed = model_.Store().Slot(model_.Selected()).header.Name().empty();
-    if (unnamed && nameEdit_->text().isEmpty())
-        return;
-    bool escape = !left;
-    if (SkinPage* page = MainPage(); left && page != nullptr && page->Picture() != nullptr) {
-        const QPoint at = page->Picture()->mapFromGlobal(press.globalPosition().toPoint());
-        auto over = [&](std::string_view name) {
-            const SkinControl* b = page->FindButton(name);
-            return b != nullptr && b->visible && b->main.rect.Contains(at.x(), at.y());
-        };
-        if (over("BUTTON_New"))
-            return;  // New takes the typed name itself
-        escape = over("Macro_Select");
-    }
-    if (escape) {
-        model_.NameEscape();
-        ShowState();
-    } else {
+    model_.NameEnter(typed);
+}
+
+void MacroDialog::OnClick(SkinPage* page, SkinControl* button) {
+    const std::string& n = button->name;
+    if (n != "BUTTON_New" && n != "Macro_Select" && nameEdit_->hasFocus())
         CommitNameEdit();
-    }
+    // The handlers read the clicked page; a click inside a popup's own loop comes back here.
+    SkinPage* const outer = std::exchange(clickPage_, page);
+    pageClicks_.Dispatch(n);
+    clickPage_ = outer;
+    ShowState();
+}
+
+void MacroDialog::OnPanelClick(SkinPage* page, SkinControl* button) {
+    SkinPage* const outer = std::exchange(clickPage_, page);
+    panelClicks_.Dispatch(button->name);
+    clickPage_ = outer;
+    ShowState();
 }
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 #include "macro/macro_messages.h"
 
 #include "qorlib/language_table.h"
+#include "qorlib/text_ids.h"
 
 namespace zk {
 
@@ -9,17 +10,17 @@ namespace {
 int TextIdOf(MacroMessage message) {
     switch (message) {
         case MacroMessage::kStoreDamaged:
-            return 278;
+            return kTextTheMacroFileWasDamagedAnd;
         case MacroMessage::kStoreNotKept:
-            return 279;
+            return kTextTheMacroFileIsDamagedAnd;
         case MacroMessage::kStoreUnreadable:
-            return 280;
+            return kTextTheMacroFileCannotBeRead;
         case MacroMessage::kImportRefused:
-            return 281;
+            return kTextIsNotAUsableMacroFile;
         case MacroMessage::kExportFailed:
-            return 282;
+            return kTextTheMacroCouldNotBeWritten;
     }
-    return 281;
+    return kTextIsNotAUsableMacroFile;
 }
 
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
